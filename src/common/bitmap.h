@@ -1,0 +1,92 @@
+// Bitmap: the picture type every layer passes around.
+//
+// Pixels are stored the way device-independent bitmaps are: the bottom row of the
+// picture first, every row padded to a multiple of 4 bytes. 24-bit pixels are
+// blue, green, red; 32-bit pixels add a fourth byte that nothing reads. 1-, 4- and
+// 8-bit pixels are palette indices (the most significant bits hold the leftmost pixel).
+//
+// ScanLine(y) addresses picture row y, 0 being the top row; StorageRow(r) addresses
+// storage row r, 0 being the bottom row. Both point into the same block (Bits()).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace cw {
+
+// A palette entry, laid out as a Windows RGBQUAD.
+struct TRGBQuad {
+  uint8_t Blue = 0;
+  uint8_t Green = 0;
+  uint8_t Red = 0;
+  uint8_t Reserved = 0;
+  friend bool operator==(const TRGBQuad&, const TRGBQuad&) = default;
+};
+
+inline TRGBQuad MakeRGBQuad(uint8_t red, uint8_t green, uint8_t blue) {
+  return TRGBQuad{blue, green, red, 0};
+}
+
+class TBitmap {
+ public:
+  TBitmap() = default;
+  // A zero-filled picture. BitsPerPixel must be 1, 4, 8, 24 or 32.
+  TBitmap(int width, int height, int bitsPerPixel);
+
+  int Width() const { return FWidth; }
+  int Height() const { return FHeight; }
+  int BitsPerPixel() const { return FBitsPerPixel; }
+  bool Empty() const { return FWidth == 0 || FHeight == 0; }
+
+  // Bytes of one stored row, padded to 4.
+  int RowBytes() const { return FRowBytes; }
+  static int RowBytesFor(int width, int bitsPerPixel);
+
+  // Resizes and/or changes the depth; the pixels are zeroed. Any depth may be given
+  // with a zero size.
+  void SetSize(int width, int height);
+  void SetBitsPerPixel(int bitsPerPixel);
+  void Reset(int width, int height, int bitsPerPixel);
+
+  uint8_t* ScanLine(int y) { return FBits.data() + static_cast<size_t>(FHeight - 1 - y) * FRowBytes; }
+  const uint8_t* ScanLine(int y) const {
+    return FBits.data() + static_cast<size_t>(FHeight - 1 - y) * FRowBytes;
+  }
+  uint8_t* StorageRow(int r) { return FBits.data() + static_cast<size_t>(r) * FRowBytes; }
+  const uint8_t* StorageRow(int r) const { return FBits.data() + static_cast<size_t>(r) * FRowBytes; }
+  uint8_t* Bits() { return FBits.data(); }
+  const uint8_t* Bits() const { return FBits.data(); }
+  size_t BitsSize() const { return FBits.size(); }
+
+  // Colour table of an indexed picture (at most 2^bits entries; empty for 24/32 bits).
+  std::vector<TRGBQuad>& Palette() { return FPalette; }
+  const std::vector<TRGBQuad>& Palette() const { return FPalette; }
+
+  // Palette index of an indexed picture at (x, y), y counted from the top.
+  int PixelIndex(int x, int y) const;
+  void SetPixelIndex(int x, int y, int index);
+  // Colour at (x, y) for any depth (an index outside the palette reads as black).
+  TRGBQuad Pixel(int x, int y) const;
+  // Writes a colour into a 24- or 32-bit picture.
+  void SetPixel(int x, int y, TRGBQuad colour);
+
+  // Transparency: when Transparent is set, Mask holds Width*Height bytes, top row
+  // first, non-zero where the picture is transparent.
+  bool Transparent = false;
+  std::vector<uint8_t> Mask;
+
+ private:
+  int FWidth = 0;
+  int FHeight = 0;
+  int FBitsPerPixel = 24;
+  int FRowBytes = 0;
+  std::vector<uint8_t> FBits;
+  std::vector<TRGBQuad> FPalette;
+};
+
+// The same picture at 24 (or 32) bits per pixel; indexed pictures are expanded
+// through their palette.
+TBitmap ConvertToTrueColour(const TBitmap& source, int bitsPerPixel = 24);
+
+}  // namespace cw

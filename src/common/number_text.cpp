@@ -1,0 +1,74 @@
+#include "common/number_text.h"
+
+#include <cerrno>
+#include <charconv>
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace cw {
+
+char LocaleDecimalSeparator() {
+  const std::lconv* conv = std::localeconv();
+  return (conv && conv->decimal_point && conv->decimal_point[0]) ? conv->decimal_point[0] : '.';
+}
+
+namespace {
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+}  // namespace
+
+std::optional<double> ParseDecimal(std::string_view text) {
+  text = Trim(text);
+  if (text.empty()) return std::nullopt;
+  // from_chars is locale-independent and reads ".": map the locale separator to it.
+  std::string normalised(text);
+  const char separator = LocaleDecimalSeparator();
+  if (separator != '.')
+    for (char& c : normalised)
+      if (c == separator) c = '.';
+  const char* begin = normalised.data();
+  if (*begin == '+') ++begin;
+  double value = 0;
+  const auto [end, error] = std::from_chars(begin, normalised.data() + normalised.size(), value);
+  if (error != std::errc() || end != normalised.data() + normalised.size() || !std::isfinite(value))
+    return std::nullopt;
+  return value;
+}
+
+std::optional<long long> ParseWhole(std::string_view text) {
+  text = Trim(text);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty()) return std::nullopt;
+  long long value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+std::string FormatDecimalDot(double value) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.15g", value);
+  std::string result(text);
+  // snprintf follows the C locale's separator; force ".".
+  const char separator = LocaleDecimalSeparator();
+  if (separator != '.')
+    for (char& c : result)
+      if (c == separator) c = '.';
+  return result;
+}
+
+std::string FormatDecimal(double value) {
+  std::string result = FormatDecimalDot(value);
+  const char separator = LocaleDecimalSeparator();
+  if (separator != '.')
+    for (char& c : result)
+      if (c == '.') c = separator;
+  return result;
+}
+
+}  // namespace cw

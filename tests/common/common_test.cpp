@@ -1,0 +1,88 @@
+#include <clocale>
+
+#include <gtest/gtest.h>
+
+#include "common/bitmap.h"
+#include "common/number_text.h"
+#include "common/rounding.h"
+#include "common/time_text.h"
+
+using namespace cw;
+
+TEST(Round, TiesGoToTheEvenNeighbour) {
+  const struct { double in; int64_t out; } cases[] = {
+      {2.5, 2}, {3.5, 4}, {0.5, 0}, {1.5, 2}, {-0.5, 0}, {-1.5, -2}, {-2.5, -2},
+      {2.4999, 2}, {2.5001, 3}, {90.5, 90}, {-2.6, -3}, {0.0, 0}};
+  for (const auto& c : cases) EXPECT_EQ(Round(c.in), c.out) << c.in;
+}
+
+TEST(TimeText, FormatsAndWrapsAtADay) {
+  EXPECT_EQ(FormatTimeHMS(0), "00:00:00");
+  EXPECT_EQ(FormatTimeHMS(90'000'000), "00:01:30");
+  EXPECT_EQ(FormatTimeHMSZ(3'723'456'789), "01:02:03:456");
+  EXPECT_EQ(FormatTimeHMS((25LL * 3600 + 61) * 1'000'000), "01:01:01");
+  EXPECT_EQ(FormatTimeHMSZ(999), "00:00:00:000");
+}
+
+TEST(NumberText, ParsesDotAndLocaleSeparator) {
+  EXPECT_EQ(ParseDecimal("0.1"), 0.1);
+  EXPECT_EQ(ParseDecimal(" 12 "), 12.0);
+  EXPECT_FALSE(ParseDecimal(""));
+  EXPECT_FALSE(ParseDecimal("abc"));
+  EXPECT_FALSE(ParseDecimal("1.2.3"));
+  EXPECT_EQ(ParseWhole("640"), 640);
+  EXPECT_FALSE(ParseWhole("64.0"));
+  EXPECT_FALSE(ParseWhole(""));
+  EXPECT_EQ(FormatDecimal(0.10), "0.1");
+  EXPECT_EQ(FormatDecimal(2.0), "2");
+  EXPECT_EQ(FormatDecimalDot(1.0 / 3.0), "0.333333333333333");
+}
+
+TEST(NumberText, CommaLocaleStillAcceptsDot) {
+  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "fr_FR.UTF-8"))
+    GTEST_SKIP() << "no comma locale installed";
+  EXPECT_EQ(ParseDecimal("1,25"), 1.25);
+  EXPECT_EQ(ParseDecimal("1.25"), 1.25);
+  EXPECT_EQ(FormatDecimal(1.25), "1,25");
+  EXPECT_EQ(FormatDecimalDot(1.25), "1.25");
+  std::setlocale(LC_NUMERIC, "C");
+}
+
+TEST(Bitmap, RowsArePaddedAndStoredBottomUp) {
+  const struct { int width, bits, rowBytes; } cases[] = {
+      {1, 1, 4}, {33, 1, 8}, {3, 4, 4}, {9, 4, 8}, {3, 8, 4}, {5, 8, 8}, {1, 24, 4}, {3, 24, 12}, {5, 24, 16}, {3, 32, 12}};
+  for (const auto& c : cases) EXPECT_EQ(TBitmap(c.width, 2, c.bits).RowBytes(), c.rowBytes) << c.width << "x" << c.bits;
+
+  TBitmap picture(2, 3, 24);
+  picture.SetPixel(1, 0, MakeRGBQuad(10, 20, 30));  // top row, right pixel
+  EXPECT_EQ(picture.StorageRow(2), picture.ScanLine(0));
+  EXPECT_EQ(picture.Bits()[2 * picture.RowBytes() + 3], 30);  // blue byte first
+  EXPECT_EQ(picture.Bits()[2 * picture.RowBytes() + 5], 10);
+}
+
+TEST(Bitmap, IndexedPixelsPackMostSignificantFirst) {
+  TBitmap one(10, 1, 1);
+  one.SetPixelIndex(0, 0, 1);
+  one.SetPixelIndex(9, 0, 1);
+  EXPECT_EQ(one.ScanLine(0)[0], 0x80);
+  EXPECT_EQ(one.ScanLine(0)[1], 0x40);
+  TBitmap four(3, 1, 4);
+  four.SetPixelIndex(0, 0, 0xA);
+  four.SetPixelIndex(1, 0, 0x5);
+  four.SetPixelIndex(2, 0, 0xF);
+  EXPECT_EQ(four.ScanLine(0)[0], 0xA5);
+  EXPECT_EQ(four.ScanLine(0)[1], 0xF0);
+  EXPECT_EQ(four.PixelIndex(1, 0), 5);
+}
+
+TEST(Bitmap, TrueColourConversionExpandsThePalette) {
+  TBitmap indexed(2, 2, 8);
+  indexed.Palette() = {MakeRGBQuad(0, 0, 0), MakeRGBQuad(200, 100, 50)};
+  indexed.SetPixelIndex(1, 1, 1);
+  indexed.SetPixelIndex(0, 0, 7);  // outside the palette: black
+  const TBitmap rgb = ConvertToTrueColour(indexed, 32);
+  EXPECT_EQ(rgb.BitsPerPixel(), 32);
+  EXPECT_EQ(rgb.Pixel(1, 1), MakeRGBQuad(200, 100, 50));
+  EXPECT_EQ(rgb.Pixel(0, 0), MakeRGBQuad(0, 0, 0));
+  EXPECT_THROW(TBitmap(1, 1, 16), std::invalid_argument);
+}
