@@ -186,3 +186,17 @@ TEST(Decoder, LoadingAnotherFileReplacesTheFirst) {
   EXPECT_FALSE(decoder.FileLoaded());
   EXPECT_FALSE(decoder.Decode(-1));
 }
+
+// A raw H.264 stream carries no time stamps at all.
+TEST(Decoder, PicturesWithoutTimeStampsReportZero) {
+  TFFDecoder decoder;
+  Open(decoder, test::MakeClip("-f lavfi -i testsrc2=s=64x48:r=25 -t 0.4 -c:v libx264 -preset ultrafast -f h264",
+                               "h264"));
+  EXPECT_EQ(decoder.FileStreamInfo().Duration, 0);
+  int pictures = 0;
+  while (decoder.Decode(-1)) {
+    EXPECT_EQ(decoder.FrameInfo().PTS, 0);
+    ++pictures;
+  }
+  EXPECT_EQ(pictures, 10);
+}
