@@ -70,11 +70,11 @@ def font(path, pixels):
 
 
 def centred_text(image, box, text, face, colour, dy=0):
-    draw = ImageDraw.Draw(image)
-    left, top, right, bottom = draw.textbbox((0, 0), text, font=face)
-    x = box[0] + (box[2] - box[0] - (right - left)) / 2 - left
-    y = box[1] + (box[3] - box[1] - (bottom - top)) / 2 - top + dy
-    draw.text((round(x), round(y)), text, font=face, fill=rgba(colour))
+    # Centred on the font's line (anchor "mm"), not on the ink, so that labels
+    # with and without descenders share one baseline.
+    x = (box[0] + box[2]) / 2
+    y = (box[1] + box[3]) / 2 + dy
+    ImageDraw.Draw(image).text((x, y), text, font=face, fill=rgba(colour), anchor="mm")
 
 
 # --- Buttons -----------------------------------------------------------------
@@ -217,7 +217,7 @@ def prompt_background(scale):
     # The weave mark, faint, in the right of the question area.
     mark = weave_mark(104 * unit, unit)
     faint = mark.copy()
-    faint.putalpha(mark.getchannel("A").point(lambda a: a * 18 // 255))
+    faint.putalpha(mark.getchannel("A").point(lambda a: a * 12 // 255))
     picture.alpha_composite(faint, (322 * unit, 76 * unit))
     picture = picture.resize((w, h), Image.LANCZOS).convert("RGB")
     centred_text(picture, (14 * scale, 52 * scale, 36 * scale, 74 * scale), "?",
