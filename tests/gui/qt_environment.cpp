@@ -1,0 +1,30 @@
+// One QApplication for the whole GUI test binary, on the offscreen platform.
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+namespace {
+
+class TQtEnvironment : public ::testing::Environment {
+public:
+  void SetUp() override {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "test_gui";
+    static char* argv[] = {name, nullptr};
+    FApplication = new QApplication(argc, argv);
+  }
+  void TearDown() override {
+    delete FApplication;
+    FApplication = nullptr;
+  }
+
+private:
+  QApplication* FApplication = nullptr;
+};
+
+[[maybe_unused]] ::testing::Environment* const kQtEnvironment =
+    ::testing::AddGlobalTestEnvironment(new TQtEnvironment);
+
+}  // namespace
