@@ -1,0 +1,244 @@
+#include "media/ff_decoder.h"
+
+#include <limits>
+
+#include "media/av_library.h"
+#include "media/ff_handles.h"
+#include "media/picture_converter.h"
+
+namespace cw {
+
+namespace {
+constexpr int kMaxDamagedPictures = 64;
+}
+
+struct TFFDecoder::TImpl {
+  ff::TFormatContext Format;
+  ff::TCodecContext Codec;
+  ff::TPacket Packet = ff::MakePacket();
+  ff::TFrame Current = ff::MakeFrame();   // the held picture
+  ff::TFrame Incoming = ff::MakeFrame();  // decoded into, then swapped with Current
+  TPictureConverter Converter;
+  AVStream* Stream = nullptr;
+  int64_t StartTime = 0;  // the video stream's first time stamp, in its time base
+  bool Ready = false;
+  bool InputEnded = false;    // every packet has been read and the decoder told
+  bool DecoderEnded = false;  // the decoder has given its last picture
+  int BitsPixel = 32;
+  std::string LastError;
+
+  bool Fail(std::string text) {
+    LastError = std::move(text);
+    return false;
+  }
+
+  // Feeds packets until the decoder gives a picture; false at the end.
+  bool DecodeNext() {
+    std::string readError;
+    int damaged = 0;
+    while (!DecoderEnded) {
+      const int received = avcodec_receive_frame(Codec.get(), Incoming.get());
+      if (received == 0) return true;
+      if (received == AVERROR_EOF) {
+        DecoderEnded = true;
+        break;
+      }
+      if (received != AVERROR(EAGAIN)) {
+        // With frame threads a damaged picture is reported here; go on with the
+        // next one, unless the decoder is plainly stuck.
+        if (++damaged > kMaxDamagedPictures) return Fail("decoding failed: " + ff::ErrorText(received));
+        continue;
+      }
+      if (InputEnded) {  // a drained decoder should not ask for more; treat as the end
+        DecoderEnded = true;
+        break;
+      }
+      const int read = av_read_frame(Format.get(), Packet.get());
+      if (read < 0) {
+        // End of file or a read error: flush the pictures the decoder still holds.
+        InputEnded = true;
+        avcodec_send_packet(Codec.get(), nullptr);
+        if (read != AVERROR_EOF) readError = "reading failed: " + ff::ErrorText(read);
+        continue;
+      }
+      if (Packet->stream_index == Stream->index) {
+        // A damaged packet is skipped; the decoder recovers at the next key picture.
+        avcodec_send_packet(Codec.get(), Packet.get());
+      }
+      av_packet_unref(Packet.get());
+    }
+    return Fail(readError.empty() ? "end of the video stream" : readError);
+  }
+
+  int64_t Microseconds(int64_t timestamp) const {
+    return av_rescale_q(timestamp - StartTime, Stream->time_base, AV_TIME_BASE_Q);
+  }
+};
+
+TFFDecoder::TFFDecoder() : FImpl(std::make_unique<TImpl>()) {}
+TFFDecoder::~TFFDecoder() = default;
+
+bool TFFDecoder::AVLibLoaded() const { return AVLibrariesLoaded(); }
+
+bool TFFDecoder::LoadAVLib(const std::string& folder) {
+  std::string error;
+  if (LoadAVLibraries(folder, error)) return true;
+  return FImpl->Fail(error);
+}
+
+void TFFDecoder::CloseFile() {
+  TImpl& d = *FImpl;
+  d.Codec.reset();
+  d.Format.reset();
+  d.Stream = nullptr;
+  d.StartTime = 0;
+  d.Ready = false;
+  d.InputEnded = d.DecoderEnded = false;
+  av_frame_unref(d.Current.get());
+  av_frame_unref(d.Incoming.get());
+  av_packet_unref(d.Packet.get());
+}
+
+bool TFFDecoder::FileLoaded() const { return FImpl->Codec != nullptr; }
+
+bool TFFDecoder::LoadFile(const std::string& fileName, const std::string& formatName) {
+  CloseFile();
+  TImpl& d = *FImpl;
+  if (!AVLibLoaded()) return d.Fail("the FFmpeg libraries are not loaded");
+  if (!d.Packet || !d.Current || !d.Incoming) return d.Fail("out of memory");
+
+  const AVInputFormat* format = nullptr;
+  if (!formatName.empty() && !(format = av_find_input_format(formatName.c_str())))
+    return d.Fail("unknown format name \"" + formatName + "\"");
+
+  AVFormatContext* opened = nullptr;
+  if (const int error = avformat_open_input(&opened, fileName.c_str(), format, nullptr); error < 0)
+    return d.Fail("cannot open \"" + fileName + "\": " + ff::ErrorText(error));
+  ff::TFormatContext input(opened);
+  if (const int error = avformat_find_stream_info(input.get(), nullptr); error < 0)
+    return d.Fail("cannot read the streams of \"" + fileName + "\": " + ff::ErrorText(error));
+
+  AVStream* stream = nullptr;
+  for (unsigned i = 0; i < input->nb_streams && !stream; ++i) {
+    AVStream* candidate = input->streams[i];
+    if (candidate->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
+        !(candidate->disposition & AV_DISPOSITION_ATTACHED_PIC))
+      stream = candidate;
+  }
+  if (!stream) return d.Fail("\"" + fileName + "\" holds no video stream");
+
+  const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+  if (!codec) return d.Fail(std::string("no decoder for ") + avcodec_get_name(stream->codecpar->codec_id));
+  ff::TCodecContext context(avcodec_alloc_context3(codec));
+  if (!context) return d.Fail("out of memory");
+  if (const int error = avcodec_parameters_to_context(context.get(), stream->codecpar); error < 0)
+    return d.Fail("bad stream parameters: " + ff::ErrorText(error));
+  context->pkt_timebase = stream->time_base;
+  // Frame threads on every core (0 lets FFmpeg count them).
+  context->thread_count = 0;
+  context->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+  if (const int error = avcodec_open2(context.get(), codec, nullptr); error < 0)
+    return d.Fail(std::string("cannot open the ") + codec->name + " decoder: " + ff::ErrorText(error));
+  if (context->width <= 0 || context->height <= 0) return d.Fail("the video has no picture size");
+
+  // Discard what we never decode so the demuxer skips it cheaply.
+  for (unsigned i = 0; i < input->nb_streams; ++i)
+    if (input->streams[i] != stream) input->streams[i]->discard = AVDISCARD_ALL;
+
+  d.Format = std::move(input);
+  d.Codec = std::move(context);
+  d.Stream = stream;
+  if (stream->start_time != AV_NOPTS_VALUE)
+    d.StartTime = stream->start_time;
+  else if (d.Format->start_time != AV_NOPTS_VALUE)
+    d.StartTime = av_rescale_q(d.Format->start_time, AV_TIME_BASE_Q, stream->time_base);
+  d.LastError.clear();
+  return true;
+}
+
+TFileStreamInfo TFFDecoder::FileStreamInfo() const {
+  const TImpl& d = *FImpl;
+  TFileStreamInfo info;
+  if (d.Format && d.Format->duration != AV_NOPTS_VALUE && d.Format->duration > 0)
+    info.Duration = d.Format->duration;
+  return info;
+}
+
+TVideoStreamInfo TFFDecoder::FirstVideoStreamInfo() const {
+  const TImpl& d = *FImpl;
+  TVideoStreamInfo info;
+  if (!d.Stream) return info;
+  info.Width = d.Codec->width;
+  info.Height = d.Codec->height;
+  // The average rate describes the stream as a whole; the base rate stands in
+  // when the container does not give one.
+  AVRational rate = d.Stream->avg_frame_rate;
+  if (rate.num <= 0 || rate.den <= 0) rate = d.Stream->r_frame_rate;
+  info.FrameRate = {rate.num, rate.den};
+  return info;
+}
+
+int TFFDecoder::VideoStreamCount() const {
+  const TImpl& d = *FImpl;
+  if (!d.Format) return 0;
+  int count = 0;
+  for (unsigned i = 0; i < d.Format->nb_streams; ++i) {
+    const AVStream* stream = d.Format->streams[i];
+    if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
+        !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC))
+      ++count;
+  }
+  return count;
+}
+
+bool TFFDecoder::Seek(int64_t pts) {
+  TImpl& d = *FImpl;
+  if (!d.Stream) return d.Fail("no file is open");
+  const int64_t target = av_rescale_q(pts, AV_TIME_BASE_Q, d.Stream->time_base) + d.StartTime;
+  int error = av_seek_frame(d.Format.get(), d.Stream->index, target, AVSEEK_FLAG_BACKWARD);
+  if (error < 0)  // some demuxers only seek by any position up to the target
+    error = avformat_seek_file(d.Format.get(), d.Stream->index, std::numeric_limits<int64_t>::min(),
+                               target, target, 0);
+  if (error < 0) return d.Fail("seeking failed: " + ff::ErrorText(error));
+  avcodec_flush_buffers(d.Codec.get());
+  d.InputEnded = d.DecoderEnded = false;
+  return true;
+}
+
+bool TFFDecoder::Decode(int streamIndex) {
+  TImpl& d = *FImpl;
+  if (!d.Codec) return d.Fail("no file is open");
+  if (streamIndex != -1) return d.Fail("only the first video stream (-1) can be decoded");
+  if (!d.DecodeNext()) return false;
+  std::swap(d.Current, d.Incoming);
+  av_frame_unref(d.Incoming.get());
+  d.Ready = true;
+  return true;
+}
+
+TFrameInfo TFFDecoder::FrameInfo() const {
+  const TImpl& d = *FImpl;
+  TFrameInfo info;
+  info.Ready = d.Ready;
+  if (d.Ready && d.Current->best_effort_timestamp != AV_NOPTS_VALUE)
+    info.PTS = d.Microseconds(d.Current->best_effort_timestamp);
+  return info;
+}
+
+int TFFDecoder::BitmapBitsPixel() const { return FImpl->BitsPixel; }
+
+void TFFDecoder::SetBitmapBitsPixel(int bitsPerPixel) {
+  if (bitsPerPixel == 24 || bitsPerPixel == 32) FImpl->BitsPixel = bitsPerPixel;
+}
+
+bool TFFDecoder::CopyToBitmap(TBitmap& bitmap) {
+  TImpl& d = *FImpl;
+  if (!d.Ready) return d.Fail("no picture has been decoded");
+  std::string error;
+  if (!d.Converter.Convert(*d.Current, bitmap, d.BitsPixel, error)) return d.Fail(error);
+  return true;
+}
+
+const std::string& TFFDecoder::LastErrMsg() const { return FImpl->LastError; }
+
+}  // namespace cw

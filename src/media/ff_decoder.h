@@ -1,0 +1,83 @@
+// TFFDecoder: opens a video file, decodes its first video stream picture by
+// picture, seeks, and copies the current picture into a TBitmap.
+//
+// Every time stamp is in microseconds from the start of the first video stream,
+// so the first picture is at 0; a picture without a time stamp reports 0.
+// Operations report failure by their result and keep a text in LastErrMsg().
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "common/bitmap.h"
+
+namespace cw {
+
+struct TRational {
+  int Num = 0;
+  int Den = 0;
+};
+
+struct TFileStreamInfo {
+  int64_t Duration = 0;  // µs; 0 when the file does not tell
+};
+
+struct TVideoStreamInfo {
+  int Width = 0;
+  int Height = 0;
+  TRational FrameRate;  // as the stream declares it; 0/0 when unknown
+};
+
+struct TFrameInfo {
+  int64_t PTS = 0;     // µs from the start; 0 when the picture has none
+  bool Ready = false;  // a picture is held
+};
+
+class TFFDecoder {
+ public:
+  TFFDecoder();
+  ~TFFDecoder();
+  TFFDecoder(const TFFDecoder&) = delete;
+  TFFDecoder& operator=(const TFFDecoder&) = delete;
+
+  bool AVLibLoaded() const;
+  // Makes the FFmpeg libraries usable, preferring those in `folder` (see av_library.h).
+  bool LoadAVLib(const std::string& folder);
+
+  // Opens and probes a file (an empty format name lets FFmpeg guess) and readies
+  // the decoder of its first video stream. Any open file is closed first. False
+  // when the libraries are not loaded, the file cannot be read or recognised, or
+  // it holds no decodable video stream.
+  bool LoadFile(const std::string& fileName, const std::string& formatName = "");
+  void CloseFile();
+  bool FileLoaded() const;
+
+  TFileStreamInfo FileStreamInfo() const;
+  TVideoStreamInfo FirstVideoStreamInfo() const;
+  int VideoStreamCount() const;
+
+  // Positions the input so that decoding resumes at the key picture at or before
+  // `pts` (µs). The held picture stays until the next Decode.
+  bool Seek(int64_t pts);
+  // Decodes the next picture of the first video stream into the current picture.
+  // False at the end of the stream or on a read error; the previous picture is
+  // then still held. Only -1 (the first video stream) is accepted as stream.
+  bool Decode(int streamIndex = -1);
+  TFrameInfo FrameInfo() const;
+
+  // Depth CopyToBitmap writes: 24 or 32 (the default); other values are ignored.
+  int BitmapBitsPixel() const;
+  void SetBitmapBitsPixel(int bitsPerPixel);
+  // The held picture at its own size and BitmapBitsPixel bits, in the stream's
+  // colour matrix and range. False (bitmap untouched) when no picture is held.
+  bool CopyToBitmap(TBitmap& bitmap);
+
+  const std::string& LastErrMsg() const;
+
+ private:
+  struct TImpl;
+  std::unique_ptr<TImpl> FImpl;
+};
+
+}  // namespace cw

@@ -1,0 +1,96 @@
+#include "media/picture_converter.h"
+
+extern "C" {
+#include <libavutil/pixdesc.h>
+}
+
+namespace cw {
+
+int PictureColorspace(const AVFrame& picture) {
+  switch (picture.colorspace) {
+    case AVCOL_SPC_BT709: return SWS_CS_ITU709;
+    case AVCOL_SPC_FCC: return SWS_CS_FCC;
+    case AVCOL_SPC_BT470BG:
+    case AVCOL_SPC_SMPTE170M: return SWS_CS_ITU601;
+    case AVCOL_SPC_SMPTE240M: return SWS_CS_SMPTE240M;
+    case AVCOL_SPC_BT2020_NCL:
+    case AVCOL_SPC_BT2020_CL: return SWS_CS_BT2020;
+    default: break;
+  }
+  const bool hd = picture.width >= 1280 || picture.height >= 720;
+  return hd ? SWS_CS_ITU709 : SWS_CS_ITU601;
+}
+
+bool PictureFullRange(const AVFrame& picture) {
+  if (picture.color_range == AVCOL_RANGE_JPEG) return true;
+  if (picture.color_range == AVCOL_RANGE_MPEG) return false;
+  // The old "J" formats mean full range without saying so.
+  switch (picture.format) {
+    case AV_PIX_FMT_YUVJ420P:
+    case AV_PIX_FMT_YUVJ422P:
+    case AV_PIX_FMT_YUVJ444P:
+    case AV_PIX_FMT_YUVJ440P:
+    case AV_PIX_FMT_YUVJ411P: return true;
+    default: return false;
+  }
+}
+
+namespace {
+// The "J" formats are the plain ones with full range, which we set explicitly.
+AVPixelFormat WithoutFullRangeAlias(int format) {
+  switch (format) {
+    case AV_PIX_FMT_YUVJ420P: return AV_PIX_FMT_YUV420P;
+    case AV_PIX_FMT_YUVJ422P: return AV_PIX_FMT_YUV422P;
+    case AV_PIX_FMT_YUVJ444P: return AV_PIX_FMT_YUV444P;
+    case AV_PIX_FMT_YUVJ440P: return AV_PIX_FMT_YUV440P;
+    case AV_PIX_FMT_YUVJ411P: return AV_PIX_FMT_YUV411P;
+    default: return static_cast<AVPixelFormat>(format);
+  }
+}
+}  // namespace
+
+bool TPictureConverter::Convert(const AVFrame& picture, TBitmap& bitmap, int bitsPerPixel,
+                                std::string& error) {
+  if (picture.width <= 0 || picture.height <= 0 || picture.format < 0) {
+    error = "no picture to convert";
+    return false;
+  }
+  const TKey key{picture.width, picture.height, picture.format, PictureColorspace(picture),
+                 PictureFullRange(picture) ? 1 : 0, bitsPerPixel};
+  if (!FScaler || !(key == FKey)) {
+    const AVPixelFormat target = bitsPerPixel == 24 ? AV_PIX_FMT_BGR24 : AV_PIX_FMT_BGRA;
+    FScaler.reset(sws_getContext(picture.width, picture.height, WithoutFullRangeAlias(picture.format),
+                                 picture.width, picture.height, target, SWS_BILINEAR, nullptr,
+                                 nullptr, nullptr));
+    if (!FScaler) {
+      FKey = {};
+      const char* name = av_get_pix_fmt_name(static_cast<AVPixelFormat>(picture.format));
+      error = std::string("cannot convert pictures of format ") + (name ? name : "unknown");
+      return false;
+    }
+    const int* coefficients = sws_getCoefficients(key.Colorspace);
+    // Output is full-range RGB; brightness, contrast and saturation neutral.
+    sws_setColorspaceDetails(FScaler.get(), coefficients, key.FullRange, coefficients, 1, 0, 1 << 16,
+                             1 << 16);
+    FKey = key;
+  }
+
+  if (bitmap.Width() != picture.width || bitmap.Height() != picture.height ||
+      bitmap.BitsPerPixel() != bitsPerPixel)
+    bitmap.Reset(picture.width, picture.height, bitsPerPixel);
+  bitmap.Transparent = false;
+  bitmap.Mask.clear();
+
+  // Rows are stored bottom-up: start at the top row and walk back through memory.
+  uint8_t* destination[4] = {bitmap.ScanLine(0), nullptr, nullptr, nullptr};
+  const int strides[4] = {-bitmap.RowBytes(), 0, 0, 0};
+  const int rows = sws_scale(FScaler.get(), picture.data, picture.linesize, 0, picture.height,
+                             destination, strides);
+  if (rows != picture.height) {
+    error = "picture conversion failed";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace cw
