@@ -1,6 +1,7 @@
 // Little-endian byte building for the file formats written by hand.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

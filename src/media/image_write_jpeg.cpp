@@ -1,14 +1,16 @@
 // JPEG through libjpeg, always 24-bit colour (a JPEG holds no palette), with an
 // EXIF block (APP1) naming maker, model and software when the parameters ask
 // for one.
-#include <jpeglib.h>
-#include <libexif/exif-data.h>
-
 #include <csetjmp>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+
+// jpeglib.h needs size_t and FILE declared first.
+#include <jpeglib.h>
+#include <libexif/exif-data.h>
 
 #include "media/image_error.h"
 #include "media/image_file.h"
