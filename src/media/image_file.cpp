@@ -40,7 +40,7 @@ void CloseChecked(TFileHandle& file, const std::string& path) {
   if (std::fclose(f) != 0 || failed) throw ImageException("Cannot write file " + path);
 }
 
-void WriteFileAtomically(const std::string& path, const std::function<void(const std::string& tempPath)>& write) {
+void WriteViaTemporaryFile(const std::string& path, const std::function<void(const std::string& tempPath)>& write) {
   const std::string temp = TemporarySibling(path);
   try {
     write(temp);
@@ -55,7 +55,7 @@ void WriteFileAtomically(const std::string& path, const std::function<void(const
 }
 
 void WriteBytesAtomically(const std::string& path, const std::vector<uint8_t>& bytes) {
-  WriteFileAtomically(path, [&](const std::string& temp) {
+  WriteViaTemporaryFile(path, [&](const std::string& temp) {
     TFileHandle file = CreateBinaryFile(temp);
     if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size())
       throw ImageException("Cannot write file " + path);

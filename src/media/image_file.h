@@ -13,7 +13,7 @@ namespace cw {
 // Calls `write` with a temporary path in the same folder as `path`, then renames
 // it to `path` (replacing an older file). When `write` throws, or the rename
 // fails, the temporary file is removed and an ImageException travels on.
-void WriteFileAtomically(const std::string& path, const std::function<void(const std::string& tempPath)>& write);
+void WriteViaTemporaryFile(const std::string& path, const std::function<void(const std::string& tempPath)>& write);
 
 // A byte buffer written whole, atomically.
 void WriteBytesAtomically(const std::string& path, const std::vector<uint8_t>& bytes);

@@ -67,6 +67,10 @@ def probe(path):
         facts["tiff_compression"] = im.info.get("compression")
         bits = im.tag_v2.get(258)
         facts["tiff_bits"] = bits[0] if isinstance(bits, tuple) else bits
+        tables = im.tag_v2.get(347)  # JPEGTables: the first quantisation value tells the quality
+        if tables:
+            dqt = bytes(tables).find(b"\xff\xdb")
+            facts["tiff_jpeg_q0"] = bytes(tables)[dqt + 5]
     if im.mode == "P":
         facts["palette_size"] = len(im.getpalette()) // 3
     pixels = im.convert("RGBA")

@@ -2,13 +2,12 @@
 // reader (Pillow, through tests/media/image_probe.py) in one batch.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <sstream>
 
 #include "media/image_error.h"
+#include "media/image_probe_runner.h"
 #include "media/image_view.h"
 
 using namespace cw;
@@ -122,10 +121,9 @@ std::vector<TWriteCase> Cases() {
       {"i32t8.ico", 32, 32, ico(32, 8, true), {{"ico_entries", "32x32x8/8"}}, pcTransparentWhite},
       {"i32t4.ico", 32, 32, ico(32, 4, true), {{"ico_entries", "32x32x4/4"}}, pcTransparentWhite},
       {"i32.ico", 32, 32, ico(32, 32, false), {{"ico_entries", "32x32x32/32"}}, pcExact},
+      {"g8.gif", 13, 7, depth(8, 3), {{"format", "GIF"}, {"mode", "P"}}, pcExact},
   };
 }
-
-using TFacts = std::map<std::string, std::map<std::string, std::string>>;
 
 class ImageWriters : public ::testing::Test {
  protected:
@@ -133,34 +131,20 @@ class ImageWriters : public ::testing::Test {
     Folder = fs::temp_directory_path() / ("cw_image_writers_" + std::to_string(::getpid()));
     fs::remove_all(Folder);
     fs::create_directories(Folder);
-    std::string command = "/usr/bin/python3 " CLIPWEAVER_SOURCE_DIR "/tests/media/image_probe.py";
+    std::vector<fs::path> files;
     for (const TWriteCase& c : Cases()) {
       TImageView view;
       view.IO.Bitmap() = Bands(c.Width, c.Height);
       c.Prepare(view);
-      const fs::path file = Folder / c.File;
-      view.IO.SaveToFile(file.string());
-      command += " " + file.string();
+      files.push_back(Folder / c.File);
+      view.IO.SaveToFile(files.back().string());
     }
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string output;
-    char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-    ::pclose(pipe);
-    std::istringstream lines(output);
-    std::string line;
-    while (std::getline(lines, line)) {
-      const size_t a = line.find('\t'), b = line.find('\t', a + 1);
-      if (a == std::string::npos || b == std::string::npos) continue;
-      Facts[fs::path(line.substr(0, a)).filename().string()][line.substr(a + 1, b - a - 1)] = line.substr(b + 1);
-    }
+    Facts = probe::ProbeImages(files);
   }
   static void TearDownTestSuite() { fs::remove_all(Folder); }
 
   static inline fs::path Folder;
-  static inline TFacts Facts;
+  static inline probe::TProbeFacts Facts;
 };
 
 }  // namespace
@@ -197,7 +181,7 @@ TEST_F(ImageWriters, FailedWritesLeaveNoFileBehind) {
   EXPECT_THROW(view.IO.SaveToFilePNG((Folder / "missing" / "a.png").string()), ImageException);
 
   // The rename onto a folder fails after the data is written: the temporary goes.
-  const char* const extensions[] = {".bmp", ".png", ".jpg", ".tif", ".tga", ".pcx", ".ico"};
+  const char* const extensions[] = {".bmp", ".png", ".jpg", ".tif", ".tga", ".pcx", ".ico", ".gif"};
   for (const char* ext : extensions) fs::create_directories(Folder / (std::string("blocker") + ext) / "inside");
   const auto entries = std::distance(fs::directory_iterator(Folder), fs::directory_iterator());
   for (const char* ext : extensions)
