@@ -35,4 +35,15 @@ inline TProbeFacts ProbeImages(const std::vector<std::filesystem::path>& files) 
   return facts;
 }
 
+// "" when two RGBA hex strings agree, else where and how they first differ
+// (keeps failure messages short).
+inline std::string FirstPixelDifference(const std::string& actual, const std::string& expected) {
+  if (actual.size() != expected.size())
+    return "sizes " + std::to_string(actual.size() / 8) + " and " + std::to_string(expected.size() / 8);
+  for (size_t i = 0; i < actual.size(); i += 8)
+    if (actual.compare(i, 8, expected, i, 8) != 0)
+      return "pixel " + std::to_string(i / 8) + ": " + actual.substr(i, 8) + " instead of " + expected.substr(i, 8);
+  return "";
+}
+
 }  // namespace cw::probe

@@ -163,7 +163,7 @@ TEST_F(ImageWriters, IndependentReaderSeesSizeDepthCompressionAndPixels) {
       EXPECT_EQ(facts.at(key), value) << key;
     }
     if (c.Check != pcNone) {
-      EXPECT_EQ(facts.at("pixels"), RGBAHex(Bands(c.Width, c.Height), c.Check));
+      EXPECT_EQ(probe::FirstPixelDifference(facts.at("pixels"), RGBAHex(Bands(c.Width, c.Height), c.Check)), "");
     }
   }
 }
