@@ -194,7 +194,11 @@ int TFFDecoder::VideoStreamCount() const {
 bool TFFDecoder::Seek(int64_t pts) {
   TImpl& d = *FImpl;
   if (!d.Stream) return d.Fail("no file is open");
-  const int64_t target = av_rescale_q(pts, AV_TIME_BASE_Q, d.Stream->time_base) + d.StartTime;
+  // Rounded down, so that a target between two ticks never lands past itself.
+  const int64_t target =
+      av_rescale_q_rnd(pts, AV_TIME_BASE_Q, d.Stream->time_base,
+                       static_cast<AVRounding>(AV_ROUND_DOWN | AV_ROUND_PASS_MINMAX)) +
+      d.StartTime;
   int error = av_seek_frame(d.Format.get(), d.Stream->index, target, AVSEEK_FLAG_BACKWARD);
   if (error < 0)  // some demuxers only seek by any position up to the target
     error = avformat_seek_file(d.Format.get(), d.Stream->index, std::numeric_limits<int64_t>::min(),
