@@ -280,6 +280,53 @@ TEST(EncoderRoute, EffectRunsInTheHookOnEveryInputPicture) {
   EXPECT_TRUE(host.Opened.empty());  // answered No
 }
 
+TEST(EncoderRoute, TheProgramsEffectsRunInTheHook) {
+  // "Black/White" hands back an 8-bit palette picture, "Invert" keeps 32 bits.
+  const struct { const char* effect; int red, green, blue; } cases[] = {
+      {"Invert", 255 - 32, 255 - 64, 255 - 192},
+      {"Red", 32, 0, 0},
+      {"Black/White", 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    TFFEncoder encoder;
+    ASSERT_TRUE(encoder.LoadAVLib("LibAV"));
+    TOutputFolder folder("program_effect");
+    ConversionSettings s = Settings(SolidClip(), folder, 0, 400'000);
+    s.Effect = c.effect;
+    TFakeHost host;
+    TRunFlags flags;
+    TEncoderRoute(encoder, s, host, flags).Run();
+    const TGifFacts gif = ReadGif(EncoderResultPath(s));
+    EXPECT_EQ(gif.Pictures, 2) << c.effect;
+    EXPECT_NEAR(gif.Centre.Red, c.red, 6) << c.effect;
+    EXPECT_NEAR(gif.Centre.Green, c.green, 6) << c.effect;
+    EXPECT_NEAR(gif.Centre.Blue, c.blue, 6) << c.effect;
+  }
+}
+
+TEST(EncoderRoute, APaletteBitmapFromTheHookIsEncodedInItsColours) {
+  TFFEncoder encoder;
+  ASSERT_TRUE(encoder.LoadAVLib("LibAV"));
+  TOutputFolder folder("palette");
+  ConversionSettings s = Settings(SolidClip(), folder, 0, 400'000);
+  s.Effect = "Custom";
+  TFakeHost host;
+  TRunFlags flags;
+  TEncoderRoute(encoder, s, host, flags, [](TBitmap& bitmap, const std::string&) {
+    TBitmap indexed(bitmap.Width(), bitmap.Height(), 8);
+    indexed.Palette().assign(256, MakeRGBQuad(0, 0, 0));
+    indexed.Palette()[7] = MakeRGBQuad(200, 100, 50);
+    for (int y = 0; y < indexed.Height(); ++y)
+      for (int x = 0; x < indexed.Width(); ++x) indexed.SetPixelIndex(x, y, 7);
+    bitmap = indexed;
+  }).Run();
+  const TGifFacts gif = ReadGif(EncoderResultPath(s));
+  EXPECT_EQ(gif.Pictures, 2);
+  EXPECT_NEAR(gif.Centre.Red, 200, 2);
+  EXPECT_NEAR(gif.Centre.Green, 100, 2);
+  EXPECT_NEAR(gif.Centre.Blue, 50, 2);
+}
+
 TEST(EncoderRoute, OriginalColoursWithoutEffect) {
   TFFEncoder encoder;
   ASSERT_TRUE(encoder.LoadAVLib("LibAV"));
