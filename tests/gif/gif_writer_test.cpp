@@ -352,3 +352,11 @@ TEST(GIFWriter, BlockWriterBuffersAndRefusesReading) {
   EXPECT_EQ(uint8_t(s[256]), 46);
   EXPECT_EQ(uint8_t(s.back()), 1);
 }
+
+TEST(GIFWriter, HashStartIndexFromPartsMatchesTheKeyRule) {
+  for (int prefix = 0; prefix < 4096; ++prefix)
+    for (int index = 0; index < 256; ++index) {
+      const uint32_t key = (uint32_t(prefix) << 8) | uint32_t(index);
+      ASSERT_EQ(THashTable::StartIndex(prefix, uint8_t(index)), int(((key >> 4) ^ key) % 8009)) << prefix << " " << index;
+    }
+}
