@@ -147,18 +147,19 @@ uint32_t TSlowColorLookup::BuildFineBox(int red, int green, int blue) {
   kept.clear();
   KeepCandidates(parent, parentCount, red, green, blue, 3, kept);
   const size_t start = w.Groups.size();
+  const size_t groups = std::max<size_t>((kept.size() + 3) / 4, kMinGroups);
   // Grow first, so that FGroups is never left pointing at freed memory.
-  const size_t needed = start + (kept.size() + 3) / 4;
-  if (needed > w.Groups.capacity()) w.Groups.reserve(std::max(needed, 2 * w.Groups.capacity()));
+  if (start + groups > w.Groups.capacity()) w.Groups.reserve(std::max(start + groups, 2 * w.Groups.capacity()));
   FGroups = w.Groups.data();
-  for (size_t first = 0; first < kept.size(); first += 4) {
+  for (size_t first = 0; first < 4 * groups; first += 4) {
     TCandidateGroup group{};
     for (size_t lane = 0; lane < 4; ++lane) {
+      // Lanes past the last entry repeat it; a repeat never changes the answer.
       const TCandidate& c = kept[std::min(first + lane, kept.size() - 1)];
-      group.Red[lane] = c.Red;
-      group.Green[lane] = c.Green;
-      group.Blue[lane] = c.Blue;
-      group.Index[lane] = c.Index;
+      group.RedGreen[2 * lane] = c.Red;
+      group.RedGreen[2 * lane + 1] = c.Green;
+      group.BlueIndex[2 * lane] = c.Blue;
+      group.BlueIndex[2 * lane + 1] = c.Index;
     }
     w.Groups.push_back(group);
   }

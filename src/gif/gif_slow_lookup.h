@@ -12,8 +12,8 @@
 // the kept entries in index order gives exactly the full search's answer. Boxes are
 // built on first use, each from its parent's entries: 32-wide boxes from the whole
 // palette, 16-wide from 32-wide, 8-wide from 16-wide. An 8-wide box keeps its entries
-// in groups of four lanes (padded with copies of its last entry) so that four
-// distances are computed at once.
+// in groups of four (padded with copies of its last entry), 16 bytes a group, so that
+// four distances are computed at once and the groups of a frame stay in cache.
 //
 // The box tables and candidate stores live in a workspace taken from a shared pool
 // and handed back (emptied, memory kept) when the lookup is destroyed, so a lookup
@@ -25,6 +25,10 @@
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "gif/gif_color_lookup.h"
 
@@ -38,22 +42,7 @@ class TSlowColorLookup final : public TColorLookup {
   int Lookup(int red, int green, int blue, TRGBQuad& chosen) override {
     uint32_t box = FFineBoxes[BoxOf(red, green, blue, 3)];
     if (box == 0) box = BuildFineBox(red, green, blue);
-    const TCandidateGroup* group = FGroups + (box >> kCountBits);
-    const TCandidateGroup* const end = group + (box & kCountMask);
-    const float fr = float(red), fg = float(green), fb = float(blue);
-    const TFloatLanes r = {fr, fr, fr, fr}, g = {fg, fg, fg, fg}, b = {fb, fb, fb, fb};
-    // Per lane the key distance * 256 + index: the least key is the nearest entry with
-    // the lowest index. Distances are whole numbers below 2^18, exact in single
-    // precision, so keys fit in 26 bits.
-    TLanes best = {INT_MAX, INT_MAX, INT_MAX, INT_MAX};
-    for (; group != end; ++group) {
-      const TFloatLanes dr = group->Red - r, dg = group->Green - g, db = group->Blue - b;
-      const TLanes key = (__builtin_convertvector(dr * dr + dg * dg + db * db, TLanes) << 8) | group->Index;
-      best = key < best ? key : best;
-    }
-    const int least0 = best[0] < best[1] ? best[0] : best[1];
-    const int least1 = best[2] < best[3] ? best[2] : best[3];
-    const int index = (least0 < least1 ? least0 : least1) & 255;
+    const int index = Nearest(FGroups + (box >> kCountBits), box & kCountMask, red, green, blue);
     chosen = FPalette[index];
     return index;
   }
@@ -65,13 +54,55 @@ class TSlowColorLookup final : public TColorLookup {
   struct TCandidate {
     uint8_t Red, Green, Blue, Index;
   };
-  // Four lanes computed at once (GCC/Clang vector extension, any target).
-  using TLanes = int32_t __attribute__((vector_size(16)));
-  using TFloatLanes = float __attribute__((vector_size(16)));
-  struct TCandidateGroup {
-    TFloatLanes Red, Green, Blue;
-    TLanes Index;
+  // Four candidates j = 0..3: RedGreen holds red j, green j at 2j, 2j + 1 and
+  // BlueIndex blue j, index j likewise, so that widened to 16 bits each pair is one
+  // lane of a multiply-add.
+  struct alignas(16) TCandidateGroup {
+    uint8_t RedGreen[8];
+    uint8_t BlueIndex[8];
   };
+  // Every box has at least this many groups: computing them without a loop keeps the
+  // common case free of hard-to-predict branches.
+  static constexpr uint32_t kMinGroups = 3;
+
+  // The least key distance * 256 + index over the `count` groups, its index being the
+  // nearest entry with the lowest index. Distances are below 2^18, keys below 2^26.
+  static int Nearest(const TCandidateGroup* group, uint32_t count, int red, int green, int blue) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i redGreen = _mm_set1_epi32(red | green << 16);
+    const __m128i blueZero = _mm_set1_epi32(blue);
+    const __m128i lowHalves = _mm_set1_epi32(0xFFFF);
+    auto key = [&](const TCandidateGroup& g) {
+      const __m128i bytes = _mm_load_si128(reinterpret_cast<const __m128i*>(&g));
+      const __m128i dRedGreen = _mm_sub_epi16(_mm_unpacklo_epi8(bytes, zero), redGreen);
+      const __m128i dBlueIndex = _mm_sub_epi16(_mm_unpackhi_epi8(bytes, zero), blueZero);
+      const __m128i dBlue = _mm_and_si128(dBlueIndex, lowHalves);
+      const __m128i distance = _mm_add_epi32(_mm_madd_epi16(dRedGreen, dRedGreen), _mm_madd_epi16(dBlue, dBlue));
+      return _mm_or_si128(_mm_slli_epi32(distance, 8), _mm_srli_epi32(dBlueIndex, 16));
+    };
+    auto least = [](__m128i a, __m128i b) {
+      const __m128i aGreater = _mm_cmpgt_epi32(a, b);
+      return _mm_or_si128(_mm_and_si128(aGreater, b), _mm_andnot_si128(aGreater, a));
+    };
+    __m128i best = least(least(key(group[0]), key(group[1])), key(group[2]));
+    for (uint32_t i = kMinGroups; i < count; ++i) best = least(best, key(group[i]));
+    best = least(best, _mm_shuffle_epi32(best, 0x4E));  // lanes 2, 3, 0, 1
+    best = least(best, _mm_shuffle_epi32(best, 0xB1));  // lanes 1, 0, 3, 2
+    return _mm_cvtsi128_si32(best) & 255;
+#else
+    int best = INT_MAX;
+    for (uint32_t i = 0; i < count; ++i)
+      for (int j = 0; j < 4; ++j) {
+        const int dr = group[i].RedGreen[2 * j] - red, dg = group[i].RedGreen[2 * j + 1] - green;
+        const int db = group[i].BlueIndex[2 * j] - blue;
+        const int key = (dr * dr + dg * dg + db * db) << 8 | group[i].BlueIndex[2 * j + 1];
+        best = key < best ? key : best;
+      }
+    return best & 255;
+#endif
+  }
+
   struct TWorkspace;
   struct TWorkspaceReturn {
     void operator()(TWorkspace* workspace) const;
