@@ -73,9 +73,10 @@ void CleanupSettings(TGIFImage& image, TOptimizeProgress& progress) {
       TGIFSubImage& frame = *frames[i];
       const TGIFSubImage& next = *frames[i + 1];
       const TDisposalMethod disposal = DisposalOf(frame);
-      // The reset is only sound when the next frame paints over all of this one.
+      // The reset is only sound when the next frame paints over all of this one and
+      // does not itself go back to the picture this frame leaves behind.
       if ((disposal == dmBackground || disposal == dmPrevious) && !next.Transparent() && !next.Empty() &&
-          Inside(frame, next))
+          DisposalOf(next) != dmPrevious && Inside(frame, next))
         frame.GraphicControlExtension()->SetDisposal(dmNone);
     }
     progress.Step();

@@ -266,23 +266,44 @@ TEST(GIFOptimize, BackgroundDisposedFramesAreNotCropped) {
   EXPECT_EQ(second.BoundsRect(), (TGIFRect{0, 0, 3, 1}));
 }
 
-TEST(GIFOptimize, CleanupDropsUnusedTransparencyAndCoveredDisposal) {
+TEST(GIFOptimize, CleanupDropsTransparencyThatNoPixelUses) {
   TGIFImage image;
-  TGIFSubImage& first = AddFrame(image, 2, 2, {0, 1, 1, 0}, {kRed, kGreen, kBlue}, 1, 1);
-  AddControl(first, 10, dmBackground);
-  MakeTransparent(first, 2);  // flagged, but no pixel uses index 2
-  TGIFSubImage& covering = AddFrame(image, 4, 4, Bytes(16, 0), {kBlue});
-  AddControl(covering, 10, dmPrevious);
-  TGIFSubImage& inner = AddFrame(image, 2, 2, Bytes(4, 0), {kWhite}, 1, 1);
-  AddControl(inner, 10, dmPrevious);
-  AddControl(AddFrame(image, 2, 2, {0, 1, 1, 1}, {kWhite, kBlack}, 1, 1), 10);
-  MakeTransparent(*image.Images()[3], 1);
+  TGIFSubImage& flagged = AddFrame(image, 2, 1, {0, 1}, {kRed, kGreen, kBlue});
+  MakeTransparent(flagged, 2);
+  TGIFSubImage& used = AddFrame(image, 2, 1, {0, 2}, {kRed, kGreen, kBlue});
+  MakeTransparent(used, 2);
   Optimize(image, OptimizeOptionBit(ooCleanup));
+  EXPECT_FALSE(flagged.Transparent());
+  EXPECT_TRUE(used.Transparent());
+}
 
-  EXPECT_FALSE(first.Transparent());
-  EXPECT_EQ(first.GraphicControlExtension()->Disposal(), dmNone);  // the next frame covers it
-  EXPECT_EQ(covering.GraphicControlExtension()->Disposal(), dmPrevious);  // the next one does not
-  EXPECT_EQ(inner.GraphicControlExtension()->Disposal(), dmPrevious);  // the next one is transparent
+// A disposal is reset only when the next frame paints over all of this frame's
+// rectangle and does not go back to the picture this frame leaves.
+TEST(GIFOptimize, CleanupResetsADisposalTheNextFrameMakesPointless) {
+  const struct {
+    TDisposalMethod disposal;
+    bool nextCovers, nextTransparent;
+    TDisposalMethod nextDisposal;
+    bool reset;
+  } cases[] = {
+      {dmBackground, true, false, dmNone, true},   {dmPrevious, true, false, dmBackground, true},
+      {dmBackground, false, false, dmNone, false}, {dmBackground, true, true, dmNone, false},
+      {dmPrevious, true, false, dmPrevious, false}, {dmNoDisposal, true, false, dmNone, false},
+  };
+  for (const auto& c : cases) {
+    TGIFImage image;
+    TGIFSubImage& frame = AddFrame(image, 2, 2, {0, 1, 1, 0}, {kRed, kGreen}, 1, 1);
+    AddControl(frame, 10, c.disposal);
+    const int size = c.nextCovers ? 4 : 1;
+    Bytes pixels(static_cast<size_t>(size * size), 0);
+    if (c.nextTransparent) pixels[0] = 1;
+    TGIFSubImage& next = AddFrame(image, size, size, pixels, {kBlue, kBlack}, c.nextCovers ? 0 : 1, c.nextCovers ? 0 : 1);
+    AddControl(next, 10, c.nextDisposal);
+    if (c.nextTransparent) MakeTransparent(next, 1);
+    Optimize(image, OptimizeOptionBit(ooCleanup));
+    EXPECT_EQ(frame.GraphicControlExtension()->Disposal(), c.reset ? dmNone : c.disposal)
+        << c.disposal << " " << c.nextCovers << c.nextTransparent << " " << c.nextDisposal;
+  }
 }
 
 TEST(GIFOptimize, CleanupRemovesExtensionsThatCarryNothing) {
