@@ -140,22 +140,33 @@ const TSlowColorLookup::TCandidate* TSlowColorLookup::Candidates(int level, int 
 }
 
 uint32_t TSlowColorLookup::BuildFineBox(int red, int green, int blue) {
-  TWorkspace& w = *FWork;
-  int parentCount = 0;
-  const TCandidate* parent = Candidates(1, red, green, blue, parentCount);
-  std::vector<TCandidate>& kept = w.Scratch;
+  // A coarser box whose entries fit in the groups that every search scans anyway gives
+  // them to all the 8-wide boxes inside it: filtering further would not shorten a search.
+  constexpr int kShared = 4 * kMinGroups;
+  int count = 0;
+  const TCandidate* coarse = Candidates(0, red, green, blue, count);
+  if (count <= kShared) return StoreGroups(coarse, count, red, green, blue, 5);
+  const TCandidate* middle = Candidates(1, red, green, blue, count);
+  if (count <= kShared) return StoreGroups(middle, count, red, green, blue, 4);
+  std::vector<TCandidate>& kept = FWork->Scratch;
   kept.clear();
-  KeepCandidates(parent, parentCount, red, green, blue, 3, kept);
+  KeepCandidates(middle, count, red, green, blue, 3, kept);
+  return StoreGroups(kept.data(), static_cast<int>(kept.size()), red, green, blue, 3);
+}
+
+uint32_t TSlowColorLookup::StoreGroups(const TCandidate* kept, int count, int red, int green, int blue, int shift) {
+  TWorkspace& w = *FWork;
   const size_t start = w.Groups.size();
-  const size_t groups = std::max<size_t>((kept.size() + 3) / 4, kMinGroups);
+  const int groups = std::max<int>((count + 3) / 4, kMinGroups);
   // Grow first, so that FGroups is never left pointing at freed memory.
-  if (start + groups > w.Groups.capacity()) w.Groups.reserve(std::max(start + groups, 2 * w.Groups.capacity()));
+  const size_t needed = start + static_cast<size_t>(groups);
+  if (needed > w.Groups.capacity()) w.Groups.reserve(std::max(needed, 2 * w.Groups.capacity()));
   FGroups = w.Groups.data();
-  for (size_t first = 0; first < 4 * groups; first += 4) {
+  for (int first = 0; first < 4 * groups; first += 4) {
     TCandidateGroup group{};
-    for (size_t lane = 0; lane < 4; ++lane) {
+    for (int lane = 0; lane < 4; ++lane) {
       // Lanes past the last entry repeat it; a repeat never changes the answer.
-      const TCandidate& c = kept[std::min(first + lane, kept.size() - 1)];
+      const TCandidate& c = kept[std::min(first + lane, count - 1)];
       group.RedGreen[2 * lane] = c.Red;
       group.RedGreen[2 * lane + 1] = c.Green;
       group.BlueIndex[2 * lane] = c.Blue;
@@ -163,10 +174,15 @@ uint32_t TSlowColorLookup::BuildFineBox(int red, int green, int blue) {
     }
     w.Groups.push_back(group);
   }
-  const uint32_t boxIndex = static_cast<uint32_t>(BoxOf(red, green, blue, 3));
-  w.Built[2].push_back(boxIndex);
-  const uint32_t box = static_cast<uint32_t>(start << kCountBits | (w.Groups.size() - start));
-  w.Boxes[2][boxIndex] = box;
+  const uint32_t box = static_cast<uint32_t>(start << kCountBits | static_cast<uint32_t>(groups));
+  const int mask = ~((1 << shift) - 1), end = 1 << shift;
+  for (int b = 0; b < end; b += 8)
+    for (int g = 0; g < end; g += 8)
+      for (int r = 0; r < end; r += 8) {
+        const uint32_t boxIndex = static_cast<uint32_t>(BoxOf((red & mask) + r, (green & mask) + g, (blue & mask) + b, 3));
+        w.Built[2].push_back(boxIndex);
+        w.Boxes[2][boxIndex] = box;
+      }
   return box;
 }
 
