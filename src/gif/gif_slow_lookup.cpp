@@ -179,7 +179,7 @@ uint32_t TSlowColorLookup::StoreGroups(const TCandidate* kept, int count, int re
   for (int b = 0; b < end; b += 8)
     for (int g = 0; g < end; g += 8)
       for (int r = 0; r < end; r += 8) {
-        const uint32_t boxIndex = static_cast<uint32_t>(BoxOf((red & mask) + r, (green & mask) + g, (blue & mask) + b, 3));
+        const uint32_t boxIndex = static_cast<uint32_t>(FineBoxOf((red & mask) + r, (green & mask) + g, (blue & mask) + b));
         w.Built[2].push_back(boxIndex);
         w.Boxes[2][boxIndex] = box;
       }

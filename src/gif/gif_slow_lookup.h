@@ -21,6 +21,7 @@
 // lookup at a time, so lookups on different threads never share one.
 #pragma once
 
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <memory>
@@ -34,13 +35,23 @@
 
 namespace cw {
 
+namespace slow_lookup_detail {
+// Per component value: bit i of value >> 3 moved to bit 3i.
+constexpr std::array<uint16_t, 256> FineSpreadTable() {
+  std::array<uint16_t, 256> table{};
+  for (int v = 0; v < 256; ++v)
+    for (int bit = 0; bit < 5; ++bit) table[v] = uint16_t(table[v] | (((v >> (3 + bit)) & 1) << (3 * bit)));
+  return table;
+}
+}  // namespace slow_lookup_detail
+
 class TSlowColorLookup final : public TColorLookup {
  public:
   explicit TSlowColorLookup(const TPaletteEntries& palette);
   ~TSlowColorLookup() override;
 
   int Lookup(int red, int green, int blue, TRGBQuad& chosen) override {
-    uint32_t box = FFineBoxes[BoxOf(red, green, blue, 3)];
+    uint32_t box = FFineBoxes[FineBoxOf(red, green, blue)];
     if (box == 0) box = BuildFineBox(red, green, blue);
     const int index = Nearest(FGroups + (box >> kCountBits), box & kCountMask, red, green, blue);
     chosen = FPalette[index];
@@ -113,6 +124,12 @@ class TSlowColorLookup final : public TColorLookup {
   static constexpr int kCountBits = 9;
   static constexpr uint32_t kCountMask = (1u << kCountBits) - 1;
 
+  // The 8-wide boxes are numbered with the bits of the three components interleaved,
+  // so that boxes near in colour are near in memory and a frame's boxes share cache lines.
+  static constexpr std::array<uint16_t, 256> kFineSpread = slow_lookup_detail::FineSpreadTable();
+  static int FineBoxOf(int red, int green, int blue) {
+    return (kFineSpread[red] << 2) | (kFineSpread[green] << 1) | kFineSpread[blue];
+  }
   static int BoxOf(int red, int green, int blue, int shift) {
     const int bits = 8 - shift;
     return (red >> shift) | ((green >> shift) << bits) | ((blue >> shift) << (2 * bits));
