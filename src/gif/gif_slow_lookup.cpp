@@ -41,7 +41,7 @@ namespace {
 // reduce frames at the same time.
 struct TWorkspacePool {
   std::mutex Mutex;
-  std::vector<void*> Free;
+  std::vector<void*> Free;  // TSlowColorLookup::TWorkspace, a type private to the lookup
   static constexpr size_t kKept = 4;
 };
 
