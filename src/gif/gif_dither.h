@@ -80,9 +80,9 @@ void TFloydSteinbergDitherer::DitherRow(TLookup& lookup, const uint8_t* bgr, uin
   // The state in locals: the error stores below cannot then alias it.
   TChannel red = FRed, green = FGreen, blue = FBlue;
   int* const errors = FErrors.data();
-  const int direction = FDirection;
+  const int direction = FDirection, width = FWidth;
   int x = FColumn;
-  for (; x >= 0 && x < FWidth; x += direction) {
+  for (; x >= 0 && x < width; x += direction) {
     int* owed = errors + 3 * (x + 1);
     int* behind = owed - 3 * direction;
     const uint8_t* p = bgr + 3 * x;

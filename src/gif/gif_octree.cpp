@@ -43,7 +43,8 @@ TOctreeNode* TColorQuantizer::CreateNode(int level) {
 
 void TColorQuantizer::DestroyNode(TOctreeNode* node) { FFreeNodes.push_back(node); }
 
-void TColorQuantizer::AddColor(int red, int green, int blue) {
+// Kept inline so that ProcessImage's pixel loop carries no call.
+inline void TColorQuantizer::InsertColor(int red, int green, int blue) {
   const int color = red | (green << 8) | (blue << 16);
   TOctreeNode* node;
   if (color == FLastColor && FLastLeaf) {
@@ -52,11 +53,12 @@ void TColorQuantizer::AddColor(int red, int green, int blue) {
     // Child index at level L: (bit 7-L of red) * 4 + (bit 7-L of green) * 2 + bit 7-L of blue.
     const uint32_t path = (kSpread[red] << 2) | (kSpread[green] << 1) | kSpread[blue];
     TOctreeNode** slot = &FTree;
-    for (int level = 0;; ++level) {
+    uint32_t rest = path;  // the child indices still to take, the next in bits 21..23
+    for (int level = 0;; ++level, rest <<= 3) {
       if (!*slot) *slot = CreateNode(level);
       node = *slot;
       if (node->IsLeaf) break;
-      slot = &node->Child[(path >> (21 - 3 * level)) & 7];
+      slot = &node->Child[(rest >> 21) & 7];
     }
     FLastColor = color;
     FLastLeaf = node;
@@ -66,6 +68,8 @@ void TColorQuantizer::AddColor(int red, int green, int blue) {
   node->GreenSum += green;
   node->BlueSum += blue;
 }
+
+void TColorQuantizer::AddColor(int red, int green, int blue) { InsertColor(red, green, blue); }
 
 void TColorQuantizer::ReduceTree() {
   int level = FColorBits - 1;
@@ -95,7 +99,7 @@ void TColorQuantizer::ProcessImage(const TBitmap& picture24) {
   for (int y = 0; y < picture24.Height(); ++y) {
     const uint8_t* p = picture24.ScanLine(y);
     for (int x = 0; x < picture24.Width(); ++x, p += step) {
-      AddColor(p[2], p[1], p[0]);
+      InsertColor(p[2], p[1], p[0]);
       while (FLeafCount > FMaxColors) ReduceTree();
     }
   }

@@ -41,6 +41,7 @@ class TColorQuantizer {
   int LeafCount() const { return FLeafCount; }
 
  private:
+  void InsertColor(int red, int green, int blue);
   TOctreeNode* CreateNode(int level);
   void DestroyNode(TOctreeNode* node);
   void ReduceTree();

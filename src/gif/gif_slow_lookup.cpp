@@ -11,10 +11,6 @@ namespace {
 
 int Squared(int v) { return v * v; }
 
-// Smallest and largest distance of `c` to any point of [lo, hi].
-int NearestGap(int c, int lo, int hi) { return std::max(std::max(lo - c, c - hi), 0); }
-int FarthestGap(int c, int lo, int hi) { return std::max(std::abs(c - lo), std::abs(c - hi)); }
-
 }  // namespace
 
 struct TSlowColorLookup::TWorkspace {
@@ -45,7 +41,7 @@ namespace {
 // reduce frames at the same time.
 struct TWorkspacePool {
   std::mutex Mutex;
-  std::vector<void*> Free;
+  std::vector<void*> Free;  // TSlowColorLookup::TWorkspace, a type private to the lookup
   static constexpr size_t kKept = 4;
 };
 
@@ -93,6 +89,92 @@ TSlowColorLookup::TSlowColorLookup(const TPaletteEntries& palette)
 
 TSlowColorLookup::~TSlowColorLookup() = default;
 
+#if defined(__SSE2__)
+
+namespace {
+
+// Four candidates' colours, 16-bit lanes per component (the index lanes cleared).
+struct TFourCandidates {
+  __m128i Low, High;  // candidates 0 and 1, 2 and 3
+};
+
+TFourCandidates Widen(const uint8_t* four) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(four));
+  const __m128i colours = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
+  const __m128i zero = _mm_setzero_si128();
+  return {_mm_and_si128(_mm_unpacklo_epi8(bytes, zero), colours), _mm_and_si128(_mm_unpackhi_epi8(bytes, zero), colours)};
+}
+
+// Per candidate the sum of the squared 16-bit lanes of its half, candidates 0..3.
+__m128i SquaredSums(__m128i low, __m128i high) {
+  const __m128i a = _mm_madd_epi16(low, low), b = _mm_madd_epi16(high, high);
+  const __m128i sumsA = _mm_add_epi32(a, _mm_srli_epi64(a, 32)), sumsB = _mm_add_epi32(b, _mm_srli_epi64(b, 32));
+  return _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(sumsA), _mm_castsi128_ps(sumsB), 0x88));  // lanes 0, 2, 0, 2
+}
+
+__m128i Least(__m128i a, __m128i b) {
+  const __m128i aGreater = _mm_cmpgt_epi32(a, b);
+  return _mm_or_si128(_mm_and_si128(aGreater, b), _mm_andnot_si128(aGreater, a));
+}
+
+}  // namespace
+
+void TSlowColorLookup::KeepCandidates(const TCandidate* from, int count, int red, int green, int blue, int shift,
+                                      std::vector<TCandidate>& out) {
+  const int mask = ~((1 << shift) - 1), extent = (1 << shift) - 1;
+  const int r0 = red & mask, g0 = green & mask, b0 = blue & mask;
+  const __m128i lo = _mm_set_epi16(0, short(b0), short(g0), short(r0), 0, short(b0), short(g0), short(r0));
+  const __m128i hi = _mm_add_epi16(lo, _mm_set_epi16(0, short(extent), short(extent), short(extent), 0,
+                                                     short(extent), short(extent), short(extent)));
+  // Whole groups of four: the last is padded with copies of the last candidate, which
+  // change neither the bound nor (being skipped) the kept list.
+  const int padded = (count + 3) & ~3;
+  TCandidate tail[4];
+  auto fourAt = [&](int i) {
+    if (i + 4 <= count) return reinterpret_cast<const uint8_t*>(from + i);
+    for (int j = 0; j < 4; ++j) tail[j] = from[std::min(i + j, count - 1)];
+    return reinterpret_cast<const uint8_t*>(tail);
+  };
+  // The bound: the least over the candidates of the farthest squared distance to the box.
+  __m128i bound = _mm_set1_epi32(INT_MAX);
+  for (int i = 0; i < padded; i += 4) {
+    const TFourCandidates c = Widen(fourAt(i));
+    const __m128i farLow = _mm_max_epi16(_mm_sub_epi16(c.Low, lo), _mm_sub_epi16(hi, c.Low));
+    const __m128i farHigh = _mm_max_epi16(_mm_sub_epi16(c.High, lo), _mm_sub_epi16(hi, c.High));
+    bound = Least(bound, SquaredSums(farLow, farHigh));
+  }
+  bound = Least(bound, _mm_shuffle_epi32(bound, 0x4E));
+  bound = Least(bound, _mm_shuffle_epi32(bound, 0xB1));
+  // Kept: the candidates whose nearest squared distance to the box is at most the bound.
+  const size_t first = out.size();
+  out.resize(first + static_cast<size_t>(padded));
+  TCandidate* kept = out.data() + first;
+  const __m128i zero = _mm_setzero_si128();
+  size_t n = 0;
+  for (int i = 0; i < padded; i += 4) {
+    const TFourCandidates c = Widen(fourAt(i));
+    const __m128i nearLow = _mm_max_epi16(_mm_max_epi16(_mm_sub_epi16(lo, c.Low), _mm_sub_epi16(c.Low, hi)), zero);
+    const __m128i nearHigh = _mm_max_epi16(_mm_max_epi16(_mm_sub_epi16(lo, c.High), _mm_sub_epi16(c.High, hi)), zero);
+    const int beyond = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(SquaredSums(nearLow, nearHigh), bound)));
+    // Written without branches: whether an entry is kept is hard to predict.
+    for (int j = 0; j < 4; ++j) {
+      kept[n] = from[std::min(i + j, count - 1)];
+      n += ((beyond >> j) & 1) == 0 && i + j < count;
+    }
+  }
+  out.resize(first + n);
+}
+
+#else
+
+namespace {
+
+// Smallest and largest distance of `c` to any point of [lo, hi].
+int NearestGap(int c, int lo, int hi) { return std::max(std::max(lo - c, c - hi), 0); }
+int FarthestGap(int c, int lo, int hi) { return std::max(std::abs(c - lo), std::abs(c - hi)); }
+
+}  // namespace
+
 void TSlowColorLookup::KeepCandidates(const TCandidate* from, int count, int red, int green, int blue, int shift,
                                       std::vector<TCandidate>& out) {
   const int mask = ~((1 << shift) - 1), extent = (1 << shift) - 1;
@@ -119,6 +201,8 @@ void TSlowColorLookup::KeepCandidates(const TCandidate* from, int count, int red
   out.resize(first + n);
 }
 
+#endif
+
 const TSlowColorLookup::TCandidate* TSlowColorLookup::Candidates(int level, int red, int green, int blue,
                                                                  int& count) {
   TWorkspace& w = *FWork;
@@ -140,22 +224,33 @@ const TSlowColorLookup::TCandidate* TSlowColorLookup::Candidates(int level, int 
 }
 
 uint32_t TSlowColorLookup::BuildFineBox(int red, int green, int blue) {
-  TWorkspace& w = *FWork;
-  int parentCount = 0;
-  const TCandidate* parent = Candidates(1, red, green, blue, parentCount);
-  std::vector<TCandidate>& kept = w.Scratch;
+  // A coarser box whose entries fit in the groups that every search scans anyway gives
+  // them to all the 8-wide boxes inside it: filtering further would not shorten a search.
+  constexpr int kShared = 4 * kMinGroups;
+  int count = 0;
+  const TCandidate* coarse = Candidates(0, red, green, blue, count);
+  if (count <= kShared) return StoreGroups(coarse, count, red, green, blue, 5);
+  const TCandidate* middle = Candidates(1, red, green, blue, count);
+  if (count <= kShared) return StoreGroups(middle, count, red, green, blue, 4);
+  std::vector<TCandidate>& kept = FWork->Scratch;
   kept.clear();
-  KeepCandidates(parent, parentCount, red, green, blue, 3, kept);
+  KeepCandidates(middle, count, red, green, blue, 3, kept);
+  return StoreGroups(kept.data(), static_cast<int>(kept.size()), red, green, blue, 3);
+}
+
+uint32_t TSlowColorLookup::StoreGroups(const TCandidate* kept, int count, int red, int green, int blue, int shift) {
+  TWorkspace& w = *FWork;
   const size_t start = w.Groups.size();
-  const size_t groups = std::max<size_t>((kept.size() + 3) / 4, kMinGroups);
+  const int groups = std::max<int>((count + 3) / 4, kMinGroups);
   // Grow first, so that FGroups is never left pointing at freed memory.
-  if (start + groups > w.Groups.capacity()) w.Groups.reserve(std::max(start + groups, 2 * w.Groups.capacity()));
+  const size_t needed = start + static_cast<size_t>(groups);
+  if (needed > w.Groups.capacity()) w.Groups.reserve(std::max(needed, 2 * w.Groups.capacity()));
   FGroups = w.Groups.data();
-  for (size_t first = 0; first < 4 * groups; first += 4) {
+  for (int first = 0; first < 4 * groups; first += 4) {
     TCandidateGroup group{};
-    for (size_t lane = 0; lane < 4; ++lane) {
+    for (int lane = 0; lane < 4; ++lane) {
       // Lanes past the last entry repeat it; a repeat never changes the answer.
-      const TCandidate& c = kept[std::min(first + lane, kept.size() - 1)];
+      const TCandidate& c = kept[std::min(first + lane, count - 1)];
       group.RedGreen[2 * lane] = c.Red;
       group.RedGreen[2 * lane + 1] = c.Green;
       group.BlueIndex[2 * lane] = c.Blue;
@@ -163,10 +258,15 @@ uint32_t TSlowColorLookup::BuildFineBox(int red, int green, int blue) {
     }
     w.Groups.push_back(group);
   }
-  const uint32_t boxIndex = static_cast<uint32_t>(BoxOf(red, green, blue, 3));
-  w.Built[2].push_back(boxIndex);
-  const uint32_t box = static_cast<uint32_t>(start << kCountBits | (w.Groups.size() - start));
-  w.Boxes[2][boxIndex] = box;
+  const uint32_t box = static_cast<uint32_t>(start << kCountBits | static_cast<uint32_t>(groups));
+  const int mask = ~((1 << shift) - 1), end = 1 << shift;
+  for (int b = 0; b < end; b += 8)
+    for (int g = 0; g < end; g += 8)
+      for (int r = 0; r < end; r += 8) {
+        const uint32_t boxIndex = static_cast<uint32_t>(FineBoxOf((red & mask) + r, (green & mask) + g, (blue & mask) + b));
+        w.Built[2].push_back(boxIndex);
+        w.Boxes[2][boxIndex] = box;
+      }
   return box;
 }
 

@@ -21,6 +21,7 @@
 // lookup at a time, so lookups on different threads never share one.
 #pragma once
 
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <memory>
@@ -34,13 +35,23 @@
 
 namespace cw {
 
+namespace slow_lookup_detail {
+// Per component value: bit i of value >> 3 moved to bit 3i.
+constexpr std::array<uint16_t, 256> FineSpreadTable() {
+  std::array<uint16_t, 256> table{};
+  for (int v = 0; v < 256; ++v)
+    for (int bit = 0; bit < 5; ++bit) table[v] = uint16_t(table[v] | (((v >> (3 + bit)) & 1) << (3 * bit)));
+  return table;
+}
+}  // namespace slow_lookup_detail
+
 class TSlowColorLookup final : public TColorLookup {
  public:
   explicit TSlowColorLookup(const TPaletteEntries& palette);
   ~TSlowColorLookup() override;
 
   int Lookup(int red, int green, int blue, TRGBQuad& chosen) override {
-    uint32_t box = FFineBoxes[BoxOf(red, green, blue, 3)];
+    uint32_t box = FFineBoxes[FineBoxOf(red, green, blue)];
     if (box == 0) box = BuildFineBox(red, green, blue);
     const int index = Nearest(FGroups + (box >> kCountBits), box & kCountMask, red, green, blue);
     chosen = FPalette[index];
@@ -73,23 +84,23 @@ class TSlowColorLookup final : public TColorLookup {
     const __m128i redGreen = _mm_set1_epi32(red | green << 16);
     const __m128i blueZero = _mm_set1_epi32(blue);
     const __m128i lowHalves = _mm_set1_epi32(0xFFFF);
+    // Keys offset by the bits of 1.0f are the bits of normal positive floats, whose
+    // order is the keys' order: the single-instruction float minimum picks the least.
+    const __m128i floatOne = _mm_set1_epi32(0x3F800000);
     auto key = [&](const TCandidateGroup& g) {
       const __m128i bytes = _mm_load_si128(reinterpret_cast<const __m128i*>(&g));
       const __m128i dRedGreen = _mm_sub_epi16(_mm_unpacklo_epi8(bytes, zero), redGreen);
       const __m128i dBlueIndex = _mm_sub_epi16(_mm_unpackhi_epi8(bytes, zero), blueZero);
       const __m128i dBlue = _mm_and_si128(dBlueIndex, lowHalves);
       const __m128i distance = _mm_add_epi32(_mm_madd_epi16(dRedGreen, dRedGreen), _mm_madd_epi16(dBlue, dBlue));
-      return _mm_or_si128(_mm_slli_epi32(distance, 8), _mm_srli_epi32(dBlueIndex, 16));
+      const __m128i index = _mm_add_epi32(_mm_srli_epi32(dBlueIndex, 16), floatOne);
+      return _mm_castsi128_ps(_mm_add_epi32(_mm_slli_epi32(distance, 8), index));
     };
-    auto least = [](__m128i a, __m128i b) {
-      const __m128i aGreater = _mm_cmpgt_epi32(a, b);
-      return _mm_or_si128(_mm_and_si128(aGreater, b), _mm_andnot_si128(aGreater, a));
-    };
-    __m128i best = least(least(key(group[0]), key(group[1])), key(group[2]));
-    for (uint32_t i = kMinGroups; i < count; ++i) best = least(best, key(group[i]));
-    best = least(best, _mm_shuffle_epi32(best, 0x4E));  // lanes 2, 3, 0, 1
-    best = least(best, _mm_shuffle_epi32(best, 0xB1));  // lanes 1, 0, 3, 2
-    return _mm_cvtsi128_si32(best) & 255;
+    __m128 best = _mm_min_ps(_mm_min_ps(key(group[0]), key(group[1])), key(group[2]));
+    for (uint32_t i = kMinGroups; i < count; ++i) best = _mm_min_ps(best, key(group[i]));
+    best = _mm_min_ps(best, _mm_shuffle_ps(best, best, 0x4E));  // lanes 2, 3, 0, 1
+    best = _mm_min_ps(best, _mm_shuffle_ps(best, best, 0xB1));  // lanes 1, 0, 3, 2
+    return _mm_cvtsi128_si32(_mm_castps_si128(best)) & 255;
 #else
     int best = INT_MAX;
     for (uint32_t i = 0; i < count; ++i)
@@ -113,6 +124,12 @@ class TSlowColorLookup final : public TColorLookup {
   static constexpr int kCountBits = 9;
   static constexpr uint32_t kCountMask = (1u << kCountBits) - 1;
 
+  // The 8-wide boxes are numbered with the bits of the three components interleaved,
+  // so that boxes near in colour are near in memory and a frame's boxes share cache lines.
+  static constexpr std::array<uint16_t, 256> kFineSpread = slow_lookup_detail::FineSpreadTable();
+  static int FineBoxOf(int red, int green, int blue) {
+    return (kFineSpread[red] << 2) | (kFineSpread[green] << 1) | kFineSpread[blue];
+  }
   static int BoxOf(int red, int green, int blue, int shift) {
     const int bits = 8 - shift;
     return (red >> shift) | ((green >> shift) << bits) | ((blue >> shift) << (2 * bits));
@@ -126,6 +143,9 @@ class TSlowColorLookup final : public TColorLookup {
   const TCandidate* Candidates(int level, int red, int green, int blue, int& count);
   // Builds the 8-wide box holding the colour; answers its packed entry.
   uint32_t BuildFineBox(int red, int green, int blue);
+  // Stores `count` candidates as groups for every 8-wide box inside the box of width
+  // 1 << shift holding the colour; answers their packed entry.
+  uint32_t StoreGroups(const TCandidate* kept, int count, int red, int green, int blue, int shift);
 
   TPaletteEntries FPalette;
   std::unique_ptr<TWorkspace, TWorkspaceReturn> FWork;

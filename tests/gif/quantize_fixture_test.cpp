@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <thread>
+#include <vector>
 
 #include "gif/gif_quantize.h"
 
@@ -81,5 +83,26 @@ TEST(QuantizeBitmapFixture, WholePictureResultsStayTheSame) {
   for (const auto& c : cases) {
     const TBitmap result = QuantizeBitmap(picture, c.reduction, c.dither, nullptr, c.bits);
     EXPECT_EQ(Checksum(result), c.checksum) << "reduction " << c.reduction << ", dither " << c.dither;
+  }
+}
+
+TEST(QuantizeBitmapFixture, ThreadsConvertingAtOnceGetTheSameResults) {
+  // Lookups reuse working memory between frames; two threads at once must not share it.
+  const TBitmap picture = PhotoLikePicture(256, 144);
+  const TBitmap other = PhotoLikePicture(200, 120);
+  const uint64_t expected = Checksum(QuantizeBitmap(picture, rmQuantizeWindows, dmFloydSteinberg, nullptr, 8));
+  const uint64_t expectedOther = Checksum(QuantizeBitmap(other, rmWindows256, dmFloydSteinberg, nullptr, 8));
+  std::vector<uint64_t> first(8), second(8);
+  std::thread a([&] {
+    for (uint64_t& sum : first) sum = Checksum(QuantizeBitmap(picture, rmQuantizeWindows, dmFloydSteinberg, nullptr, 8));
+  });
+  std::thread b([&] {
+    for (uint64_t& sum : second) sum = Checksum(QuantizeBitmap(other, rmWindows256, dmFloydSteinberg, nullptr, 8));
+  });
+  a.join();
+  b.join();
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_EQ(first[i], expected) << i;
+    EXPECT_EQ(second[i], expectedOther) << i;
   }
 }
