@@ -1,0 +1,69 @@
+// The encoder route: an animated GIF made in one task of TFFEncoder, which cuts
+// the work range, resamples rate and size and writes the GIF itself. The run
+// builds the task's option texts, applies the effect through the encoder's video
+// input hook, shows progress and asks the finish question.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "convert/conversion_settings.h"
+#include "convert/run_host.h"
+#include "media/ff_encoder.h"
+
+namespace cw {
+
+// Applies the effect named by `effect` to `bitmap` in place.
+using TEffectFunction = std::function<void(TBitmap& bitmap, const std::string& effect)>;
+
+// Appends one "key value" option to an option text: options holding "-r",
+// "-aspect" or "-t" get their value reduced to digits with one "." (12,5 -> 12.5,
+// 1.2.5 -> 1.25). The text gains a blank before the option.
+void AppendOutputOption(std::string& options, const std::string& option);
+
+// <ResultFolder><input file name with its extension>.gif (clip.mp4 -> clip.mp4.gif).
+std::string EncoderResultPath(const ConversionSettings& settings);
+
+struct TEncoderOptionTexts {
+  std::string Input;   // " -ss 12.5", or empty for a start at 0
+  std::string Output;  // " -r 5 -t 10 -s 320x240"; -s only for a user-defined size
+};
+TEncoderOptionTexts BuildEncoderOptionTexts(const ConversionSettings& settings);
+
+extern const char* const kCannotConvert;   // "Cannot do convert, Error: "
+extern const char* const kFinishCaption;   // "Tips"
+extern const char* const kFinishQuestion;  // "Task has been finished.\rDo you want to open output folder?"
+
+// One run of the route over `encoder`. Attaches the encoder's events for its own
+// lifetime and detaches them when it ends.
+class TEncoderRoute {
+ public:
+  TEncoderRoute(TFFEncoder& encoder, const ConversionSettings& settings, TRunHost& host, TRunFlags& flags,
+                TEffectFunction applyEffect);
+  ~TEncoderRoute();
+  TEncoderRoute(const TEncoderRoute&) = delete;
+  TEncoderRoute& operator=(const TEncoderRoute&) = delete;
+
+  // Sets up and starts the task; on failure tells the user once and clears
+  // EncoderRunning.
+  void StartEncoderTask();
+  // The run's part: start, wait while letting events through (Cancel stops the
+  // task and waits for it), then the finish question after every started task.
+  void Run();
+
+  const std::string& ResultPath() const { return FResultPath; }
+
+ private:
+  void Progress(const TProgressInfo& info);
+  void Terminate(const TTerminateInfo& info);
+  void SetBar(int64_t current, int64_t total, bool withLabel);
+
+  TFFEncoder& FEncoder;
+  const ConversionSettings& FSettings;
+  TRunHost& FHost;
+  TRunFlags& FFlags;
+  TEffectFunction FApplyEffect;
+  std::string FResultPath;
+};
+
+}  // namespace cw
