@@ -1,0 +1,118 @@
+// Dither engines: walk a picture row by row in alternating directions (serpentine,
+// the first row left to right), match each pixel through a colour lookup and,
+// except for dmNearest, spread the matching error to pixels not yet visited.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "gif/gif_color_lookup.h"
+#include "gif/gif_types.h"
+
+namespace cw {
+
+// The dmNearest engine and the base of the others.
+class TDitherEngine {
+ public:
+  TDitherEngine(int width, TColorLookup& lookup) : FLookup(lookup), FWidth(width) {}
+  virtual ~TDitherEngine() = default;
+  TDitherEngine(const TDitherEngine&) = delete;
+  TDitherEngine& operator=(const TDitherEngine&) = delete;
+
+  // Matches the pixel at Column() and moves to the next column of the walk;
+  // answers the palette index, `chosen` receives its colour.
+  virtual int Dither(int red, int green, int blue, TRGBQuad& chosen);
+  // Reverses the direction and puts the column at the start of the next row.
+  virtual void NextLine();
+
+  int Width() const { return FWidth; }
+  int Column() const { return FColumn; }
+  int Direction() const { return FDirection; }
+
+ protected:
+  void NextColumn() { FColumn += FDirection; }
+
+  TColorLookup& FLookup;
+  int FWidth;
+  int FDirection = 1;
+  int FColumn = 0;
+};
+
+// Floyd-Steinberg in integer sixteenths: one row of owed errors serves the current
+// and the next row, with the carried error K and the pending sums P and B per channel.
+class TFloydSteinbergDitherer final : public TDitherEngine {
+ public:
+  TFloydSteinbergDitherer(int width, TColorLookup& lookup);
+  int Dither(int red, int green, int blue, TRGBQuad& chosen) override;
+  void NextLine() override;
+
+ private:
+  // Per channel (red, green, blue): cell x + 1 holds what column x is owed.
+  std::array<std::vector<int>, 3> FErrors;
+  std::array<int, 3> FCurrentError{};    // K: owed to the next pixel of the row
+  std::array<int, 3> FBelowError{};      // B: pending for the next row at this column
+  std::array<int, 3> FBelowPrevError{};  // P: pending for the next row behind this column
+};
+
+// One weight of an error-diffusion matrix: `Row` rows below the pixel, `Offset`
+// columns ahead in the direction of travel (negative: behind).
+struct TDiffusionWeight {
+  int Row;
+  int Offset;
+  int Weight;
+};
+
+struct TDiffusionMatrix {
+  int Divisor;
+  int Rows;   // rows of errors kept: the current one and those below it
+  int Reach;  // largest |Offset|
+  std::vector<TDiffusionWeight> Weights;
+};
+
+// Error diffusion by a matrix, errors kept in units of 1/divisor, per channel one
+// buffer per row (the current row first); the buffers move up at the end of a row.
+class TMatrixDitherer : public TDitherEngine {
+ public:
+  TMatrixDitherer(int width, TColorLookup& lookup, TDiffusionMatrix matrix);
+  int Dither(int red, int green, int blue, TRGBQuad& chosen) override;
+  void NextLine() override;
+
+ private:
+  TDiffusionMatrix FMatrix;
+  // FRows[row][channel][x + Reach]
+  std::vector<std::array<std::vector<int>, 3>> FRows;
+};
+
+const TDiffusionMatrix& StuckiMatrix();
+const TDiffusionMatrix& SierraMatrix();
+const TDiffusionMatrix& JaJuNiMatrix();
+const TDiffusionMatrix& BurkesMatrix();
+const TDiffusionMatrix& SteveArcheMatrix();
+
+class TStuckiDitherer final : public TMatrixDitherer {
+ public:
+  TStuckiDitherer(int width, TColorLookup& lookup) : TMatrixDitherer(width, lookup, StuckiMatrix()) {}
+};
+class TSierraDitherer final : public TMatrixDitherer {
+ public:
+  TSierraDitherer(int width, TColorLookup& lookup) : TMatrixDitherer(width, lookup, SierraMatrix()) {}
+};
+class TJaJuNiDitherer final : public TMatrixDitherer {
+ public:
+  TJaJuNiDitherer(int width, TColorLookup& lookup) : TMatrixDitherer(width, lookup, JaJuNiMatrix()) {}
+};
+class TBurkesDitherer final : public TMatrixDitherer {
+ public:
+  TBurkesDitherer(int width, TColorLookup& lookup) : TMatrixDitherer(width, lookup, BurkesMatrix()) {}
+};
+class TSteveArcheDitherer final : public TMatrixDitherer {
+ public:
+  TSteveArcheDitherer(int width, TColorLookup& lookup)
+      : TMatrixDitherer(width, lookup, SteveArcheMatrix()) {}
+};
+
+// The engine of a dither mode; null for a value outside TDitherMode.
+std::unique_ptr<TDitherEngine> CreateDitherEngine(TDitherMode mode, int width, TColorLookup& lookup);
+
+}  // namespace cw

@@ -1,0 +1,15 @@
+// Writing a file so that a failure never leaves a partial file behind.
+#pragma once
+
+#include <functional>
+#include <ostream>
+#include <string>
+
+namespace cw {
+
+// Calls `write` on a temporary file in the target's folder and renames it to
+// `fileName` when everything was written; on any error the temporary file is removed,
+// an older `fileName` stays untouched, and the error propagates.
+void WriteFileAtomically(const std::string& fileName, const std::function<void(std::ostream&)>& write);
+
+}  // namespace cw

@@ -1,0 +1,111 @@
+#include "gif/gif_quantize.h"
+
+#include <algorithm>
+#include <memory>
+#include <new>
+
+#include "gif/gif_color_lookup.h"
+#include "gif/gif_dither.h"
+#include "gif/gif_octree.h"
+#include "gif/gif_palettes.h"
+#include "gif/gif_slow_lookup.h"
+
+namespace cw {
+
+namespace {
+
+bool KnownReduction(TColorReduction r) { return static_cast<int>(r) >= rmNone && static_cast<int>(r) <= rmPalette; }
+bool KnownDither(TDitherMode d) { return static_cast<int>(d) >= dmNearest && static_cast<int>(d) <= dmBurkes; }
+
+TPaletteEntries PaletteOf(TColorReduction reduction, const TBitmap& picture24, const TPaletteEntries* supplied,
+                          int reductionBits) {
+  switch (reduction) {
+    case rmWindows20: return DefaultSystemPalette();
+    case rmWindows256: return HalftonePalette();
+    case rmWindowsGray: return WindowsGrayPalette();
+    case rmMonochrome: return MonochromePalette();
+    case rmGrayScale: return GrayScalePalette();
+    case rmNetscape: return NetscapePalette();
+    case rmQuantize: return BuildOctreePalette(picture24, 1 << reductionBits, 8, false);
+    case rmQuantizeWindows: return BuildOctreePalette(picture24, 236, 8, true);
+    case rmPalette:
+      // A colour table holds at most 256 entries; further ones could not be indexed.
+      if (!supplied) return {};
+      return TPaletteEntries(supplied->begin(), supplied->begin() + std::min<size_t>(supplied->size(), 256));
+    case rmNone: break;
+  }
+  return {};
+}
+
+std::unique_ptr<TColorLookup> LookupOf(TColorReduction reduction, const TPaletteEntries& palette) {
+  switch (reduction) {
+    case rmMonochrome: return std::make_unique<TMonochromeLookup>();
+    case rmGrayScale: return std::make_unique<TGrayScaleLookup>();
+    case rmNetscape: return std::make_unique<TNetscapeColorLookup>();
+    case rmQuantize: return std::make_unique<TFastColorLookup>(palette);
+    default: return std::make_unique<TSlowColorLookup>(palette);
+  }
+}
+
+// A zero-filled picture, or the encoder's out-of-memory error.
+TBitmap AllocatePicture(int width, int height, int bitsPerPixel) {
+  try {
+    return TBitmap(width, height, bitsPerPixel);
+  } catch (const std::bad_alloc&) {
+    throw GIFOutOfMemory();
+  }
+}
+
+}  // namespace
+
+TBitmap QuantizeBitmap(const TBitmap& source, TColorReduction reduction, TDitherMode dither,
+                       const std::vector<TRGBQuad>* palette, int reductionBits) {
+  if (!KnownReduction(reduction) || !KnownDither(dither)) return TBitmap();
+  if (source.Empty()) throw GIFException("Invalid image dimensions");
+  if (reduction == rmQuantize && (reductionBits < 3 || reductionBits > 8))
+    throw GIFException("Invalid Bits Per Pixel value");
+
+  // Read the source as 24 bits per pixel.
+  TBitmap converted;
+  if (source.BitsPerPixel() != 24) {
+    try {
+      converted = ConvertToTrueColour(source, 24);
+    } catch (const std::bad_alloc&) {
+      throw GIFOutOfMemory();
+    }
+  }
+  const TBitmap& picture = source.BitsPerPixel() == 24 ? source : converted;
+  if (reduction == rmNone) {
+    if (&picture == &converted) return converted;
+    TBitmap copy = AllocatePicture(picture.Width(), picture.Height(), 24);
+    std::copy(picture.Bits(), picture.Bits() + picture.BitsSize(), copy.Bits());
+    copy.Transparent = picture.Transparent;
+    copy.Mask = picture.Mask;
+    return copy;
+  }
+
+  const TPaletteEntries entries = PaletteOf(reduction, picture, palette, reductionBits);
+  const std::unique_ptr<TColorLookup> lookup = LookupOf(reduction, entries);
+  TBitmap result = AllocatePicture(picture.Width(), picture.Height(), 8);
+
+  if (lookup->Colors() > 0) {
+    const std::unique_ptr<TDitherEngine> engine = CreateDitherEngine(dither, picture.Width(), *lookup);
+    TRGBQuad chosen;
+    for (int y = 0; y < picture.Height(); ++y) {
+      const uint8_t* in = picture.ScanLine(y);
+      uint8_t* out = result.ScanLine(y);
+      for (int x = engine->Column(); x >= 0 && x < picture.Width(); x = engine->Column()) {
+        const uint8_t* p = in + 3 * x;
+        out[x] = static_cast<uint8_t>(engine->Dither(p[2], p[1], p[0], chosen));
+      }
+      engine->NextLine();
+    }
+  }
+
+  TPaletteEntries& table = result.Palette();
+  table = entries;
+  table.resize(256, MakeRGBQuad(0, 0, 0));
+  return result;
+}
+
+}  // namespace cw

@@ -1,0 +1,132 @@
+// The file layout: header with logical screen and global table, every frame with
+// its extensions, descriptor, local table and coded data, then the trailer.
+#include <algorithm>
+
+#include "common/rounding.h"
+#include "gif/gif_encoder.h"
+#include "gif/gif_file.h"
+#include "gif/gif_image.h"
+#include "gif/gif_writer.h"
+
+namespace cw {
+
+namespace {
+// Entries as red, green, blue, padded with black to 2^BitsPerPixel entries.
+void WriteColorTable(std::ostream& stream, const TGIFColorMap& map) {
+  WriteBytes(stream, map.Data(), static_cast<size_t>(map.Count()) * sizeof(TGIFColor));
+  const int padding = (1 << map.BitsPerPixel()) - map.Count();
+  static const uint8_t black[3 * 256] = {};
+  WriteBytes(stream, black, static_cast<size_t>(padding) * sizeof(TGIFColor));
+}
+
+const char* Signature(TGIFVersion version) {
+  switch (version) {
+    case gv87a: return "GIF87a";
+    case gv89a: return "GIF89a";
+    default: throw GIFException(gif_msg::kUnsupportedVersion);
+  }
+}
+}  // namespace
+
+// Header --------------------------------------------------------------------------
+
+TGIFVersion TGIFHeader::Version() const {
+  return FColorMap.Optimized() || FLogicalScreenDescriptor.AspectRatio != 0 ? gv89a : gv87a;
+}
+
+void TGIFHeader::Clear() {
+  FLogicalScreenDescriptor = TLogicalScreenDescriptor{};
+  FColorMap.Clear();
+}
+
+void TGIFHeader::Prepare() {
+  const TGIFImage* image = Image();
+  const int bits = image ? image->BitsPerPixel() : FColorMap.BitsPerPixel();
+  const int resolution = image ? image->ColorResolution() : FColorMap.ColorResolution();
+  uint8_t packed = static_cast<uint8_t>((resolution & 7) << 4);
+  if (FColorMap.Count() > 0) {
+    packed |= lsdGlobalColorTable;
+    if (FColorMap.Optimized()) packed |= lsdSort;
+    // The size field must describe the table that follows, or decoders read past it.
+    packed |= static_cast<uint8_t>((FColorMap.BitsPerPixel() - 1) & 7);
+  } else {
+    packed |= static_cast<uint8_t>((bits - 1) & 7);
+  }
+  FLogicalScreenDescriptor.PackedFields = packed;
+}
+
+void TGIFHeader::SaveToStream(std::ostream& stream) {
+  const char* signature = Signature(Image() ? Image()->Version() : Version());
+  Prepare();
+  WriteBytes(stream, signature, 6);
+  const TLogicalScreenDescriptor& d = FLogicalScreenDescriptor;
+  WriteUInt16(stream, d.ScreenWidth);
+  WriteUInt16(stream, d.ScreenHeight);
+  WriteByte(stream, d.PackedFields);
+  WriteByte(stream, d.BackgroundColorIndex);
+  WriteByte(stream, d.AspectRatio);
+  if (FColorMap.Count() > 0) WriteColorTable(stream, FColorMap);
+}
+
+void TGIFTrailer::SaveToStream(std::ostream& stream) { WriteByte(stream, bsTrailer); }
+
+// Frame -----------------------------------------------------------------------------
+
+void TGIFSubImage::SaveToStream(std::ostream& stream) {
+  for (const auto& extension : FExtensions) extension->SaveToStream(stream);
+  if (Empty()) return;
+
+  // The interlace flag is kept with a local table too, so the data below is coded in
+  // the order the flag announces.
+  uint8_t& packed = FImageDescriptor.PackedFields;
+  const bool local = FColorMap.Count() > 0;
+  packed &= static_cast<uint8_t>(~(idLocalColorTable | idSort | idColorTableSize));
+  if (local) {
+    packed = static_cast<uint8_t>(packed & idInterlaced);
+    packed |= idLocalColorTable;
+    if (FColorMap.Optimized()) packed |= idSort;
+    packed |= static_cast<uint8_t>((FColorMap.BitsPerPixel() - 1) & idColorTableSize);
+  }
+  const TImageDescriptor& d = FImageDescriptor;
+  WriteByte(stream, d.Separator);
+  for (uint16_t v : {d.Left, d.Top, d.Width, d.Height}) WriteUInt16(stream, v);
+  WriteByte(stream, d.PackedFields);
+  if (local) WriteColorTable(stream, FColorMap);
+
+  TGIFImage* image = Image();
+  const int bits = local ? FColorMap.BitsPerPixel() : (image ? image->BitsPerPixel() : 0);
+  const int maxColor = local ? FColorMap.Count() : 1 << bits;
+  auto encoder = CreateEncoder(image ? image->Compression() : gcLZW);
+  encoder->Compress(stream, bits, maxColor, Data(), Interlaced(), Height(), Width());
+}
+
+// Image -------------------------------------------------------------------------------
+
+void TGIFImage::SaveToStream(std::ostream& stream) {
+  if (Version() == gvUnknown) throw GIFException(gif_msg::kUnsupportedVersion);
+  Progress(psStarting, 0, false, gif_msg::kSaving);
+  try {
+    FHeader.SaveToStream(stream);
+    const int count = FImages.Count();
+    for (int i = 0; i < count; ++i) {
+      FImages[i]->SaveToStream(stream);
+      Progress(psRunning, static_cast<int>(Round((i + 1) * 100.0 / count)), false, gif_msg::kSaving);
+    }
+    TGIFTrailer(this).SaveToStream(stream);
+  } catch (...) {
+    Progress(psEnding, 0, false, gif_msg::kSaving);
+    throw;
+  }
+  Progress(psEnding, 100, true, gif_msg::kSaving);
+}
+
+void TGIFImage::SaveToFile(const std::string& fileName) {
+  if (Version() == gvUnknown) throw GIFException(gif_msg::kUnsupportedVersion);
+  WriteFileAtomically(fileName, [this](std::ostream& stream) { SaveToStream(stream); });
+}
+
+void TGIFItem::SaveToFile(const std::string& fileName) {
+  WriteFileAtomically(fileName, [this](std::ostream& stream) { SaveToStream(stream); });
+}
+
+}  // namespace cw

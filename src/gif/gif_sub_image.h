@@ -1,0 +1,123 @@
+// One frame of a GIF image: position and size on the logical screen, local colour
+// table, one colour index per pixel and the extensions written before it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "common/bitmap.h"
+#include "gif/gif_color_map.h"
+#include "gif/gif_extensions.h"
+#include "gif/gif_image_types.h"
+#include "gif/gif_item.h"
+
+namespace cw {
+
+inline constexpr uint8_t bsImageDescriptor = 0x2C;
+
+#pragma pack(push, 1)
+struct TImageDescriptor {
+  uint8_t Separator = bsImageDescriptor;
+  uint16_t Left = 0, Top = 0, Width = 0, Height = 0;
+  uint8_t PackedFields = 0;
+};
+#pragma pack(pop)
+static_assert(sizeof(TImageDescriptor) == 10);
+
+// Descriptor packed byte.
+inline constexpr uint8_t idLocalColorTable = 0x80;
+inline constexpr uint8_t idInterlaced = 0x40;
+inline constexpr uint8_t idSort = 0x20;
+inline constexpr uint8_t idColorTableSize = 0x07;
+
+class TGIFSubImage : public TGIFItem {
+ public:
+  explicit TGIFSubImage(TGIFImage* image);
+  ~TGIFSubImage() override;
+
+  // Placing; the logical screen grows to hold the frame (with warnings when it was
+  // not empty). A size change drops the caches and reallocates zeroed data.
+  int Left() const { return FImageDescriptor.Left; }
+  int Top() const { return FImageDescriptor.Top; }
+  int Width() const { return FImageDescriptor.Width; }
+  int Height() const { return FImageDescriptor.Height; }
+  void SetLeft(int value);
+  void SetTop(int value);
+  void SetWidth(int value);
+  void SetHeight(int value);
+  // Inclusive rectangle: width = Right - Left + 1.
+  TGIFRect BoundsRect() const;
+  void SetBoundsRect(const TGIFRect& rect);
+
+  bool Interlaced() const { return FImageDescriptor.PackedFields & idInterlaced; }
+  void SetInterlaced(bool value);
+
+  // Addresses into the data; "Invalid pixel coordinates" outside the frame,
+  // "Image is empty" for a row of a frame without data.
+  uint8_t* Pixels(int x, int y);
+  uint8_t* Scanline(int y);
+
+  TGIFLocalColorMap& ColorMap() { return FColorMap; }
+  const TGIFLocalColorMap& ColorMap() const { return FColorMap; }
+  // The local table when it has entries, else the global one when that has entries,
+  // else the (empty) local table.
+  TGIFColorMap& ActiveColorMap();
+  uint8_t* Data() { return FData.data(); }
+  const uint8_t* Data() const { return FData.data(); }
+  int DataSize() const { return static_cast<int>(FData.size()); }
+  TGIFExtensionList& Extensions() { return FExtensions; }
+  const TGIFExtensionList& Extensions() const { return FExtensions; }
+  TGIFGraphicControlExtension* GraphicControlExtension() const { return FGCE; }
+  bool Transparent() const { return FTransparent; }
+  bool Empty() const { return FData.empty() || Width() == 0 || Height() == 0; }
+
+  TGIFVersion Version() const override;
+  int BitsPerPixel() const { return FColorMap.BitsPerPixel(); }
+  int ColorResolution() const { return FColorMap.ColorResolution(); }
+
+  // The cached bitmap; rendered from the data (8 bits, active table) when there is none.
+  const TBitmap& Bitmap();
+  bool HasBitmap() const { return FBitmap.has_value(); }
+  void FreeBitmap() { FBitmap.reset(); }
+  void FreeMask() { FMask.reset(); FNeedMask = true; }
+  void FreePalette() { FLocalPalette.clear(); }
+
+  // Extensions, local table, data, size and transparency go; caches are dropped.
+  void Clear();
+  // Makes the frame from a bitmap (indexed: copied; other depths: reduced by the
+  // image's settings). On an error the frame is left partly built.
+  void Assign(const TBitmap& bitmap);
+
+  void SaveToStream(std::ostream& stream) override;
+
+  // Moves the frame to another image (used when a frame is appended elsewhere).
+  void SetImage(TGIFImage* image) { FImage = image; }
+
+  TImageDescriptor FImageDescriptor;
+
+ private:
+  friend class TGIFGraphicControlExtension;
+
+  void Place(int left, int top, int width, int height);
+  void ImportIndexedRows(const TBitmap& bitmap);
+  void ImportTrueColourRows(const TBitmap& bitmap);
+  void ImportMask(const TBitmap& source);
+  void ReportRowProgress(int row);
+
+  TGIFLocalColorMap FColorMap{this};
+  std::vector<uint8_t> FData;  // Width * Height indices, rows top to bottom
+  bool FTransparent = false;
+  TGIFGraphicControlExtension* FGCE = nullptr;  // not owned
+  std::optional<TBitmap> FBitmap;
+  std::optional<std::vector<uint8_t>> FMask;
+  bool FNeedMask = true;
+  std::vector<TRGBQuad> FLocalPalette;  // cached platform palette
+  // Declared last so it is destroyed first: extensions still see the frame.
+  TGIFExtensionList FExtensions;
+};
+
+using TGIFImageList = TGIFList<TGIFSubImage>;
+
+}  // namespace cw

@@ -1,0 +1,31 @@
+// Writing a file so that a failure never leaves a partial file behind: the data
+// goes to a fresh temporary name in the target's folder and is renamed into place.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace cw {
+
+// Calls `write` with a temporary path in the same folder as `path`, then renames
+// it to `path` (replacing an older file). When `write` throws, or the rename
+// fails, the temporary file is removed and an ImageException travels on.
+void WriteViaTemporaryFile(const std::string& path, const std::function<void(const std::string& tempPath)>& write);
+
+// A byte buffer written whole, atomically.
+void WriteBytesAtomically(const std::string& path, const std::vector<uint8_t>& bytes);
+
+struct TFileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using TFileHandle = std::unique_ptr<std::FILE, TFileCloser>;
+
+// Opens a new file for binary writing; raises ImageException on failure.
+TFileHandle CreateBinaryFile(const std::string& path);
+// fclose with its result checked (buffered data may fail to reach the disk).
+void CloseChecked(TFileHandle& file, const std::string& path);
+
+}  // namespace cw

@@ -1,0 +1,16 @@
+// Resampling of a picture to a new size with one of three filters.
+#pragma once
+
+#include "common/bitmap.h"
+
+namespace cw {
+
+enum TResampleFilter { rfNone, rfBSpline, rfLanczos3 };
+
+// A new picture of the given size. True-colour pictures keep their depth; indexed
+// ones come back at 24 bits. A transparency mask follows by nearest neighbour.
+// With rfNone each destination pixel copies the nearest source pixel; the other
+// filters resample rows first, then columns, through an 8-bit intermediate.
+TBitmap ResampleBitmap(const TBitmap& source, int width, int height, TResampleFilter filter);
+
+}  // namespace cw

@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include "media/image_error.h"
+#include "media/image_resample.h"
+
+using namespace cw;
+
+namespace {
+
+// A grey picture from levels in storage order (bottom row first).
+TBitmap GreyPicture(int width, int height, std::initializer_list<int> levels) {
+  TBitmap b(width, height, 24);
+  auto it = levels.begin();
+  for (int r = 0; r < height; ++r)
+    for (int x = 0; x < width; ++x, ++it) {
+      uint8_t* p = b.StorageRow(r) + 3 * x;
+      p[0] = p[1] = p[2] = static_cast<uint8_t>(*it);
+    }
+  return b;
+}
+
+std::vector<int> Levels(const TBitmap& b) {
+  std::vector<int> out;
+  for (int r = 0; r < b.Height(); ++r)
+    for (int x = 0; x < b.Width(); ++x) out.push_back(b.StorageRow(r)[b.BitsPerPixel() / 8 * x]);
+  return out;
+}
+
+}  // namespace
+
+// Weights worked out by hand from the kernels, with round(256 w), mirrored edges
+// and truncating division by the weight sum.
+TEST(Resample, HandCheckedEnlargements) {
+  const struct {
+    TResampleFilter filter;
+    std::vector<int> expected;
+  } cases[] = {
+      // B-spline 2 -> 3: weights 43/171/43 at whole positions, 5/123/123/5 between.
+      {rfBSpline, {85, 132, 212}},
+      // Lanczos-3 2 -> 3: 6, -35, 156, 156, -35, 6 around the middle (sum 254).
+      {rfLanczos3, {0, 92, 255}},
+      {rfNone, {0, 0, 255}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Levels(ResampleBitmap(GreyPicture(2, 1, {0, 255}), 3, 1, c.filter)), c.expected) << c.filter;
+    // The column pass uses the same weights (bottom row first).
+    EXPECT_EQ(Levels(ResampleBitmap(GreyPicture(1, 2, {0, 255}), 1, 3, c.filter)), c.expected) << c.filter;
+  }
+}
+
+TEST(Resample, TwoDimensionalHandCheckedCase) {
+  // 2x2 -> 3x3 B-spline. Rows first: bottom (0, 255) -> (85, 132, 212), top stays
+  // 255; then each column from its two 8-bit values.
+  const TBitmap out = ResampleBitmap(GreyPicture(2, 2, {0, 255, 255, 255}), 3, 3, rfBSpline);
+  EXPECT_EQ(Levels(out), (std::vector<int>{141, 173, 226, 173, 195, 234, 226, 234, 247}));
+}
+
+TEST(Resample, SawtoothRepeatsEachPixelInABlock) {
+  const TBitmap out = ResampleBitmap(GreyPicture(2, 2, {10, 20, 30, 40}), 4, 4, rfNone);
+  EXPECT_EQ(Levels(out), (std::vector<int>{10, 10, 20, 20, 10, 10, 20, 20, 30, 30, 40, 40, 30, 30, 40, 40}));
+}
+
+TEST(Resample, ShrinkingKeepsAUniformPictureAndSurvivesExtremeRatios) {
+  TBitmap flat(640, 3, 32);
+  for (int r = 0; r < 3; ++r)
+    for (int x = 0; x < 640; ++x) flat.StorageRow(r)[4 * x] = 77;
+  for (TResampleFilter f : {rfBSpline, rfLanczos3}) {
+    for (int width : {160, 7, 1}) {
+      const TBitmap out = ResampleBitmap(flat, width, 1, f);
+      EXPECT_EQ(out.BitsPerPixel(), 32);
+      for (int level : Levels(out)) EXPECT_EQ(level, 77) << f << " " << width;
+    }
+  }
+}
+
+TEST(Resample, RejectsAnEmptyTarget) {
+  EXPECT_THROW(ResampleBitmap(GreyPicture(1, 1, {5}), 0, 3, rfBSpline), ImageException);
+}
