@@ -1,0 +1,69 @@
+#include "player/my_seek.h"
+
+#include "player/player_delay.h"
+
+namespace cw {
+
+namespace {
+
+constexpr int kSeekDecodeAttempts = 10;
+
+// Copies the decoder's picture into the host's preview at 32 bits and draws it.
+void ShowDecodedPicture(TFFDecoder& decoder, TPlayerHost& host) {
+  decoder.SetBitmapBitsPixel(32);
+  TBitmap* preview = host.PreviewBitmap();
+  if (!preview) return;
+  decoder.CopyToBitmap(*preview);
+  host.ShowPreview();
+}
+
+}  // namespace
+
+bool PaintCurrentFrame(TFFDecoder& decoder, PlayerState& state, TPlayerHost& host) {
+  if (host.PreviewAdvancing()) {
+    if (!decoder.Decode(-1)) return false;
+    state.EstimatedPos += state.FrameDuration;
+    ShowDecodedPicture(decoder, host);
+    return true;
+  }
+  if (state.TotalFrames > 0) {
+    TBitmap* preview = host.PreviewBitmap();
+    if (preview) {
+      decoder.CopyToBitmap(*preview);
+      host.ShowPreview();
+    }
+  } else {
+    host.ShowPlaceholder();
+  }
+  return true;
+}
+
+bool MYSeek(TFFDecoder& decoder, PlayerState& state, TPlayerHost& host, int64_t pts) {
+  decoder.Seek(pts);
+  state.EstimatedPos = pts;
+  int64_t last = 0;
+  for (int attempt = 0; attempt < kSeekDecodeAttempts; ++attempt) {
+    if (!decoder.Decode(-1)) continue;
+    state.EstimatedPos += state.FrameDuration;
+    last = decoder.FrameInfo().PTS;
+    if (last <= 0) {
+      // A picture without a time stamp (or the very first one): nothing to aim
+      // at, so this is where the seek lands.
+      ShowDecodedPicture(decoder, host);
+      return true;
+    }
+    break;
+  }
+  while (last < pts) {
+    state.EstimatedPos += state.FrameDuration;
+    if (!decoder.Decode(-1)) break;
+    last = decoder.FrameInfo().PTS;
+    Delay(host, 1);
+    if (state.EscapeHeld) return false;
+  }
+  PaintCurrentFrame(decoder, state, host);
+  state.EstimatedPos += state.FrameDuration;
+  return true;
+}
+
+}  // namespace cw
