@@ -45,10 +45,12 @@ bool MYSeek(TFFDecoder& decoder, PlayerState& state, TPlayerHost& host, int64_t 
   for (int attempt = 0; attempt < kSeekDecodeAttempts; ++attempt) {
     if (!decoder.Decode(-1)) continue;
     state.EstimatedPos += state.FrameDuration;
-    last = decoder.FrameInfo().PTS;
-    if (last <= 0) {
-      // A picture without a time stamp (or the very first one): nothing to aim
-      // at, so this is where the seek lands.
+    const TFrameInfo info = decoder.FrameInfo();
+    last = info.PTS;
+    // A picture without a time stamp gives nothing to aim at: the seek lands here.
+    // The first picture of a stream is at 0 and does carry one, so a seek into
+    // its group of pictures decodes on to the target.
+    if (!info.HasPTS) {
       ShowDecodedPicture(decoder, host);
       return true;
     }
