@@ -24,12 +24,6 @@ struct TPixels {
   int Width() const { return Bitmap.Width(); }
   int Height() const { return Bitmap.Height(); }
   uint8_t* Row(int r) { return Bitmap.StorageRow(r); }
-  // Channel of the pixel at (x, r), coordinates moved to the nearest edge.
-  uint8_t& At(int x, int r, int ch) {
-    x = std::clamp(x, 0, Width() - 1);
-    r = std::clamp(r, 0, Height() - 1);
-    return Bitmap.StorageRow(r)[x * Step + ch];
-  }
 };
 
 template <typename F>
@@ -95,24 +89,38 @@ void Emboss(TPixels& p) {
   }
 }
 
-int DiagonalSum(TPixels& p, int x, int r, int a, int ch) {
-  return p.At(x - a, r - a, ch) + p.At(x + a, r - a, ch) + p.At(x - a, r + a, ch) + p.At(x + a, r + a, ch);
+// Visits every pixel in storage order with the byte offsets of its four diagonal
+// neighbours at distance a (coordinates moved to the nearest edge). The rows are
+// read through the picture itself, so a neighbour already processed in this pass
+// is seen with its new value.
+template <typename F>
+void ForEachWithDiagonals(TPixels& p, int a, F&& f) {
+  const int width = p.Width();
+  std::vector<int> left(width), right(width);
+  for (int x = 0; x < width; ++x) {
+    left[x] = std::clamp(x - a, 0, width - 1) * p.Step;
+    right[x] = std::clamp(x + a, 0, width - 1) * p.Step;
+  }
+  for (int r = 0; r < p.Height(); ++r) {
+    const uint8_t* below = p.Row(std::clamp(r - a, 0, p.Height() - 1));
+    const uint8_t* above = p.Row(std::clamp(r + a, 0, p.Height() - 1));
+    uint8_t* row = p.Row(r);
+    for (int x = 0; x < width; ++x)
+      for (int ch = 0; ch < 3; ++ch) {
+        const int sum = below[left[x] + ch] + below[right[x] + ch] + above[left[x] + ch] + above[right[x] + ch];
+        uint8_t& v = row[x * p.Step + ch];
+        v = f(v, sum);
+      }
+  }
 }
 
 void Blur(TPixels& p) {
-  for (int a = 1; a <= 3; ++a)
-    for (int r = 0; r < p.Height(); ++r)
-      for (int x = 0; x < p.Width(); ++x)
-        for (int ch = 0; ch < 3; ++ch) p.At(x, r, ch) = static_cast<uint8_t>(DiagonalSum(p, x, r, a, ch) / 4);
+  for (int a = 1; a <= 3; ++a) ForEachWithDiagonals(p, a, [](uint8_t, int sum) { return static_cast<uint8_t>(sum / 4); });
 }
 
 void Sharpen(TPixels& p) {
-  for (int r = 0; r < p.Height(); ++r)
-    for (int x = 0; x < p.Width(); ++x)
-      for (int ch = 0; ch < 3; ++ch) {
-        uint8_t& v = p.At(x, r, ch);
-        v = Clamp((10 * v - DiagonalSum(p, x, r, 1, ch)) / 6);  // C++ division truncates toward zero
-      }
+  // C++ division truncates toward zero, as the rule asks.
+  ForEachWithDiagonals(p, 1, [](uint8_t v, int sum) { return Clamp((10 * v - sum) / 6); });
 }
 
 void Noise(TPixels& p) {

@@ -8,12 +8,14 @@
 #include <string>
 
 #include "convert/conversion_settings.h"
+#include "convert/effects.h"
 #include "convert/run_host.h"
 #include "media/ff_encoder.h"
 
 namespace cw {
 
-// Applies the effect named by `effect` to `bitmap` in place.
+// Applies the effect named by `effect` to `bitmap` in place; ApplyEffect
+// (convert/effects.h) unless the caller brings its own.
 using TEffectFunction = std::function<void(TBitmap& bitmap, const std::string& effect)>;
 
 // Appends one "key value" option to an option text: options holding "-r",
@@ -39,7 +41,7 @@ extern const char* const kFinishQuestion;  // "Task has been finished.\rDo you w
 class TEncoderRoute {
  public:
   TEncoderRoute(TFFEncoder& encoder, const ConversionSettings& settings, TRunHost& host, TRunFlags& flags,
-                TEffectFunction applyEffect);
+                TEffectFunction applyEffect = ApplyEffect);
   ~TEncoderRoute();
   TEncoderRoute(const TEncoderRoute&) = delete;
   TEncoderRoute& operator=(const TEncoderRoute&) = delete;

@@ -8,7 +8,6 @@ namespace {
 
 int ClampByte(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
 
-int ChannelOf(const TRGBQuad& c, int channel) { return channel == 0 ? c.Red : (channel == 1 ? c.Green : c.Blue); }
 
 // A row of weights over offsets first..first + n - 1, zeros skipped.
 void AddRow(std::vector<TDiffusionWeight>& weights, int row, int first, std::initializer_list<int> values) {
@@ -41,33 +40,29 @@ void TDitherEngine::NextLine() {
   FColumn = FDirection > 0 ? 0 : FWidth - 1;
 }
 
-TFloydSteinbergDitherer::TFloydSteinbergDitherer(int width, TColorLookup& lookup) : TDitherEngine(width, lookup) {
-  for (auto& row : FErrors) row.assign(static_cast<size_t>(width) + 2, 0);
-}
+TFloydSteinbergDitherer::TFloydSteinbergDitherer(int width, TColorLookup& lookup)
+    : TDitherEngine(width, lookup), FErrors(3 * (static_cast<size_t>(width) + 2), 0) {}
 
 int TFloydSteinbergDitherer::Dither(int red, int green, int blue, TRGBQuad& chosen) {
-  const int x = FColumn + 1;  // cell of this column
-  const int behind = x - FDirection;
-  int v[3] = {red, green, blue};
-  for (int c = 0; c < 3; ++c) v[c] = ClampByte(v[c] + (FErrors[c][x] + FCurrentError[c] + 8) / 16);
-  const int index = FLookup.Lookup(v[0], v[1], v[2], chosen);
-  for (int c = 0; c < 3; ++c) {
-    const int e = v[c] - ChannelOf(chosen, c);
-    FErrors[c][behind] = FBelowPrevError[c] + 3 * e;
-    FBelowPrevError[c] = FBelowError[c] + 5 * e;
-    FBelowError[c] = e;
-    FCurrentError[c] = 7 * e;
-  }
+  int* owed = &FErrors[3 * (FColumn + 1)];
+  int* behind = owed - 3 * FDirection;
+  const int r = ClampByte(red + (owed[0] + FRed.CurrentError + 8) / 16);
+  const int g = ClampByte(green + (owed[1] + FGreen.CurrentError + 8) / 16);
+  const int b = ClampByte(blue + (owed[2] + FBlue.CurrentError + 8) / 16);
+  const int index = FLookup.Lookup(r, g, b, chosen);
+  FRed.Spread(r - chosen.Red, behind[0]);
+  FGreen.Spread(g - chosen.Green, behind[1]);
+  FBlue.Spread(b - chosen.Blue, behind[2]);
   NextColumn();
   return index;
 }
 
 void TFloydSteinbergDitherer::NextLine() {
-  const int lastCell = (FDirection > 0 ? FWidth - 1 : 0) + 1;
-  for (int c = 0; c < 3; ++c) {
-    FErrors[c][lastCell] = FBelowPrevError[c];
-    FCurrentError[c] = FBelowError[c] = FBelowPrevError[c] = 0;
-  }
+  int* last = &FErrors[3 * ((FDirection > 0 ? FWidth - 1 : 0) + 1)];
+  last[0] = FRed.BelowPrevError;
+  last[1] = FGreen.BelowPrevError;
+  last[2] = FBlue.BelowPrevError;
+  FRed = FGreen = FBlue = TChannel{};
   TDitherEngine::NextLine();
 }
 
@@ -84,7 +79,7 @@ int TMatrixDitherer::Dither(int red, int green, int blue, TRGBQuad& chosen) {
   for (int c = 0; c < 3; ++c) v[c] = ClampByte(v[c] + (FRows[0][c][x] + divisor / 2) / divisor);
   const int index = FLookup.Lookup(v[0], v[1], v[2], chosen);
   for (int c = 0; c < 3; ++c) {
-    const int e = v[c] - ChannelOf(chosen, c);
+    const int e = v[c] - (c == 0 ? chosen.Red : (c == 1 ? chosen.Green : chosen.Blue));
     if (e == 0) continue;
     for (const TDiffusionWeight& w : FMatrix.Weights) FRows[w.Row][c][x + w.Offset * FDirection] += e * w.Weight;
   }

@@ -48,11 +48,22 @@ class TFloydSteinbergDitherer final : public TDitherEngine {
   void NextLine() override;
 
  private:
-  // Per channel (red, green, blue): cell x + 1 holds what column x is owed.
-  std::array<std::vector<int>, 3> FErrors;
-  std::array<int, 3> FCurrentError{};    // K: owed to the next pixel of the row
-  std::array<int, 3> FBelowError{};      // B: pending for the next row at this column
-  std::array<int, 3> FBelowPrevError{};  // P: pending for the next row behind this column
+  // One channel's state; all values in sixteenths.
+  struct TChannel {
+    int CurrentError = 0;    // K: owed to the next pixel of the row
+    int BelowError = 0;      // B: pending for the next row at this column
+    int BelowPrevError = 0;  // P: pending for the next row behind this column
+    // Passes on error e of the pixel whose owed cell is `behind` + d.
+    void Spread(int e, int& behind) {
+      behind = BelowPrevError + 3 * e;
+      BelowPrevError = BelowError + 5 * e;
+      BelowError = e;
+      CurrentError = 7 * e;
+    }
+  };
+  // Cell 3 * (x + 1) + channel holds what column x is owed (red, green, blue).
+  std::vector<int> FErrors;
+  TChannel FRed, FGreen, FBlue;
 };
 
 // One weight of an error-diffusion matrix: `Row` rows below the pixel, `Offset`

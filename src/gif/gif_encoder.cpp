@@ -39,9 +39,7 @@ void TGIFEncoder::Compress(std::ostream& stream, int bitsPerPixel, int maxColor,
   WriteByte(stream, 0);
 }
 
-void TGIFEncoder::CheckIndex(uint8_t index) const {
-  if (index >= MaxColor) throw GIFException(gif_msg::kColorNotInTable);
-}
+void TGIFEncoder::ColorNotInTable() { throw GIFException(gif_msg::kColorNotInTable); }
 
 bool TGIFEncoder::NextRun(const uint8_t*& run, int& count) {
   if (!Interlace) {

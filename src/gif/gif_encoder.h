@@ -54,7 +54,10 @@ class TGIFEncoder {
     }
   }
   // "Color not in color table" for an index at or above MaxColor.
-  void CheckIndex(uint8_t index) const;
+  void CheckIndex(uint8_t index) const {
+    if (index >= MaxColor) [[unlikely]] ColorNotInTable();
+  }
+  [[noreturn]] static void ColorNotInTable();
   // The pixels in coding order as runs of contiguous indices: the whole data, or one
   // row per call in interlace order. Answers false when all pixels were handed out.
   bool NextRun(const uint8_t*& run, int& count);

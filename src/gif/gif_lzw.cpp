@@ -14,27 +14,30 @@ void TLZWEncoder::ResetTable() {
   FreeEntry = ClearCode + 2;
 }
 
+// The loop keeps the string matched so far in a local: the next key depends on it,
+// so it is the one chain the speed of the coder hangs on.
 void TLZWEncoder::EncodePixels() {
   ResetTable();
   const uint8_t* run;
   int count;
   if (!NextRun(run, count)) return;
   CheckIndex(*run);
-  Prefix = *run++;
-  --count;
-  do {
-    for (; count > 0; --count) {
-      const uint8_t index = *run++;
+  int prefix = *run;
+  const uint8_t* p = run + 1;
+  const uint8_t* end = run + count;
+  for (;;) {
+    while (p != end) {
+      const uint8_t index = *p++;
       CheckIndex(index);
-      const uint32_t key = (static_cast<uint32_t>(Prefix) << 8) | index;
+      const uint32_t key = (static_cast<uint32_t>(prefix) << 8) | index;
       int slot;
       const int code = HashTable.Find(key, slot);
       if (code != THashTable::NotFound) {
-        Prefix = code;
+        prefix = code;
         continue;
       }
-      TLZWEncoder::EmitCode(Prefix);
-      Prefix = index;
+      TLZWEncoder::EmitCode(prefix);
+      prefix = index;
       if (FreeEntry >= GIFMaxCode) {
         ResetTable();
       } else {
@@ -42,7 +45,11 @@ void TLZWEncoder::EncodePixels() {
         ++FreeEntry;
       }
     }
-  } while (NextRun(run, count));
+    if (!NextRun(run, count)) break;
+    p = run;
+    end = run + count;
+  }
+  Prefix = prefix;
   EmitCode(Prefix);
 }
 

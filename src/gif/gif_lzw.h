@@ -53,7 +53,15 @@ class THashTable {
   std::array<uint32_t, HashSize> HashTable;
 
  private:
-  static int StartIndex(uint32_t key) { return static_cast<int>(((key >> 4) ^ key) % HashSize); }
+  // ((key >> 4) xor key) mod 8009. The value is below 2^20, so the quotient is
+  // exact as a multiplication by ceil(2^40 / 8009) and a shift; this is the coder's
+  // longest dependency chain, and a division would double it.
+  static int StartIndex(uint32_t key) {
+    const uint64_t h = (key >> 4) ^ key;
+    constexpr uint64_t kReciprocal = ((uint64_t(1) << 40) + HashSize - 1) / HashSize;
+    const uint64_t quotient = (h * kReciprocal) >> 40;
+    return static_cast<int>(h - quotient * HashSize);
+  }
   // Displacement 8009 - i (1 at index 0), wrapping below 0.
   static int NextIndex(int i) {
     int next = i - (i == 0 ? 1 : HashSize - i);

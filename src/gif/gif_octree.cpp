@@ -4,6 +4,20 @@
 
 namespace cw {
 
+namespace {
+
+// Bit i of v moved to bit 3i: interleaving three such values gives per tree level
+// the three bits of a child index.
+constexpr std::array<uint32_t, 256> SpreadTable() {
+  std::array<uint32_t, 256> table{};
+  for (uint32_t v = 0; v < 256; ++v)
+    for (int bit = 0; bit < 8; ++bit) table[v] |= ((v >> bit) & 1u) << (3 * bit);
+  return table;
+}
+constexpr std::array<uint32_t, 256> kSpread = SpreadTable();
+
+}  // namespace
+
 TColorQuantizer::TColorQuantizer(int maxColors, int colorBits) : FMaxColors(maxColors), FColorBits(colorBits) {
   if (colorBits < 1 || colorBits > 8) throw std::invalid_argument("octree depth must be 1..8");
 }
@@ -35,14 +49,14 @@ void TColorQuantizer::AddColor(int red, int green, int blue) {
   if (color == FLastColor && FLastLeaf) {
     node = FLastLeaf;
   } else {
+    // Child index at level L: (bit 7-L of red) * 4 + (bit 7-L of green) * 2 + bit 7-L of blue.
+    const uint32_t path = (kSpread[red] << 2) | (kSpread[green] << 1) | kSpread[blue];
     TOctreeNode** slot = &FTree;
     for (int level = 0;; ++level) {
       if (!*slot) *slot = CreateNode(level);
       node = *slot;
       if (node->IsLeaf) break;
-      const int shift = 7 - level;
-      const int index = (((red >> shift) & 1) << 2) | (((green >> shift) & 1) << 1) | ((blue >> shift) & 1);
-      slot = &node->Child[index];
+      slot = &node->Child[(path >> (21 - 3 * level)) & 7];
     }
     FLastColor = color;
     FLastLeaf = node;

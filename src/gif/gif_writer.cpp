@@ -52,7 +52,6 @@ void TGIFWriter::Write(const void* buffer, size_t count) {
     const size_t n = std::min<size_t>(count, static_cast<size_t>(256 - FBufferCount));
     std::copy(p, p + n, FBuffer + FBufferCount);
     FBufferCount += static_cast<int>(n);
-    FOutputDirty = true;
     p += n;
     count -= n;
     if (FBufferCount == 256) FlushBuffer();
@@ -63,7 +62,6 @@ void TGIFWriter::FlushBuffer() {
   FBuffer[0] = static_cast<uint8_t>(FBufferCount - 1);
   FStream.write(reinterpret_cast<const char*>(FBuffer), FBufferCount);
   FBufferCount = 1;
-  FOutputDirty = false;
 }
 
 }  // namespace cw

@@ -50,10 +50,11 @@ class TGIFWriter : public TGIFStream {
 
   void WriteByte(uint8_t value) {
     FBuffer[FBufferCount++] = value;
-    FOutputDirty = true;
     if (FBufferCount == 256) FlushBuffer();
   }
   void Write(const void* buffer, size_t count);
+  // A partly filled block is pending.
+  bool OutputDirty() const { return FBufferCount > 1; }
   // Writes a pending partial block now.
   void Flush() {
     if (FBufferCount > 1) FlushBuffer();
@@ -61,7 +62,6 @@ class TGIFWriter : public TGIFStream {
 
  private:
   void FlushBuffer();
-  bool FOutputDirty = false;
 };
 
 }  // namespace cw

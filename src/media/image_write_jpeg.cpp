@@ -59,7 +59,6 @@ void SetAsciiTag(ExifData* exif, ExifTag tag, const std::string& text) {
 std::vector<uint8_t> ExifBlock(const TImageParams& params) {
   std::unique_ptr<ExifData, decltype(&exif_data_unref)> exif(exif_data_new(), exif_data_unref);
   if (!exif) throw ImageException("EXIF: out of memory");
-  exif_data_set_option(exif.get(), EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
   exif_data_set_data_type(exif.get(), EXIF_DATA_TYPE_COMPRESSED);
   exif_data_set_byte_order(exif.get(), EXIF_BYTE_ORDER_INTEL);
   exif_data_fix(exif.get());

@@ -1,0 +1,108 @@
+// Colour lookups: the exact nearest-entry query and the cached fast lookup.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <random>
+
+#include "gif/gif_color_lookup.h"
+#include "gif/gif_palettes.h"
+#include "gif/gif_slow_lookup.h"
+
+using namespace cw;
+
+namespace {
+
+TRGBQuad Rgb(int r, int g, int b) { return MakeRGBQuad(uint8_t(r), uint8_t(g), uint8_t(b)); }
+
+// Squared Euclidean distance, the lowest index on ties.
+int BruteNearest(const TPaletteEntries& palette, int r, int g, int b) {
+  int best = -1, bestDistance = INT_MAX;
+  for (int i = 0; i < static_cast<int>(palette.size()); ++i) {
+    const int dr = palette[i].Red - r, dg = palette[i].Green - g, db = palette[i].Blue - b;
+    if (dr * dr + dg * dg + db * db < bestDistance) {
+      bestDistance = dr * dr + dg * dg + db * db;
+      best = i;
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+TEST(SlowColorLookup, MatchesBruteForceNearestSearch) {
+  std::mt19937 random(7);
+  auto byte = [&random] { return static_cast<int>(random() & 255); };
+  TPaletteEntries randomPalette, clustered, withDuplicates;
+  for (int i = 0; i < 256; ++i) randomPalette.push_back(Rgb(byte(), byte(), byte()));
+  for (int i = 0; i < 200; ++i) clustered.push_back(Rgb(100 + byte() % 24, 60 + byte() % 24, 180 + byte() % 24));
+  for (int i = 0; i < 64; ++i) {
+    const TRGBQuad c = Rgb(byte() & 0xF0, byte() & 0xF0, byte() & 0xF0);
+    withDuplicates.push_back(c);
+    withDuplicates.push_back(c);
+  }
+  const TPaletteEntries palettes[] = {HalftonePalette(), DefaultSystemPalette(), WindowsGrayPalette(),
+                                      randomPalette,     clustered,              withDuplicates,
+                                      {Rgb(9, 9, 9)}};
+  for (const TPaletteEntries& palette : palettes) {
+    TSlowColorLookup lookup(palette);
+    for (int n = 0; n < 6000; ++n) {
+      const int r = byte(), g = byte(), b = byte();
+      TRGBQuad chosen;
+      const int index = lookup.Lookup(r, g, b, chosen);
+      ASSERT_EQ(index, BruteNearest(palette, r, g, b)) << palette.size() << " entries, " << r << "," << g << "," << b;
+      ASSERT_EQ(chosen, palette[index]);
+    }
+  }
+}
+
+TEST(SlowColorLookup, TiesGoToTheLowestIndex) {
+  // (0,0,0) is 10 away from entries 0 and 1; (50,50,50) is duplicated at 2 and 3.
+  const TPaletteEntries palette = {Rgb(10, 0, 0), Rgb(0, 10, 0), Rgb(50, 50, 50), Rgb(50, 50, 50)};
+  TSlowColorLookup lookup(palette);
+  TRGBQuad chosen;
+  EXPECT_EQ(lookup.Lookup(0, 0, 0, chosen), 0);
+  EXPECT_EQ(lookup.Lookup(50, 50, 50, chosen), 2);
+  EXPECT_EQ(lookup.Lookup(48, 52, 50, chosen), 2);
+  const TPaletteEntries reversed = {Rgb(0, 10, 0), Rgb(10, 0, 0)};
+  TSlowColorLookup other(reversed);
+  EXPECT_EQ(other.Lookup(0, 0, 0, chosen), 0);
+}
+
+TEST(FastColorLookup, CellAnswersWhatItsFirstSearchFound) {
+  // Cell of 16..23 per component: searched first with (23,23,23), nearest (38,38,38).
+  const TPaletteEntries palette = {Rgb(0, 0, 0), Rgb(38, 38, 38)};
+  TFastColorLookup lookup(palette);
+  TRGBQuad chosen;
+  EXPECT_EQ(lookup.Lookup(23, 23, 23, chosen), 1);
+  EXPECT_EQ(chosen, Rgb(38, 38, 38));
+  EXPECT_EQ(lookup.Lookup(16, 16, 16, chosen), 1);  // nearer to black, but the cell is settled
+  // A fresh lookup searched first with (16,16,16) answers black for the cell.
+  TFastColorLookup fresh(palette);
+  EXPECT_EQ(fresh.Lookup(16, 16, 16, chosen), 0);
+  EXPECT_EQ(fresh.Lookup(23, 23, 23, chosen), 0);
+}
+
+TEST(FastColorLookup, SeedsCellsWithTheFirstEntryOfThatColour) {
+  // (7,7,7) is nearer to (10,10,10) but its cell holds the seeded entry 0.
+  const TPaletteEntries palette = {Rgb(0, 0, 0), Rgb(10, 10, 10), Rgb(2, 2, 2), Rgb(10, 10, 10)};
+  TFastColorLookup lookup(palette);
+  TRGBQuad chosen;
+  EXPECT_EQ(lookup.Lookup(7, 7, 7, chosen), 0);
+  EXPECT_EQ(lookup.Lookup(10, 10, 10, chosen), 1);  // duplicate at 3 does not replace the seed
+}
+
+TEST(FastColorLookup, SearchPicksTheSmallestSumOfDifferencesFirstMatchFirst) {
+  // (60,0,0): sums 60, 50 (entry 1), 50 (entry 2): the first of the equals wins.
+  const TPaletteEntries palette = {Rgb(0, 0, 0), Rgb(60, 50, 0), Rgb(60, 0, 50)};
+  TFastColorLookup lookup(palette);
+  TRGBQuad chosen;
+  EXPECT_EQ(lookup.Lookup(60, 0, 0, chosen), 1);
+  EXPECT_EQ(chosen, Rgb(60, 50, 0));
+  const TPaletteEntries swapped = {Rgb(0, 0, 0), Rgb(60, 0, 50), Rgb(60, 50, 0)};
+  TFastColorLookup other(swapped);
+  EXPECT_EQ(other.Lookup(60, 0, 0, chosen), 1);
+  EXPECT_EQ(chosen, Rgb(60, 0, 50));
+  // The sum of differences, not the Euclidean distance: 50 beats 60 (2500 > 1800).
+  TFastColorLookup sums({Rgb(30, 30, 0), Rgb(50, 0, 0)});
+  EXPECT_EQ(sums.Lookup(0, 0, 0, chosen), 1);
+}

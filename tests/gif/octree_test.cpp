@@ -1,0 +1,91 @@
+// Octree palettes: reduction order, walk order, black padding, the system-colour layout.
+#include <gtest/gtest.h>
+
+#include "gif/gif_octree.h"
+#include "gif/gif_palettes.h"
+#include "gif/gif_quantize.h"
+
+using namespace cw;
+
+namespace {
+
+TRGBQuad Rgb(int r, int g, int b) { return MakeRGBQuad(uint8_t(r), uint8_t(g), uint8_t(b)); }
+
+TBitmap Row(const std::vector<TRGBQuad>& colours) {
+  TBitmap b(static_cast<int>(colours.size()), 1, 24);
+  for (int x = 0; x < b.Width(); ++x) b.SetPixel(x, 0, colours[x]);
+  return b;
+}
+
+const TRGBQuad kBlack = Rgb(0, 0, 0);
+
+}  // namespace
+
+TEST(Octree, TwoColoursAtThreeBitsGiveEightEntriesInWalkOrder) {
+  // Red first in the picture, but blue's branch (child 1) comes before red's (child 4).
+  const TBitmap picture = Row({Rgb(200, 10, 10), Rgb(10, 10, 200), Rgb(200, 10, 10)});
+  EXPECT_EQ(BuildOctreePalette(picture, 8, 8, false),
+            (TPaletteEntries{Rgb(10, 10, 200), Rgb(200, 10, 10), kBlack, kBlack, kBlack, kBlack, kBlack, kBlack}));
+  const TBitmap result = QuantizeBitmap(picture, rmQuantize, dmNearest, nullptr, 3);
+  ASSERT_EQ(result.Palette().size(), 256u);
+  EXPECT_EQ(result.Palette()[1], Rgb(200, 10, 10));
+  for (int i = 2; i < 256; ++i) EXPECT_EQ(result.Palette()[i], kBlack);
+  EXPECT_EQ(result.PixelIndex(0, 0), 1);
+  EXPECT_EQ(result.PixelIndex(1, 0), 0);
+}
+
+TEST(Octree, ReducesTheNewestNodeOfTheDeepestLevelFirst) {
+  // A and B part at level 7, so do C and D; when D makes a fourth leaf, the level-7
+  // node of C and D (created after that of A and B) is merged: (255,255,254.5) -> 254.
+  TColorQuantizer quantizer(3, 8);
+  for (const TRGBQuad& c : {Rgb(0, 0, 0), Rgb(0, 0, 1), Rgb(255, 255, 254), Rgb(255, 255, 255)})
+    quantizer.AddColor(c.Red, c.Green, c.Blue);
+  EXPECT_EQ(quantizer.LeafCount(), 4);  // AddColor alone does not reduce
+  TColorQuantizer reducing(3, 8);
+  reducing.ProcessImage(Row({Rgb(0, 0, 0), Rgb(0, 0, 1), Rgb(255, 255, 254), Rgb(255, 255, 255)}));
+  EXPECT_EQ(reducing.LeafCount(), 3);
+  EXPECT_EQ(reducing.GetColorTable(), (TPaletteEntries{Rgb(0, 0, 0), Rgb(0, 0, 1), Rgb(255, 255, 254)}));
+}
+
+TEST(Octree, ReductionOfASingleChildNodeLeavesTheLeafCount) {
+  // With room for 2: C's chain is the newest at level 7 and has one child, so the
+  // first reduction frees nothing and a second one merges A and B.
+  TColorQuantizer quantizer(2, 8);
+  quantizer.ProcessImage(Row({Rgb(0, 0, 0), Rgb(0, 0, 3), Rgb(255, 255, 255)}));
+  EXPECT_EQ(quantizer.LeafCount(), 2);
+  EXPECT_EQ(quantizer.GetColorTable(), (TPaletteEntries{Rgb(0, 0, 1), Rgb(255, 255, 255)}));
+}
+
+TEST(Octree, ManyColoursLeaveAtMostTheWantedLeavesThenBlack) {
+  TBitmap picture(64, 64, 24);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) picture.SetPixel(x, y, Rgb(x * 4 + 1, y * 4 + 1, (x * y) & 255));
+  TColorQuantizer quantizer(256, 8);
+  quantizer.ProcessImage(picture);
+  ASSERT_LE(quantizer.LeafCount(), 256);
+  ASSERT_GT(quantizer.LeafCount(), 16);
+  const TPaletteEntries table = quantizer.GetColorTable();
+  ASSERT_EQ(table.size(), 256u);
+  for (size_t i = quantizer.LeafCount(); i < table.size(); ++i) EXPECT_EQ(table[i], kBlack) << i;
+  // Every pixel's colour is one palette entry's average neighbourhood: no entry is
+  // empty among the leaves (all have pixels, so none is black here).
+  for (int i = 0; i < quantizer.LeafCount(); ++i) EXPECT_NE(table[i], kBlack) << i;
+}
+
+TEST(Octree, QuantizeWindowsPutsTheSystemColoursAroundTheOctreeEntries) {
+  const TBitmap picture = Row({Rgb(200, 10, 10), Rgb(10, 10, 200)});
+  const TPaletteEntries& system = DefaultSystemPalette();
+  const TBitmap result = QuantizeBitmap(picture, rmQuantizeWindows, dmFloydSteinberg, nullptr, 8);
+  const TPaletteEntries& table = result.Palette();
+  ASSERT_EQ(table.size(), 256u);
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_EQ(table[i], system[i]) << i;
+    EXPECT_EQ(table[246 + i], system[10 + i]) << i;
+  }
+  EXPECT_EQ(table[10], Rgb(10, 10, 200));
+  EXPECT_EQ(table[11], Rgb(200, 10, 10));
+  for (int i = 12; i < 246; ++i) EXPECT_EQ(table[i], kBlack) << i;
+  EXPECT_EQ(result.PixelIndex(0, 0), 11);
+  EXPECT_EQ(result.PixelIndex(1, 0), 10);
+  EXPECT_EQ(BuildOctreePalette(picture, 236, 8, true), table);
+}
