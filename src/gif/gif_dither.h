@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -47,7 +48,15 @@ class TFloydSteinbergDitherer final : public TDitherEngine {
   int Dither(int red, int green, int blue, TRGBQuad& chosen) override;
   void NextLine() override;
 
+  // Dithers the rest of the row from Column(), exactly as Dither per pixel would,
+  // reading blue-green-red pixels from `bgr` and writing indices to the same columns
+  // of `indices`. Called with the lookup's own (final) type, the matching is inlined.
+  template <class TLookup>
+  void DitherRow(TLookup& lookup, const uint8_t* bgr, uint8_t* indices);
+
  private:
+  static int Clamp(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
+
   // One channel's state; all values in sixteenths.
   struct TChannel {
     int CurrentError = 0;    // K: owed to the next pixel of the row
@@ -65,6 +74,32 @@ class TFloydSteinbergDitherer final : public TDitherEngine {
   std::vector<int> FErrors;
   TChannel FRed, FGreen, FBlue;
 };
+
+template <class TLookup>
+void TFloydSteinbergDitherer::DitherRow(TLookup& lookup, const uint8_t* bgr, uint8_t* indices) {
+  // The state in locals: the error stores below cannot then alias it.
+  TChannel red = FRed, green = FGreen, blue = FBlue;
+  int* const errors = FErrors.data();
+  const int direction = FDirection;
+  int x = FColumn;
+  for (; x >= 0 && x < FWidth; x += direction) {
+    int* owed = errors + 3 * (x + 1);
+    int* behind = owed - 3 * direction;
+    const uint8_t* p = bgr + 3 * x;
+    const int r = Clamp(p[2] + (owed[0] + red.CurrentError + 8) / 16);
+    const int g = Clamp(p[1] + (owed[1] + green.CurrentError + 8) / 16);
+    const int b = Clamp(p[0] + (owed[2] + blue.CurrentError + 8) / 16);
+    TRGBQuad chosen;
+    indices[x] = static_cast<uint8_t>(lookup.Lookup(r, g, b, chosen));
+    red.Spread(r - chosen.Red, behind[0]);
+    green.Spread(g - chosen.Green, behind[1]);
+    blue.Spread(b - chosen.Blue, behind[2]);
+  }
+  FRed = red;
+  FGreen = green;
+  FBlue = blue;
+  FColumn = x;
+}
 
 // One weight of an error-diffusion matrix: `Row` rows below the pixel, `Offset`
 // columns ahead in the direction of travel (negative: behind).

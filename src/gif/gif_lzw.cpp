@@ -31,7 +31,7 @@ void TLZWEncoder::EncodePixels() {
       CheckIndex(index);
       const uint32_t key = (static_cast<uint32_t>(prefix) << 8) | index;
       int slot;
-      const int code = HashTable.Find(key, slot);
+      const int code = HashTable.Find(prefix, index, slot);
       if (code != THashTable::NotFound) {
         prefix = code;
         continue;

@@ -30,16 +30,17 @@ class THashTable {
   }
   // One walk for both: the code of the key, or NotFound with `slot` at the empty
   // entry where the key belongs.
-  int Find(uint32_t key, int& slot) const {
-    int i = StartIndex(key);
+  int Find(int prefix, uint8_t index, int& slot) const {
+    const uint32_t key = (static_cast<uint32_t>(prefix) << 8) | index;
+    int i = StartIndex(prefix, index);
     for (;;) {
       const uint32_t entry = HashTable[i];
       const uint32_t stored = entry >> GIFCodeBits;
+      if (stored == key) [[likely]] return static_cast<int>(entry & 0xFFF);
       if (stored == HashKeyMask) {
         slot = i;
         return NotFound;
       }
-      if (stored == key) return static_cast<int>(entry & 0xFFF);
       i = NextIndex(i);
     }
   }
@@ -52,16 +53,27 @@ class THashTable {
 
   std::array<uint32_t, HashSize> HashTable;
 
- private:
-  // ((key >> 4) xor key) mod 8009. The value is below 2^20, so the quotient is
-  // exact as a multiplication by ceil(2^40 / 8009) and a shift; this is the coder's
-  // longest dependency chain, and a division would double it.
-  static int StartIndex(uint32_t key) {
-    const uint64_t h = (key >> 4) ^ key;
-    constexpr uint64_t kReciprocal = ((uint64_t(1) << 40) + HashSize - 1) / HashSize;
-    const uint64_t quotient = (h * kReciprocal) >> 40;
-    return static_cast<int>(h - quotient * HashSize);
+  // ((key >> 4) xor key) mod 8009.
+  static int StartIndex(uint32_t key) { return static_cast<int>(((key >> 4) ^ key) % HashSize); }
+  // The same start index from the key's parts, with the division taken off the
+  // coder's critical path (the next key waits for this one's code). With
+  // P = (prefix << 4) ^ (prefix << 8) and V = index ^ (index >> 4), the hashed value is
+  // P ^ V; V only touches the low byte, whose high nibble in P is prefix & 15. So it is
+  // (P with the low byte cleared) plus a value below 256: the first part mod 8009
+  // comes from a table per prefix, and the sum needs at most one subtraction.
+  static int StartIndex(int prefix, uint8_t index) {
+    const int low = ((prefix & 15) << 4) ^ index ^ (index >> 4);
+    const int start = kPrefixStart[prefix] + low;
+    return start >= HashSize ? start - HashSize : start;
   }
+
+ private:
+  static constexpr std::array<uint16_t, 4096> kPrefixStart = [] {
+    std::array<uint16_t, 4096> table{};
+    for (uint32_t prefix = 0; prefix < 4096; ++prefix)
+      table[prefix] = static_cast<uint16_t>((((prefix << 4) ^ (prefix << 8)) & ~0xFFu) % HashSize);
+    return table;
+  }();
   // Displacement 8009 - i (1 at index 0), wrapping below 0.
   static int NextIndex(int i) {
     int next = i - (i == 0 ? 1 : HashSize - i);

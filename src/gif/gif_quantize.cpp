@@ -56,6 +56,30 @@ TBitmap AllocatePicture(int width, int height, int bitsPerPixel) {
   }
 }
 
+// Floyd-Steinberg a row at a time with the lookup's own type, free of per-pixel
+// virtual calls.
+template <class TLookup>
+void FloydSteinbergRows(TFloydSteinbergDitherer& engine, TLookup& lookup, const TBitmap& picture, TBitmap& result) {
+  for (int y = 0; y < picture.Height(); ++y) {
+    engine.DitherRow(lookup, picture.ScanLine(y), result.ScanLine(y));
+    engine.NextLine();
+  }
+}
+
+// Any engine, one Dither call per pixel in the engine's walk order.
+void DitherRows(TDitherEngine& engine, const TBitmap& picture, TBitmap& result) {
+  TRGBQuad chosen;
+  for (int y = 0; y < picture.Height(); ++y) {
+    const uint8_t* in = picture.ScanLine(y);
+    uint8_t* out = result.ScanLine(y);
+    for (int x = engine.Column(); x >= 0 && x < picture.Width(); x = engine.Column()) {
+      const uint8_t* p = in + 3 * x;
+      out[x] = static_cast<uint8_t>(engine.Dither(p[2], p[1], p[0], chosen));
+    }
+    engine.NextLine();
+  }
+}
+
 }  // namespace
 
 TBitmap QuantizeBitmap(const TBitmap& source, TColorReduction reduction, TDitherMode dither,
@@ -90,16 +114,14 @@ TBitmap QuantizeBitmap(const TBitmap& source, TColorReduction reduction, TDither
 
   if (lookup->Colors() > 0) {
     const std::unique_ptr<TDitherEngine> engine = CreateDitherEngine(dither, picture.Width(), *lookup);
-    TRGBQuad chosen;
-    for (int y = 0; y < picture.Height(); ++y) {
-      const uint8_t* in = picture.ScanLine(y);
-      uint8_t* out = result.ScanLine(y);
-      for (int x = engine->Column(); x >= 0 && x < picture.Width(); x = engine->Column()) {
-        const uint8_t* p = in + 3 * x;
-        out[x] = static_cast<uint8_t>(engine->Dither(p[2], p[1], p[0], chosen));
-      }
-      engine->NextLine();
-    }
+    auto* floydSteinberg = dynamic_cast<TFloydSteinbergDitherer*>(engine.get());
+    auto* slow = dynamic_cast<TSlowColorLookup*>(lookup.get());
+    if (floydSteinberg && slow)
+      FloydSteinbergRows(*floydSteinberg, *slow, picture, result);
+    else if (floydSteinberg)
+      FloydSteinbergRows(*floydSteinberg, *lookup, picture, result);
+    else
+      DitherRows(*engine, picture, result);
   }
 
   TPaletteEntries& table = result.Palette();

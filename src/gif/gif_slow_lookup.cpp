@@ -1,8 +1,9 @@
 #include "gif/gif_slow_lookup.h"
 
 #include <algorithm>
-#include <climits>
+#include <array>
 #include <cstdlib>
+#include <mutex>
 
 namespace cw {
 
@@ -16,14 +17,81 @@ int FarthestGap(int c, int lo, int hi) { return std::max(std::abs(c - lo), std::
 
 }  // namespace
 
+struct TSlowColorLookup::TWorkspace {
+  // Per level (32-, 16-, 8-wide) the packed box entries and the boxes built since
+  // the workspace was taken, so that handing it back clears only those.
+  std::array<std::vector<uint32_t>, 3> Boxes{std::vector<uint32_t>(8 * 8 * 8), std::vector<uint32_t>(16 * 16 * 16),
+                                             std::vector<uint32_t>(32 * 32 * 32)};
+  std::array<std::vector<uint32_t>, 3> Built;
+  std::array<std::vector<TCandidate>, 2> Stores;  // candidates of the 32- and 16-wide boxes
+  std::vector<TCandidateGroup> Groups;            // candidates of the 8-wide boxes
+  std::vector<TCandidate> Entries;                // the whole palette
+  std::vector<TCandidate> Scratch;
+
+  void Clear() {
+    for (size_t level = 0; level < Boxes.size(); ++level) {
+      for (uint32_t box : Built[level]) Boxes[level][box] = 0;
+      Built[level].clear();
+    }
+    for (auto& store : Stores) store.clear();
+    Groups.clear();
+    Entries.clear();
+  }
+};
+
+namespace {
+
+// Workspaces handed back, kept for the next lookup; a few cover the threads that
+// reduce frames at the same time.
+struct TWorkspacePool {
+  std::mutex Mutex;
+  std::vector<void*> Free;
+  static constexpr size_t kKept = 4;
+};
+
+TWorkspacePool& Pool() {
+  static TWorkspacePool* pool = new TWorkspacePool;  // never destroyed: lookups may outlive static teardown
+  return *pool;
+}
+
+}  // namespace
+
+void TSlowColorLookup::TWorkspaceReturn::operator()(TWorkspace* workspace) const {
+  workspace->Clear();
+  TWorkspacePool& pool = Pool();
+  {
+    const std::lock_guard<std::mutex> lock(pool.Mutex);
+    if (pool.Free.size() < TWorkspacePool::kKept) {
+      try {
+        pool.Free.push_back(workspace);
+        return;
+      } catch (...) {
+        // No room to keep it: free it below.
+      }
+    }
+  }
+  delete workspace;
+}
+
 TSlowColorLookup::TSlowColorLookup(const TPaletteEntries& palette)
     : TColorLookup(static_cast<int>(std::min<size_t>(palette.size(), 256))),
-      FPalette(palette.begin(), palette.begin() + FColors),
-      FLevels{TLevel{5, std::vector<TBox>(8 * 8 * 8), {}}, TLevel{4, std::vector<TBox>(16 * 16 * 16), {}}},
-      FFine(32 * 32 * 32) {
+      FPalette(palette.begin(), palette.begin() + FColors) {
+  TWorkspacePool& pool = Pool();
+  {
+    const std::lock_guard<std::mutex> lock(pool.Mutex);
+    if (!pool.Free.empty()) {
+      FWork.reset(static_cast<TWorkspace*>(pool.Free.back()));
+      pool.Free.pop_back();
+    }
+  }
+  if (!FWork) FWork.reset(new TWorkspace);
   for (int i = 0; i < FColors; ++i)
-    FEntries.push_back({FPalette[i].Red, FPalette[i].Green, FPalette[i].Blue, uint8_t(i)});
+    FWork->Entries.push_back({FPalette[i].Red, FPalette[i].Green, FPalette[i].Blue, uint8_t(i)});
+  FFineBoxes = FWork->Boxes[2].data();
+  FGroups = FWork->Groups.data();
 }
+
+TSlowColorLookup::~TSlowColorLookup() = default;
 
 void TSlowColorLookup::KeepCandidates(const TCandidate* from, int count, int red, int green, int blue, int shift,
                                       std::vector<TCandidate>& out) {
@@ -53,64 +121,53 @@ void TSlowColorLookup::KeepCandidates(const TCandidate* from, int count, int red
 
 const TSlowColorLookup::TCandidate* TSlowColorLookup::Candidates(int level, int red, int green, int blue,
                                                                  int& count) {
-  TLevel& l = FLevels[level];
-  TBox& box = l.Boxes[BoxOf(red, green, blue, l.Shift)];
-  if (box.Start < 0) {
+  TWorkspace& w = *FWork;
+  std::vector<TCandidate>& store = w.Stores[level];
+  const int shift = 5 - level;
+  const uint32_t boxIndex = static_cast<uint32_t>(BoxOf(red, green, blue, shift));
+  uint32_t box = w.Boxes[level][boxIndex];
+  if (box == 0) {
     int parentCount = FColors;
-    const TCandidate* parent = level == 0 ? FEntries.data() : Candidates(level - 1, red, green, blue, parentCount);
-    FScratch.clear();
-    KeepCandidates(parent, parentCount, red, green, blue, l.Shift, FScratch);
-    box.Start = static_cast<int32_t>(l.Store.size());
-    box.Count = static_cast<int32_t>(FScratch.size());
-    l.Store.insert(l.Store.end(), FScratch.begin(), FScratch.end());
+    const TCandidate* parent = level == 0 ? w.Entries.data() : Candidates(level - 1, red, green, blue, parentCount);
+    const size_t start = store.size();
+    KeepCandidates(parent, parentCount, red, green, blue, shift, store);
+    w.Built[level].push_back(boxIndex);
+    box = static_cast<uint32_t>(start << kCountBits | (store.size() - start));
+    w.Boxes[level][boxIndex] = box;
   }
-  count = box.Count;
-  return l.Store.data() + box.Start;
+  count = static_cast<int>(box & kCountMask);
+  return store.data() + (box >> kCountBits);
 }
 
-const TSlowColorLookup::TBox& TSlowColorLookup::FineBox(int red, int green, int blue) {
-  TBox& box = FFine[BoxOf(red, green, blue, 3)];
-  if (box.Start < 0) {
-    int parentCount = 0;
-    const TCandidate* parent = Candidates(1, red, green, blue, parentCount);
-    std::vector<TCandidate>& kept = FScratch;
-    kept.clear();
-    KeepCandidates(parent, parentCount, red, green, blue, 3, kept);
-    box.Start = static_cast<int32_t>(FFineStore.size());
-    box.Count = static_cast<int32_t>((kept.size() + 3) / 4);
-    for (size_t first = 0; first < kept.size(); first += 4) {
-      TCandidateGroup group{};
-      for (size_t lane = 0; lane < 4; ++lane) {
-        const TCandidate& c = kept[std::min(first + lane, kept.size() - 1)];
-        group.Red[lane] = c.Red;
-        group.Green[lane] = c.Green;
-        group.Blue[lane] = c.Blue;
-        group.Index[lane] = c.Index;
-      }
-      FFineStore.push_back(group);
+uint32_t TSlowColorLookup::BuildFineBox(int red, int green, int blue) {
+  TWorkspace& w = *FWork;
+  int parentCount = 0;
+  const TCandidate* parent = Candidates(1, red, green, blue, parentCount);
+  std::vector<TCandidate>& kept = w.Scratch;
+  kept.clear();
+  KeepCandidates(parent, parentCount, red, green, blue, 3, kept);
+  const size_t start = w.Groups.size();
+  const size_t groups = std::max<size_t>((kept.size() + 3) / 4, kMinGroups);
+  // Grow first, so that FGroups is never left pointing at freed memory.
+  if (start + groups > w.Groups.capacity()) w.Groups.reserve(std::max(start + groups, 2 * w.Groups.capacity()));
+  FGroups = w.Groups.data();
+  for (size_t first = 0; first < 4 * groups; first += 4) {
+    TCandidateGroup group{};
+    for (size_t lane = 0; lane < 4; ++lane) {
+      // Lanes past the last entry repeat it; a repeat never changes the answer.
+      const TCandidate& c = kept[std::min(first + lane, kept.size() - 1)];
+      group.RedGreen[2 * lane] = c.Red;
+      group.RedGreen[2 * lane + 1] = c.Green;
+      group.BlueIndex[2 * lane] = c.Blue;
+      group.BlueIndex[2 * lane + 1] = c.Index;
     }
+    w.Groups.push_back(group);
   }
+  const uint32_t boxIndex = static_cast<uint32_t>(BoxOf(red, green, blue, 3));
+  w.Built[2].push_back(boxIndex);
+  const uint32_t box = static_cast<uint32_t>(start << kCountBits | (w.Groups.size() - start));
+  w.Boxes[2][boxIndex] = box;
   return box;
-}
-
-int TSlowColorLookup::Lookup(int red, int green, int blue, TRGBQuad& chosen) {
-  const TBox& box = FineBox(red, green, blue);
-  const TCandidateGroup* group = FFineStore.data() + box.Start;
-  const float fr = float(red), fg = float(green), fb = float(blue);
-  const TFloatLanes r = {fr, fr, fr, fr}, g = {fg, fg, fg, fg}, b = {fb, fb, fb, fb};
-  // Per lane the key distance * 256 + index: the least key is the nearest entry with
-  // the lowest index. Distances are whole numbers below 2^18, exact in single
-  // precision, so keys fit in 26 bits.
-  TLanes best = {INT_MAX, INT_MAX, INT_MAX, INT_MAX};
-  for (int i = 0; i < box.Count; ++i, ++group) {
-    const TFloatLanes dr = group->Red - r, dg = group->Green - g, db = group->Blue - b;
-    const TLanes key = (__builtin_convertvector(dr * dr + dg * dg + db * db, TLanes) << 8) | group->Index;
-    best = key < best ? key : best;
-  }
-  const int least = std::min(std::min(best[0], best[1]), std::min(best[2], best[3]));
-  const int index = least & 255;
-  chosen = FPalette[index];
-  return index;
 }
 
 int TSlowColorLookup::NearestByFullSearch(int red, int green, int blue) const {

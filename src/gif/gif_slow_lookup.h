@@ -12,13 +12,23 @@
 // the kept entries in index order gives exactly the full search's answer. Boxes are
 // built on first use, each from its parent's entries: 32-wide boxes from the whole
 // palette, 16-wide from 32-wide, 8-wide from 16-wide. An 8-wide box keeps its entries
-// in groups of four lanes (padded with copies of its last entry) so that four
-// distances are computed at once.
+// in groups of four (padded with copies of its last entry), 16 bytes a group, so that
+// four distances are computed at once and the groups of a frame stay in cache.
+//
+// The box tables and candidate stores live in a workspace taken from a shared pool
+// and handed back (emptied, memory kept) when the lookup is destroyed, so a lookup
+// per frame costs no fresh allocation and no page faults. A workspace belongs to one
+// lookup at a time, so lookups on different threads never share one.
 #pragma once
 
-#include <array>
+#include <climits>
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "gif/gif_color_lookup.h"
 
@@ -27,7 +37,15 @@ namespace cw {
 class TSlowColorLookup final : public TColorLookup {
  public:
   explicit TSlowColorLookup(const TPaletteEntries& palette);
-  int Lookup(int red, int green, int blue, TRGBQuad& chosen) override;
+  ~TSlowColorLookup() override;
+
+  int Lookup(int red, int green, int blue, TRGBQuad& chosen) override {
+    uint32_t box = FFineBoxes[BoxOf(red, green, blue, 3)];
+    if (box == 0) box = BuildFineBox(red, green, blue);
+    const int index = Nearest(FGroups + (box >> kCountBits), box & kCountMask, red, green, blue);
+    chosen = FPalette[index];
+    return index;
+  }
 
   // The same answer by scanning the whole palette (for checks and one-off use).
   int NearestByFullSearch(int red, int green, int blue) const;
@@ -36,23 +54,64 @@ class TSlowColorLookup final : public TColorLookup {
   struct TCandidate {
     uint8_t Red, Green, Blue, Index;
   };
-  // Four lanes computed at once (GCC/Clang vector extension, any target).
-  using TLanes = int32_t __attribute__((vector_size(16)));
-  using TFloatLanes = float __attribute__((vector_size(16)));
-  struct TCandidateGroup {
-    TFloatLanes Red, Green, Blue;
-    TLanes Index;
+  // Four candidates j = 0..3: RedGreen holds red j, green j at 2j, 2j + 1 and
+  // BlueIndex blue j, index j likewise, so that widened to 16 bits each pair is one
+  // lane of a multiply-add.
+  struct alignas(16) TCandidateGroup {
+    uint8_t RedGreen[8];
+    uint8_t BlueIndex[8];
   };
-  struct TBox {
-    int32_t Start = -1;  // first candidate (or group) in the store; -1 = not built yet
-    int32_t Count = 0;
+  // Every box has at least this many groups: computing them without a loop keeps the
+  // common case free of hard-to-predict branches.
+  static constexpr uint32_t kMinGroups = 3;
+
+  // The least key distance * 256 + index over the `count` groups, its index being the
+  // nearest entry with the lowest index. Distances are below 2^18, keys below 2^26.
+  static int Nearest(const TCandidateGroup* group, uint32_t count, int red, int green, int blue) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i redGreen = _mm_set1_epi32(red | green << 16);
+    const __m128i blueZero = _mm_set1_epi32(blue);
+    const __m128i lowHalves = _mm_set1_epi32(0xFFFF);
+    auto key = [&](const TCandidateGroup& g) {
+      const __m128i bytes = _mm_load_si128(reinterpret_cast<const __m128i*>(&g));
+      const __m128i dRedGreen = _mm_sub_epi16(_mm_unpacklo_epi8(bytes, zero), redGreen);
+      const __m128i dBlueIndex = _mm_sub_epi16(_mm_unpackhi_epi8(bytes, zero), blueZero);
+      const __m128i dBlue = _mm_and_si128(dBlueIndex, lowHalves);
+      const __m128i distance = _mm_add_epi32(_mm_madd_epi16(dRedGreen, dRedGreen), _mm_madd_epi16(dBlue, dBlue));
+      return _mm_or_si128(_mm_slli_epi32(distance, 8), _mm_srli_epi32(dBlueIndex, 16));
+    };
+    auto least = [](__m128i a, __m128i b) {
+      const __m128i aGreater = _mm_cmpgt_epi32(a, b);
+      return _mm_or_si128(_mm_and_si128(aGreater, b), _mm_andnot_si128(aGreater, a));
+    };
+    __m128i best = least(least(key(group[0]), key(group[1])), key(group[2]));
+    for (uint32_t i = kMinGroups; i < count; ++i) best = least(best, key(group[i]));
+    best = least(best, _mm_shuffle_epi32(best, 0x4E));  // lanes 2, 3, 0, 1
+    best = least(best, _mm_shuffle_epi32(best, 0xB1));  // lanes 1, 0, 3, 2
+    return _mm_cvtsi128_si32(best) & 255;
+#else
+    int best = INT_MAX;
+    for (uint32_t i = 0; i < count; ++i)
+      for (int j = 0; j < 4; ++j) {
+        const int dr = group[i].RedGreen[2 * j] - red, dg = group[i].RedGreen[2 * j + 1] - green;
+        const int db = group[i].BlueIndex[2 * j] - blue;
+        const int key = (dr * dr + dg * dg + db * db) << 8 | group[i].BlueIndex[2 * j + 1];
+        best = key < best ? key : best;
+      }
+    return best & 255;
+#endif
+  }
+
+  struct TWorkspace;
+  struct TWorkspaceReturn {
+    void operator()(TWorkspace* workspace) const;
   };
-  // Candidate lists of the 32- and 16-wide boxes.
-  struct TLevel {
-    int Shift;  // log2 of the box width
-    std::vector<TBox> Boxes;
-    std::vector<TCandidate> Store;
-  };
+
+  // A built box is (first candidate or group in its store) << kCountBits | count;
+  // every box keeps at least one entry, so 0 means "not built yet".
+  static constexpr int kCountBits = 9;
+  static constexpr uint32_t kCountMask = (1u << kCountBits) - 1;
 
   static int BoxOf(int red, int green, int blue, int shift) {
     const int bits = 8 - shift;
@@ -62,16 +121,17 @@ class TSlowColorLookup final : public TColorLookup {
   // the box containing (red, green, blue) of width 1 << shift.
   static void KeepCandidates(const TCandidate* from, int count, int red, int green, int blue, int shift,
                              std::vector<TCandidate>& out);
-  // The candidates of the level-`level` box holding the colour (built when missing).
+  // The candidates of the 32-wide (level 0) or 16-wide (level 1) box holding the
+  // colour, built when missing.
   const TCandidate* Candidates(int level, int red, int green, int blue, int& count);
-  const TBox& FineBox(int red, int green, int blue);
+  // Builds the 8-wide box holding the colour; answers its packed entry.
+  uint32_t BuildFineBox(int red, int green, int blue);
 
   TPaletteEntries FPalette;
-  std::vector<TCandidate> FEntries;
-  std::array<TLevel, 2> FLevels;  // 32-wide, 16-wide
-  std::vector<TBox> FFine;        // 8-wide boxes
-  std::vector<TCandidateGroup> FFineStore;
-  std::vector<TCandidate> FScratch;
+  std::unique_ptr<TWorkspace, TWorkspaceReturn> FWork;
+  // The workspace's 8-wide box table and group store, for the inlined lookup.
+  const uint32_t* FFineBoxes;
+  const TCandidateGroup* FGroups;
 };
 
 }  // namespace cw

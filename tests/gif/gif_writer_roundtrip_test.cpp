@@ -52,6 +52,7 @@ const TCase kCases[] = {
     {300, 200, 256, false, ptNoise}, {300, 200, 216, true, ptGradient}, {333, 7, 100, false, ptRuns},
     {5, 300, 2, true, ptNoise},     {299, 301, 4, false, ptFlat},    {200, 150, 32, false, ptRuns},
     {128, 128, 256, true, ptGradient}, {31, 33, 7, false, ptGradient}, {255, 1, 256, false, ptNoise},
+    {640, 200, 64, false, ptRuns},  // thousands of run codes: resets fall inside runs
 };
 
 void ExpectSameFrames(const TGIFImage& image, const Bytes& file, const std::string& what) {

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "gif/gif_lzw.h"
 #include "gif_writer_fixtures.h"
@@ -17,6 +18,14 @@ constexpr size_t kHeaderSize = 13;  // signature and logical screen descriptor
 // Offset of the first frame's image data when the file has no global table and the
 // frame no extensions.
 size_t FirstDataOffset(int localBits) { return kHeaderSize + 10 + 3 * (size_t(1) << localBits); }
+
+// A fresh folder of its own, so parallel runs never share files.
+std::filesystem::path FreshFolder(const std::string& name) {
+  const auto folder = std::filesystem::temp_directory_path() / (name + "_" + std::to_string(std::random_device{}()));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  return folder;
+}
 
 std::string ErrorOf(const std::function<void()>& action) {
   try {
@@ -185,9 +194,7 @@ TEST(GIFWriter, ImageWithoutFramesWritesNothing) {
   EXPECT_EQ(ErrorOf([&] { image.SaveToStream(out); }), "Unsupported GIF version");
   EXPECT_TRUE(out.str().empty());
 
-  const auto folder = std::filesystem::temp_directory_path() / "gif_writer_test_empty";
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
+  const auto folder = FreshFolder("gif_writer_test_empty");
   const auto path = folder / "out.gif";
   EXPECT_EQ(ErrorOf([&] { image.SaveToFile(path.string()); }), "Unsupported GIF version");
   EXPECT_FALSE(std::filesystem::exists(path));
@@ -198,9 +205,7 @@ TEST(GIFWriter, ImageWithoutFramesWritesNothing) {
 }
 
 TEST(GIFWriter, FailedSaveToFileKeepsTheOlderFileAndLeavesNoTemporary) {
-  const auto folder = std::filesystem::temp_directory_path() / "gif_writer_test_fail";
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
+  const auto folder = FreshFolder("gif_writer_test_fail");
   const auto path = folder / "out.gif";
   { std::ofstream(path) << "older"; }
 
@@ -346,4 +351,12 @@ TEST(GIFWriter, BlockWriterBuffersAndRefusesReading) {
   EXPECT_EQ(uint8_t(s[0]), 255);
   EXPECT_EQ(uint8_t(s[256]), 46);
   EXPECT_EQ(uint8_t(s.back()), 1);
+}
+
+TEST(GIFWriter, HashStartIndexFromPartsMatchesTheKeyRule) {
+  for (int prefix = 0; prefix < 4096; ++prefix)
+    for (int index = 0; index < 256; ++index) {
+      const uint32_t key = (uint32_t(prefix) << 8) | uint32_t(index);
+      ASSERT_EQ(THashTable::StartIndex(prefix, uint8_t(index)), int(((key >> 4) ^ key) % 8009)) << prefix << " " << index;
+    }
 }
