@@ -11,6 +11,7 @@
 #include "common/bitmap.h"
 #include "gif/gif_header.h"
 #include "gif/gif_image_types.h"
+#include "gif/gif_optimize_options.h"
 #include "gif/gif_sub_image.h"
 
 namespace cw {
@@ -97,6 +98,12 @@ class TGIFImage {
   int FAnimationSpeed = 100;
   int FForceFrame = -1;
   TColor FDrawBackgroundColor = 0x1FFFFFFF;
+
+  // In-place shrinking before writing (gif_optimizer.cpp); only rmPalette among the
+  // reductions matters, dither mode and bits are not used.
+  void Optimize(TGIFOptimizeOptions options, TColorReduction reduction, TDitherMode dither, int bits);
+  // Replaces all colour tables by one global table of at most 256 colours sorted by use.
+  void OptimizeColorMap();
 
  private:
   friend class TGIFSubImage;

@@ -97,6 +97,12 @@ class TGIFSubImage : public TGIFItem {
 
   TImageDescriptor FImageDescriptor;
 
+  // Optimisation (gif_frame_optimize.cpp). Crop keeps the smallest rectangle holding
+  // every non-transparent pixel of a transparent frame, or clears the frame when there
+  // is none; Merge makes every pixel that repeats the previous frame's pixel transparent.
+  void Crop();
+  void Merge(TGIFSubImage* previous);
+
  private:
   friend class TGIFGraphicControlExtension;
 

@@ -1,0 +1,190 @@
+#include "gif/gif_color_map_optimizer.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+
+#include "gif/gif_image.h"
+#include "gif/gif_partition_sort.h"
+
+namespace cw {
+
+namespace {
+
+constexpr int32_t kMaxCount = std::numeric_limits<int32_t>::max();
+
+int32_t AddCounts(int64_t a, int64_t b) { return static_cast<int32_t>(std::min<int64_t>(a + b, kMaxCount)); }
+
+int Distance(TColor a, TColor b) {
+  return std::abs(ColorRed(a) - ColorRed(b)) + std::abs(ColorGreen(a) - ColorGreen(b)) +
+         std::abs(ColorBlue(a) - ColorBlue(b));
+}
+
+bool MoreUsed(const TOptimizeEntry& a, const TOptimizeEntry& b) { return a.Count > b.Count; }
+
+}  // namespace
+
+// Histogram -------------------------------------------------------------------
+
+THistogram::THistogram(TGIFColorMap& colorMap)
+    : FCount(colorMap.Count()), FColorMap(&colorMap), FList(static_cast<size_t>(colorMap.Count())) {
+  for (int i = 0; i < FCount; ++i) {
+    FList[i].OldIndex = i;
+    FList[i].Value = ToColor(colorMap.Entry(i));
+  }
+}
+
+bool THistogram::ProcessSubImage(TGIFSubImage& frame) {
+  FImages.push_back(&frame);
+  TGIFGraphicControlExtension* gce = frame.GraphicControlExtension();
+  const int transparent = frame.Transparent() && gce ? gce->TransparentColorIndex() : -1;
+
+  int64_t counts[256] = {};
+  int64_t hidden = 0;
+  bool outside = false;
+  uint8_t* p = frame.Data();
+  for (int n = frame.DataSize(); n > 0; --n, ++p) {
+    if (*p >= FCount) {
+      *p = 0;
+      outside = true;
+    }
+    if (*p == transparent) ++hidden;
+    else ++counts[*p];
+  }
+  // Warned once per frame rather than once per pixel.
+  if (outside) frame.Warning(gsWarning, gif_msg::kColorNotInTable);
+  for (int i = 0; i < FCount; ++i) FList[i].Count = AddCounts(FList[i].Count, counts[i]);
+
+  if (transparent >= 0 && hidden == 0) {
+    gce->FGCExtension.TransparentColorIndex = 0;
+    gce->SetTransparent(false);
+  }
+  return hidden > 0;
+}
+
+void THistogram::Prune() {
+  PartitionSort(FList, 0, static_cast<int>(FList.size()) - 1, MoreUsed);
+  const auto unused = std::find_if(FList.begin(), FList.end(), [](const TOptimizeEntry& e) { return e.Count == 0; });
+  for (auto it = unused; it != FList.end(); ++it) it->Count = TOptimizeEntry::kDropped;
+  FList.erase(unused, FList.end());
+  FCount = static_cast<int>(FList.size());
+}
+
+void THistogram::MapImages(int newTransparentIndex) {
+  uint8_t map[256] = {};
+  for (const TOptimizeEntry& entry : FList) map[entry.OldIndex] = static_cast<uint8_t>(entry.NewIndex);
+  for (TGIFSubImage* frame : FImages) {
+    TGIFGraphicControlExtension* gce = frame->GraphicControlExtension();
+    const bool transparent = newTransparentIndex >= 0 && frame->Transparent() && gce;
+    uint8_t frameMap[256];
+    std::copy(map, map + 256, frameMap);
+    if (transparent) {
+      frameMap[gce->TransparentColorIndex()] = static_cast<uint8_t>(newTransparentIndex);
+      gce->FGCExtension.TransparentColorIndex = static_cast<uint8_t>(newTransparentIndex);
+    }
+    uint8_t* p = frame->Data();
+    for (int n = frame->DataSize(); n > 0; --n, ++p) *p = frameMap[*p];
+  }
+}
+
+// Optimizer -------------------------------------------------------------------
+
+TColorMapOptimizer::TColorMapOptimizer(TGIFImage& image) : FImage(image) {}
+
+void TColorMapOptimizer::Optimize() {
+  BuildHistograms();
+  for (auto& histogram : FHistogramList) {
+    histogram->Prune();
+    for (TOptimizeEntry& entry : histogram->List()) FHistogram.push_back(&entry);
+  }
+  JoinEqualColors();
+  ChooseColors();
+  ApplyColorMap();
+}
+
+void TColorMapOptimizer::BuildHistograms() {
+  TGIFGlobalColorMap& global = FImage.GlobalColorMap();
+  if (global.Count() > 0) {
+    auto histogram = std::make_unique<THistogram>(global);
+    for (const auto& frame : FImage.Images())
+      if (!frame->Empty() && frame->ColorMap().Count() == 0)
+        FUseTransparency |= histogram->ProcessSubImage(*frame);
+    if (!histogram->Images().empty()) FHistogramList.push_back(std::move(histogram));
+  }
+  for (const auto& frame : FImage.Images())
+    if (!frame->Empty() && frame->ColorMap().Count() > 0) {
+      auto histogram = std::make_unique<THistogram>(frame->ColorMap());
+      FUseTransparency |= histogram->ProcessSubImage(*frame);
+      FHistogramList.push_back(std::move(histogram));
+    }
+}
+
+// Runs of the same colour count as one colour: the first of the run keeps the sum.
+void TColorMapOptimizer::JoinEqualColors() {
+  if (FHistogram.empty()) return;
+  PartitionSort(FHistogram, 0, static_cast<int>(FHistogram.size()) - 1,
+                [](const TOptimizeEntry* a, const TOptimizeEntry* b) { return a->Value > b->Value; });
+  TOptimizeEntry* head = FHistogram.front();
+  for (size_t i = 1; i < FHistogram.size(); ++i) {
+    TOptimizeEntry* entry = FHistogram[i];
+    if (entry->Value != head->Value) {
+      head = entry;
+      continue;
+    }
+    head->Count = AddCounts(head->Count, entry->Count);
+    entry->Count = 0;
+    entry->SameAs = head;
+  }
+}
+
+void TColorMapOptimizer::ChooseColors() {
+  if (!FHistogram.empty())
+    PartitionSort(FHistogram, 0, static_cast<int>(FHistogram.size()) - 1,
+                  [](const TOptimizeEntry* a, const TOptimizeEntry* b) { return a->Count > b->Count; });
+  const int limit = FUseTransparency ? TGIFColorMap::MaxColors - 1 : TGIFColorMap::MaxColors;
+  size_t i = 0;
+  for (; i < FHistogram.size() && FHistogram[i]->Count > 0 && FFinalCount < limit; ++i) {
+    FHistogram[i]->NewIndex = FFinalCount;
+    FColorMap[FFinalCount++] = ToGIFColor(FHistogram[i]->Value);
+  }
+  // The rest take the first kept colour at the smallest distance.
+  for (; i < FHistogram.size() && FHistogram[i]->Count > 0; ++i) {
+    int best = 0;
+    int bestDistance = 765;
+    for (int k = 0; k < FFinalCount; ++k) {
+      const int d = Distance(FHistogram[i]->Value, ToColor(FColorMap[k]));
+      if (d < bestDistance) {
+        bestDistance = d;
+        best = k;
+      }
+    }
+    FHistogram[i]->NewIndex = best;
+  }
+  for (; i < FHistogram.size(); ++i)
+    if (FHistogram[i]->SameAs) FHistogram[i]->NewIndex = FHistogram[i]->SameAs->NewIndex;
+  if (FUseTransparency) {
+    FNewTransparentColorIndex = FFinalCount;
+    FColorMap[FFinalCount++] = TGIFColor{0, 0, 0};
+  }
+}
+
+void TColorMapOptimizer::ApplyColorMap() {
+  for (const auto& frame : FImage.Images()) frame->ColorMap().Clear();
+  TGIFGlobalColorMap& global = FImage.GlobalColorMap();
+  global.ImportColorMap(FColorMap, FFinalCount);
+  global.SetOptimized(true);
+  for (auto& histogram : FHistogramList) histogram->MapImages(FNewTransparentColorIndex);
+  for (const auto& frame : FImage.Images()) {
+    frame->FreeBitmap();
+    frame->FreePalette();
+  }
+  FImage.FreeBitmap();
+}
+
+void TGIFImage::OptimizeColorMap() {
+  StopDraw();
+  TColorMapOptimizer(*this).Optimize();
+  Changed();
+}
+
+}  // namespace cw

@@ -1,0 +1,151 @@
+// Merge and Crop of a frame: the two steps that turn the parts of a frame that repeat
+// its predecessor into transparent pixels and cut the transparent border away.
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "gif/gif_image.h"
+#include "gif/gif_sub_image.h"
+
+namespace cw {
+
+namespace {
+
+bool IsScreenCleared(const TGIFSubImage& frame) {
+  const TGIFGraphicControlExtension* gce = frame.GraphicControlExtension();
+  return gce && (gce->Disposal() == dmBackground || gce->Disposal() == dmPrevious);
+}
+
+int TransparentIndexOf(const TGIFSubImage& frame) {
+  return frame.GraphicControlExtension() ? frame.GraphicControlExtension()->TransparentColorIndex() : 0;
+}
+
+// The colour behind an index of a table, none when the index is outside it.
+std::optional<TGIFColor> EntryOf(const TGIFColorMap& map, int index) {
+  if (index >= map.Count()) return std::nullopt;
+  return map.Entry(index);
+}
+
+// For a frame that shares the global table: the transparent index another transparent
+// frame already uses there, unless this frame shows that index as a colour (reusing it
+// would hide those pixels); -1 when a black entry has to be appended instead.
+int ReusableGlobalIndex(TGIFImage& image, TGIFSubImage& frame) {
+  for (const auto& other : image.Images()) {
+    if (other.get() == &frame || other->ColorMap().Count() > 0 || !other->Transparent()) continue;
+    const int index = TransparentIndexOf(*other);
+    if (index >= image.GlobalColorMap().Count()) return -1;
+    const uint8_t* data = frame.Data();
+    return std::find(data, data + frame.DataSize(), index) == data + frame.DataSize() ? index : -1;
+  }
+  return -1;
+}
+
+}  // namespace
+
+void TGIFSubImage::Merge(TGIFSubImage* previous) {
+  if (!previous || Empty() || previous->Empty() || IsScreenCleared(*previous)) return;
+
+  const int left = std::max(Left(), previous->Left());
+  const int top = std::max(Top(), previous->Top());
+  const int right = std::min(Left() + Width(), previous->Left() + previous->Width());
+  const int bottom = std::min(Top() + Height(), previous->Top() + previous->Height());
+  if (left >= right || top >= bottom) return;
+
+  const bool wasTransparent = Transparent();
+  TGIFImage* image = Image();
+  if (!wasTransparent) {
+    const int local = FColorMap.Count();
+    const int global = image ? image->GlobalColorMap().Count() : 0;
+    if (local > 0 ? local >= 256 : (global < 1 || global > 255)) return;
+  }
+
+  TGIFColorMap& map = ActiveColorMap();
+  TGIFColorMap& previousMap = previous->ActiveColorMap();
+  const bool sameMap = &map == &previousMap;
+  const bool previousTransparent = previous->Transparent();
+  const int previousIndex = TransparentIndexOf(*previous);
+  int transparentIndex = wasTransparent ? TransparentIndexOf(*this) : -1;
+
+  // Equal colours answered per pair of indices, worked out on first sight.
+  enum : uint8_t { kUnknown, kEqual, kDifferent };
+  std::vector<uint8_t> equal(256 * 256, kUnknown);
+
+  for (int y = top; y < bottom; ++y) {
+    uint8_t* row = Scanline(y - Top()) + (left - Left());
+    const uint8_t* below = previous->Scanline(y - previous->Top()) + (left - previous->Left());
+    for (int x = 0; x < right - left; ++x) {
+      const int index = row[x];
+      const int other = below[x];
+      if (index == transparentIndex || (previousTransparent && other == previousIndex)) continue;
+      uint8_t& known = equal[index * 256 + other];
+      if (known == kUnknown) {
+        const auto a = EntryOf(map, index);
+        const auto b = EntryOf(previousMap, other);
+        known = (sameMap && index == other) || (a && b && *a == *b) ? kEqual : kDifferent;
+      }
+      if (known != kEqual) continue;
+      if (transparentIndex < 0) {
+        // The first repeated pixel decides the index; appending never moves the others.
+        if (FColorMap.Count() == 0 && image) transparentIndex = ReusableGlobalIndex(*image, *this);
+        if (transparentIndex < 0) transparentIndex = map.Add(MakeColor(0, 0, 0));
+      }
+      row[x] = static_cast<uint8_t>(transparentIndex);
+    }
+  }
+
+  if (!wasTransparent && transparentIndex >= 0) {
+    TGIFGraphicControlExtension* gce = FGCE;
+    if (!gce) {
+      auto created = std::make_unique<TGIFGraphicControlExtension>(this);
+      gce = created.get();
+      FExtensions.Add(std::move(created));
+    }
+    gce->SetTransparent(true);
+    gce->SetTransparentColorIndex(transparentIndex);
+  }
+  FreeBitmap();
+  FreeMask();
+}
+
+void TGIFSubImage::Crop() {
+  if (!Transparent() || Empty()) return;
+  const uint8_t transparent = static_cast<uint8_t>(TransparentIndexOf(*this));
+  const int width = Width();
+  const int height = Height();
+
+  // Bounding box of the pixels that show something.
+  int left = width, right = -1, top = height, bottom = -1;
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* row = FData.data() + static_cast<size_t>(y) * width;
+    int first = 0;
+    while (first < width && row[first] == transparent) ++first;
+    if (first == width) continue;
+    int last = width - 1;
+    while (row[last] == transparent) --last;
+    left = std::min(left, first);
+    right = std::max(right, last);
+    top = std::min(top, y);
+    bottom = y;
+  }
+  if (right < 0) {
+    Clear();
+    return;
+  }
+
+  const int newWidth = right - left + 1;
+  const int newHeight = bottom - top + 1;
+  if (newWidth != width || newHeight != height) {
+    std::vector<uint8_t> kept(static_cast<size_t>(newWidth) * newHeight);
+    for (int y = 0; y < newHeight; ++y)
+      std::memcpy(kept.data() + static_cast<size_t>(y) * newWidth,
+                  FData.data() + static_cast<size_t>(top + y) * width + left, static_cast<size_t>(newWidth));
+    Place(Left() + left, Top() + top, newWidth, newHeight);
+    FData = std::move(kept);
+  }
+  FreeBitmap();
+  FreeMask();
+}
+
+}  // namespace cw

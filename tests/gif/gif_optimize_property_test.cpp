@@ -1,0 +1,182 @@
+// Optimising must not change what a viewer shows. Generated animations (frames on
+// local or global tables, sub-rectangles, transparency, every disposal, long delays)
+// are written before and after Optimize + OptimizeColorMap, decoded by giflib and
+// played by a small compositor; the pictures shown over time must be identical.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+#include "gif_optimize_fixtures.h"
+
+using namespace cw;
+using namespace cw::test;
+
+namespace {
+
+constexpr uint32_t kBackground = 0xFF000000;  // no frame has painted this pixel
+
+// One displayed picture and how long it stays, in hundredths.
+struct TShown {
+  std::vector<uint32_t> Canvas;
+  int64_t Delay;
+  friend bool operator==(const TShown&, const TShown&) = default;
+  friend void PrintTo(const TShown& shown, std::ostream* out) {
+    *out << "picture for " << shown.Delay << ":";
+    for (uint32_t c : shown.Canvas) *out << ' ' << std::hex << c << std::dec;
+  }
+};
+
+// Plays the file: each frame is drawn over the canvas (its transparent pixels leave
+// it alone), shown for its delay, then disposed of. Consecutive equal pictures are
+// joined, so only what is seen, and for how long, is compared.
+std::vector<TShown> Play(const Bytes& file, bool* loops) {
+  TDecodedGif gif(file);
+  EXPECT_TRUE(gif.Ok()) << "giflib error " << gif.Error;
+  std::vector<TShown> shown;
+  if (!gif.Ok()) return shown;
+  const int width = gif.Gif->SWidth, height = gif.Gif->SHeight;
+  std::vector<uint32_t> canvas(static_cast<size_t>(width) * height, kBackground);
+  for (int i = 0; i < gif.Gif->ImageCount; ++i) {
+    const SavedImage& image = gif.Gif->SavedImages[i];
+    GraphicsControlBlock gcb{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
+    DGifSavedExtensionToGCB(gif.Gif, i, &gcb);
+    const ColorMapObject* map = image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : gif.Gif->SColorMap;
+    const std::vector<uint32_t> before = canvas;
+    const GifImageDesc& d = image.ImageDesc;
+    for (int y = 0; y < d.Height; ++y)
+      for (int x = 0; x < d.Width; ++x) {
+        const int index = image.RasterBits[y * d.Width + x];
+        if (index == gcb.TransparentColor || d.Left + x >= width || d.Top + y >= height) continue;
+        const GifColorType c = map->Colors[index];
+        canvas[static_cast<size_t>(d.Top + y) * width + d.Left + x] = MakeColor(c.Red, c.Green, c.Blue);
+      }
+    if (!shown.empty() && shown.back().Canvas == canvas) shown.back().Delay += gcb.DelayTime;
+    else shown.push_back(TShown{canvas, gcb.DelayTime});
+    if (gcb.DisposalMode == DISPOSE_BACKGROUND) {
+      for (int y = d.Top; y < std::min(height, d.Top + d.Height); ++y)
+        for (int x = d.Left; x < std::min(width, d.Left + d.Width); ++x) canvas[static_cast<size_t>(y) * width + x] = kBackground;
+    } else if (gcb.DisposalMode == DISPOSE_PREVIOUS) {
+      canvas = before;
+    }
+  }
+  if (shown.size() == 1) shown[0].Delay = 0;  // a still picture: its delay means nothing
+  *loops = false;
+  const SavedImage& first = gif.Gif->SavedImages[0];
+  for (int e = 0; e < first.ExtensionBlockCount; ++e) {
+    const ExtensionBlock& block = first.ExtensionBlocks[e];
+    if (block.Function == APPLICATION_EXT_FUNC_CODE && block.ByteCount == 11 &&
+        std::memcmp(block.Bytes, "NETSCAPE2.0", 11) == 0)
+      *loops = true;
+  }
+  return shown;
+}
+
+// A random animation; at most 40 + 1 distinct colours, so one table holds them all.
+void Generate(TGIFImage& image, uint32_t seed) {
+  std::mt19937 random(seed);
+  const auto chance = [&](int percent) { return static_cast<int>(random() % 100) < percent; };
+  const auto between = [&](int low, int high) { return low + static_cast<int>(random() % (high - low + 1)); };
+
+  Colors pool;
+  for (int i = 0; i < 40; ++i) pool.push_back(random() & 0xFFFFFF);
+  pool[0] = kBlack;  // black as a shown colour next to the transparent black entries
+  const int width = between(2, 12), height = between(2, 10);
+  Colors global;
+  if (chance(50))
+    for (int i = 0; i < between(1, 12); ++i) global.push_back(pool[random() % pool.size()]);
+  for (TColor c : global) image.GlobalColorMap().Add(c);
+
+  // Roughly what the screen shows before each frame, so that frames repeat it.
+  std::vector<TColor> previous(static_cast<size_t>(width) * height, kBackground);
+  const int frames = between(2, 7);
+  for (int f = 0; f < frames; ++f) {
+    int left = 0, top = 0, w = width, h = height;
+    if (f > 0 && chance(40)) {
+      left = between(0, width - 1), top = between(0, height - 1);
+      w = between(1, width - left), h = between(1, height - top);
+    }
+    const bool onGlobal = !global.empty() && chance(35);
+    const int similarity = chance(30) ? 100 : between(50, 95);
+    const std::vector<TColor> underneath = previous;
+    Colors pixels;
+    for (int y = top; y < top + h; ++y)
+      for (int x = left; x < left + w; ++x) {
+        const TColor below = previous[static_cast<size_t>(y) * width + x];
+        TColor c = below != kBackground && chance(similarity) ? below : pool[random() % pool.size()];
+        if (onGlobal && std::find(global.begin(), global.end(), c) == global.end()) c = global[random() % global.size()];
+        pixels.push_back(c);
+        previous[static_cast<size_t>(y) * width + x] = c;
+      }
+
+    Colors table;
+    if (!onGlobal) {
+      for (TColor c : pixels)
+        if (std::find(table.begin(), table.end(), c) == table.end()) table.push_back(c);
+      std::shuffle(table.begin(), table.end(), random);
+      const int size = chance(15) ? 256 : static_cast<int>(table.size()) + between(0, 3);  // full tables never merge
+      while (static_cast<int>(table.size()) < size - 1) table.push_back(pool[random() % pool.size()]);
+    }
+    const Colors& lookup = onGlobal ? global : table;
+    Bytes indices;
+    for (TColor c : pixels)
+      indices.push_back(static_cast<uint8_t>(std::find(lookup.begin(), lookup.end(), c) - lookup.begin()));
+    // Transparency through an extra entry; sometimes flagged while no pixel uses it.
+    const bool transparent = (onGlobal ? image.GlobalColorMap().Count() : static_cast<int>(table.size())) < 256 &&
+                             chance(30);
+    int transparentIndex = -1;
+    if (transparent) {
+      transparentIndex = onGlobal ? image.GlobalColorMap().Add(kBlack) : static_cast<int>(table.size());
+      if (!onGlobal) table.push_back(pool[random() % pool.size()]);
+      const int share = chance(30) ? 0 : chance(20) ? 100 : between(10, 60);
+      for (auto& index : indices)
+        if (chance(share)) index = static_cast<uint8_t>(transparentIndex);
+    } else if (!onGlobal && static_cast<int>(table.size()) < 256 && chance(50)) {
+      table.push_back(pool[random() % pool.size()]);
+    }
+    // A transparent pixel shows what was below, which later frames are built on.
+    TGIFSubImage& frame = AddFrame(image, w, h, indices, onGlobal ? Colors{} : table, left, top);
+    if (f == 0) AddLoop(frame);
+    static const int kDelays[] = {0, 3, 10, 30000, 65535};
+    const TDisposalMethod disposal = f == 0 || chance(60) ? dmNone : static_cast<TDisposalMethod>(between(1, 3));
+    AddControl(frame, kDelays[random() % 5], disposal);
+    if (transparent) MakeTransparent(frame, transparentIndex);
+    if (disposal == dmPrevious) previous = underneath;
+    if (disposal == dmBackground)
+      for (int y = top; y < top + h; ++y)
+        std::fill_n(previous.begin() + static_cast<ptrdiff_t>(y) * width + left, w, kBackground);
+  }
+}
+
+}  // namespace
+
+TEST(GIFOptimizeProperty, OptimisedFilesShowTheSamePicturesForTheSameTime) {
+  int merged = 0, dropped = 0;
+  for (uint32_t seed = 1; seed <= 400; ++seed) {
+    for (TGIFOptimizeOptions options : {TGIFOptimizeOptions{ooAll}, TGIFOptimizeOptions{23}}) {
+      TGIFImage image;
+      Generate(image, seed);
+      const int framesBefore = image.Images().Count();
+      bool loopsBefore = false, loopsAfter = false;
+      const std::vector<TShown> before = Play(Save(image), &loopsBefore);
+
+      image.Optimize(options, rmNone, dmNearest, 8);
+      if (options == ooAll) image.OptimizeColorMap();
+      const std::vector<TShown> after = Play(Save(image), &loopsAfter);
+
+      ASSERT_EQ(after, before) << "seed " << seed << " options " << options;
+      if (image.Images().Count() > 1) {
+        EXPECT_TRUE(loopsAfter) << "seed " << seed;
+      }
+      if (options == ooAll) {
+        ASSERT_LE(image.GlobalColorMap().Count(), 256);
+        for (const auto& frame : image.Images()) EXPECT_EQ(frame->ColorMap().Count(), 0);
+      }
+      dropped += framesBefore - image.Images().Count();
+      for (const auto& frame : image.Images()) merged += frame->Transparent();
+    }
+  }
+  // The generator must reach the interesting paths for the comparison to mean anything.
+  EXPECT_GT(dropped, 50);
+  EXPECT_GT(merged, 200);
+}
