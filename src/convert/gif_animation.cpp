@@ -37,7 +37,6 @@ int AddAnimationFrame(TGIFImage& gif, const TBitmap& picture, ConversionSettings
 }
 
 void OptimizeAnimation(TGIFImage& gif, int gifQuality) {
-#if __has_include("gif/gif_optimize_options.h")
   constexpr TGIFOptimizeOptions kBestQuality = OptimizeOptionBit(ooCrop) | OptimizeOptionBit(ooMerge) |
                                                OptimizeOptionBit(ooCleanup) | OptimizeOptionBit(ooReduceColors);
   if (gifQuality == gqBestQuality) {
@@ -46,11 +45,6 @@ void OptimizeAnimation(TGIFImage& gif, int gifQuality) {
     gif.Optimize(ooAll, rmNone, dmNearest, 8);
     gif.OptimizeColorMap();
   }
-#else
-  // The optimiser is not part of this build yet: the frames are written as added.
-  (void)gif;
-  (void)gifQuality;
-#endif
 }
 
 }  // namespace cw

@@ -24,11 +24,15 @@ class TRunHost : public TPlayerHost {
   // A plain message box with an OK button.
   virtual void ShowMessage(const std::string& text) = 0;
   // An information box captioned "Tips" with an OK button.
-  virtual void ShowTips(const std::string& text) = 0;
+  virtual void ShowTips(const std::string& text) { ShowMessage(text); }
   // A question with Yes and No; true for Yes.
   virtual bool AskYesNo(const std::string& caption, const std::string& text) = 0;
-  // The overwrite prompt, shown modally centred over the main window.
-  virtual TOverwriteAnswer AskOverwrite(const TOverwriteQuestion& question) = 0;
+  // The overwrite prompt, shown modally centred over the main window. A host
+  // that cannot ask keeps the file (Cancel).
+  virtual TOverwriteAnswer AskOverwrite(const TOverwriteQuestion& question) {
+    (void)question;
+    return {false, false, true};
+  }
 
   // Width of the progress track in pixels; the run rounds the bar to whole pixels
   // of it, and the percentage follows the rounded bar.
