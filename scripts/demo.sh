@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Sets up (packages, build) and runs the main job on the bundled sample clip.
+# Sets up (packages, build) and turns the bundled sample clip into an animated GIF.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-build/clipweaver-cli probe assets/sample.mp4
+build/clipweaver-cli convert assets/sample.mp4 -o build/demo --ips 10 --size 320x180 --overwrite all

@@ -16,6 +16,8 @@ struct TCommand {
 
 const TCommand kCommands[] = {
     {"probe", "probe VIDEO [--ips TEXT]   show what loading VIDEO gives", cw::cli::RunProbe},
+    {"convert", "convert VIDEO [options]    turn the work range into an animated GIF or stills", cw::cli::RunConvert},
+    {"capture", "capture VIDEO --at TIME -o FILE [--size WxH] [--filter F] [--effect NAME]", cw::cli::RunCapture},
 };
 
 void PrintUsage() {

@@ -5,6 +5,9 @@
 
 #include <string>
 
+#include "convert/overwrite_prompt.h"
+#include "player/player_host.h"
+
 namespace cw {
 
 // Flags a run shares with the front end's command handlers; Cancel sets
@@ -15,16 +18,21 @@ struct TRunFlags {
   bool EncoderRunning = false;  // an encoder task is under way
 };
 
-class TRunHost {
+// Pump, and the preview the run's seeks paint, come from TPlayerHost.
+class TRunHost : public TPlayerHost {
  public:
-  virtual ~TRunHost() = default;
-
-  // Lets pending user-interface events through (Cancel, repaints); returns soon.
-  virtual void Pump() = 0;
   // A plain message box with an OK button.
   virtual void ShowMessage(const std::string& text) = 0;
+  // An information box captioned "Tips" with an OK button.
+  virtual void ShowTips(const std::string& text) { ShowMessage(text); }
   // A question with Yes and No; true for Yes.
   virtual bool AskYesNo(const std::string& caption, const std::string& text) = 0;
+  // The overwrite prompt, shown modally centred over the main window. A host
+  // that cannot ask keeps the file (Cancel).
+  virtual TOverwriteAnswer AskOverwrite(const TOverwriteQuestion& question) {
+    (void)question;
+    return {false, false, true};
+  }
 
   // Width of the progress track in pixels; the run rounds the bar to whole pixels
   // of it, and the percentage follows the rounded bar.
@@ -34,9 +42,22 @@ class TRunHost {
   // leaves the label as it is.
   virtual void SetProgress(double fraction, const std::string& percentText) = 0;
   virtual void ShowProgressLabel(bool visible) = 0;
+  // The picture loop starts on picture `index` (from 0) of `count`.
+  virtual void WorkingOn(int index, int count) {
+    (void)index;
+    (void)count;
+  }
 
   // Shows a result: a file selected in the file manager, or (isFolder) a folder.
   virtual void OpenResult(const std::string& path, bool isFolder) = 0;
+
+  // The window's controls are locked for the run and unlocked after it.
+  virtual void LockWindow() {}
+  virtual void UnlockWindow() {}
+  // The "almost done" panel shown while the best-quality GIF is optimised and written.
+  virtual void ShowWaitPanel(bool visible) { (void)visible; }
+  // A file the run has just written (a still, or the animated GIF).
+  virtual void ResultWritten(const std::string& path) { (void)path; }
 };
 
 }  // namespace cw

@@ -203,6 +203,8 @@ bool TFFDecoder::Seek(int64_t pts) {
   if (error < 0)  // some demuxers only seek by any position up to the target
     error = avformat_seek_file(d.Format.get(), d.Stream->index, std::numeric_limits<int64_t>::min(),
                                target, target, 0);
+  if (error < 0 && pts <= 0)  // a stream without time stamps can still be rewound by position
+    error = av_seek_frame(d.Format.get(), -1, 0, AVSEEK_FLAG_BYTE);
   if (error < 0) return d.Fail("seeking failed: " + ff::ErrorText(error));
   avcodec_flush_buffers(d.Codec.get());
   d.InputEnded = d.DecoderEnded = false;
@@ -224,8 +226,10 @@ TFrameInfo TFFDecoder::FrameInfo() const {
   const TImpl& d = *FImpl;
   TFrameInfo info;
   info.Ready = d.Ready;
-  if (d.Ready && d.Current->best_effort_timestamp != AV_NOPTS_VALUE)
+  if (d.Ready && d.Current->best_effort_timestamp != AV_NOPTS_VALUE) {
     info.PTS = d.Microseconds(d.Current->best_effort_timestamp);
+    info.HasPTS = true;
+  }
   return info;
 }
 

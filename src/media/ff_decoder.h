@@ -32,6 +32,7 @@ struct TVideoStreamInfo {
 struct TFrameInfo {
   int64_t PTS = 0;     // µs from the start; 0 when the picture has none
   bool Ready = false;  // a picture is held
+  bool HasPTS = false; // the picture carries a time stamp (PTS 0 may be a real one)
 };
 
 class TFFDecoder {

@@ -1,0 +1,230 @@
+// convert VIDEO [options]: loads VIDEO as the desktop program does, applies the
+// options to the conversion settings, and runs the conversion into
+// <output folder>/OutputPics/.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "cli/cli_arguments.h"
+#include "cli/cli_commands.h"
+#include "cli/cli_host.h"
+#include "common/number_text.h"
+#include "convert/conversion_run.h"
+#include "convert/settings_tables.h"
+#include "player/video_loader.h"
+
+namespace cw::cli {
+
+namespace {
+
+constexpr const char* kConvertUsage =
+    "usage: clipweaver-cli convert VIDEO [options]\n"
+    "  -o, --output-folder DIR   results go to DIR/OutputPics/ (default: the documents folder)\n"
+    "  --start TIME --end TIME   work range; TIME is seconds (12.5) or hh:mm:ss[.fff]\n"
+    "  --ips TEXT                images per second (default 1)\n"
+    "  --size WxH                output size (default: the video's size)\n"
+    "  --filter smooth|sharpen|sawtooth\n"
+    "  --effect NAME             None, Black/White, GrayScale, Emboss, Invert, Blur, Sharpen,\n"
+    "                            Noise, Brighten, Red, Green, Blue\n"
+    "  --format jpg|bmp|gif|still-gif|tga|tif|pcx|png|ico   (default gif: animated)\n"
+    "  --gif-quality 0..6        0 best, 1 FFmpeg's encoder, 2 Netscape 216, 3 grey,\n"
+    "                            4 Windows 20, 5 Windows 4 grey, 6 black/white\n"
+    "  --no-dither               nearest colours instead of Floyd-Steinberg (qualities 2..6)\n"
+    "  --delay SECONDS           delay of each GIF frame (default 0.1)\n"
+    "  --jpeg-quality N  --bmp-colors bw|bw-dither|16|256|24  --tga-colors mono|256|24\n"
+    "  --tga-compress  --tiff-colors mono|256|24  --tiff-compression none|lzw|jpeg|zip\n"
+    "  --ico-size 16|32|64  --ico-colors 16|256|16m  --ico-transparent RRGGBB\n"
+    "  --overwrite ask|all|skip|cancel   existing files (default: ask on a terminal, else cancel)\n"
+    "  -q, --quiet               no progress display\n";
+
+constexpr int kExitCancelled = 130;
+
+// Options that only make sense once the video has been loaded (the load resets
+// the size and the effect).
+struct TConvertOptions {
+  std::string Video;
+  std::string OutputFolder;
+  std::string Start, End;
+  bool SizeGiven = false;
+  std::pair<int, int> Size;
+  std::string Effect;
+  TOverwritePolicy Overwrite = InteractiveTerminal() ? opAsk : opCancel;
+  bool Quiet = false;
+};
+
+// The documents folder ($XDG_DOCUMENTS_DIR, else ~/Documents) when it exists,
+// else the current folder.
+std::string DefaultOutputFolder() {
+  namespace fs = std::filesystem;
+  std::error_code ignored;
+  if (const char* documents = std::getenv("XDG_DOCUMENTS_DIR"); documents && *documents && fs::is_directory(documents, ignored))
+    return documents;
+  if (const char* home = std::getenv("HOME"); home && *home) {
+    const fs::path documents = fs::path(home) / "Documents";
+    if (fs::is_directory(documents, ignored)) return documents.string();
+  }
+  return fs::current_path(ignored).string();
+}
+
+TColor ParseColour(const std::string& option, const std::string& text) {
+  if (text.size() != 6 || text.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+    throw TUsageError(option + ": \"" + text + "\" is not a colour RRGGBB");
+  const auto component = [&](size_t at) { return static_cast<uint8_t>(std::stoi(text.substr(at, 2), nullptr, 16)); };
+  return MakeColor(component(0), component(2), component(4));
+}
+
+void ReadOptions(const std::vector<std::string>& arguments, TConvertOptions& options, ConversionSettings& settings) {
+  TArgumentReader reader(arguments);
+  while (!reader.Done()) {
+    const std::string argument = reader.Next();
+    if (argument == "-o" || argument == "--output-folder") options.OutputFolder = reader.Value(argument);
+    else if (argument == "--start") options.Start = reader.Value(argument);
+    else if (argument == "--end") options.End = reader.Value(argument);
+    else if (argument == "--ips") {
+      settings.ImagesPerSecond = reader.Value(argument);
+      const auto rate = ParseDecimal(settings.ImagesPerSecond);
+      if (!rate || !(*rate > 0) || *rate > 1000)
+        throw TUsageError("--ips: \"" + settings.ImagesPerSecond + "\" is not a rate above 0");
+    } else if (argument == "--size") {
+      options.Size = ParseSizeArgument(argument, reader.Value(argument));
+      options.SizeGiven = true;
+    } else if (argument == "--filter") {
+      settings.Interpolation = ParseChoice(argument, reader.Value(argument), {"smooth", "sharpen", "sawtooth"});
+    } else if (argument == "--effect") {
+      options.Effect = reader.Value(argument);
+      if (EffectIndex(options.Effect) < 0) throw TUsageError("--effect: \"" + options.Effect + "\" names no effect");
+    } else if (argument == "--format") {
+      settings.OutputFormat = ParseChoice(argument, reader.Value(argument),
+                                          {"jpg", "bmp", "gif", "still-gif", "tga", "tif", "pcx", "png", "ico"});
+    } else if (argument == "--gif-quality") {
+      settings.GifQuality = ParseWholeArgument(argument, reader.Value(argument), 0, kGifQualityCount - 1);
+    } else if (argument == "--no-dither") {
+      settings.GifDither = false;
+    } else if (argument == "--delay") {
+      settings.FrameDelay = reader.Value(argument);
+      const auto delay = ParseDecimal(settings.FrameDelay);
+      if (!delay || !(*delay >= 0) || *delay > 655.35)
+        throw TUsageError("--delay: \"" + settings.FrameDelay + "\" is not a delay from 0 to 655.35 seconds");
+    } else if (argument == "--jpeg-quality") {
+      settings.JpegQuality = ParseWholeArgument(argument, reader.Value(argument), 1, 100);
+    } else if (argument == "--bmp-colors") {
+      settings.BmpColors = static_cast<TBmpColors>(
+          ParseChoice(argument, reader.Value(argument), {"bw", "bw-dither", "16", "256", "24"}));
+    } else if (argument == "--tga-colors") {
+      settings.TgaColors = static_cast<TTgaColors>(ParseChoice(argument, reader.Value(argument), {"mono", "256", "24"}));
+    } else if (argument == "--tga-compress") {
+      settings.TgaCompression = true;
+    } else if (argument == "--tiff-colors") {
+      settings.TiffColors = static_cast<TTiffColors>(ParseChoice(argument, reader.Value(argument), {"mono", "256", "24"}));
+    } else if (argument == "--tiff-compression") {
+      settings.TiffCompression = static_cast<TTiffCompression>(
+          ParseChoice(argument, reader.Value(argument), {"none", "lzw", "jpeg", "zip"}));
+    } else if (argument == "--ico-size") {
+      settings.IcoSize = 16 << ParseChoice(argument, reader.Value(argument), {"16", "32", "64"});
+    } else if (argument == "--ico-colors") {
+      settings.IcoColors = static_cast<TIcoColors>(ParseChoice(argument, reader.Value(argument), {"16", "256", "16m"}));
+    } else if (argument == "--ico-transparent") {
+      settings.IcoTransparent = true;
+      settings.IcoTransparentColor = ParseColour(argument, reader.Value(argument));
+    } else if (argument == "--overwrite") {
+      options.Overwrite =
+          static_cast<TOverwritePolicy>(ParseChoice(argument, reader.Value(argument), {"ask", "all", "skip", "cancel"}));
+    } else if (argument == "-q" || argument == "--quiet") {
+      options.Quiet = true;
+    } else if (options.Video.empty() && !argument.empty() && argument[0] != '-') {
+      options.Video = argument;
+    } else {
+      throw TUsageError("unexpected argument \"" + argument + "\"");
+    }
+  }
+  if (options.Video.empty()) throw TUsageError("no VIDEO given");
+}
+
+// The work range from --start/--end within the loaded video.
+void ApplyWorkRange(const TConvertOptions& options, PlayerState& state, ConversionSettings& settings) {
+  const int64_t start = options.Start.empty() ? 0 : ParseTimeArgument("--start", options.Start);
+  int64_t end = options.End.empty() ? state.VideoDuration : ParseTimeArgument("--end", options.End);
+  if (end > state.VideoDuration) end = state.VideoDuration;
+  if (start >= end) throw TUsageError("the work range is empty: --start must lie before --end and the video's end");
+  SetWorkRange(state, settings, start, end);
+}
+
+int ExitCode(const TRunReport& report) {
+  switch (report.Outcome) {
+    case roFinished:
+      if (report.Written == 0 && report.Declined == 0 && report.OutputFrameCount > 0) {
+        PrintMessage("No picture could be written: " + report.LastError);
+        return kExitFailure;
+      }
+      if (report.Failed > 0)
+        PrintMessage(std::to_string(report.Failed) + " picture(s) could not be made; last error: " + report.LastError);
+      return 0;
+    case roCancelled: return kExitCancelled;
+    case roDeclined:
+      PrintMessage("Stopped: an existing file was not overwritten (see --overwrite).");
+      return kExitFailure;
+    case roNotStarted:
+    case roRefused:
+    case roFailed: break;
+  }
+  return kExitFailure;
+}
+
+}  // namespace
+
+int RunConvert(const std::vector<std::string>& arguments) {
+  TConvertOptions options;
+  ConversionSettings settings;
+  try {
+    ReadOptions(arguments, options, settings);
+  } catch (const TUsageError& error) {
+    std::fprintf(stderr, "clipweaver-cli convert: %s\n%s", error.what(), kConvertUsage);
+    return kExitUsage;
+  }
+
+  TFFDecoder decoder;
+  PlayerState state;
+  const TLoadResult load = LoadVideo(decoder, state, settings, options.Video, LibraryFolder());
+  if (!load.Loaded()) {
+    PrintMessage(load.Message + (load.Detail.empty() ? "" : " (" + load.Detail + ")"));
+    return kExitFailure;
+  }
+  try {
+    ApplyWorkRange(options, state, settings);
+  } catch (const TUsageError& error) {
+    std::fprintf(stderr, "clipweaver-cli convert: %s\n", error.what());
+    return kExitUsage;
+  }
+  if (options.SizeGiven) {
+    settings.SizeMode = smUserDefined;
+    settings.OutputWidth = std::to_string(options.Size.first);
+    settings.OutputHeight = std::to_string(options.Size.second);
+  }
+  if (!options.Effect.empty()) settings.Effect = options.Effect;
+  if (options.OutputFolder.empty()) {
+    settings.OutputFolder = DefaultOutputFolder();
+  } else {
+    // A folder named on the command line is made when missing; OutputPics inside it is the run's.
+    std::error_code ignored;
+    std::filesystem::create_directories(options.OutputFolder, ignored);
+    settings.OutputFolder = options.OutputFolder;
+  }
+
+  TFFEncoder encoder;
+  if (settings.EffectiveOutputFormat() == ofAnimatedGif && settings.GifQuality == gqWindows256 &&
+      !encoder.AVLibLoaded() && !encoder.LoadAVLib(LibraryFolder())) {
+    PrintMessage(kLaunchErrorMessage);
+    return kExitFailure;
+  }
+
+  InstallInterruptHandler();
+  TRunFlags flags;
+  TCliRunHost host(flags, options.Overwrite, options.Quiet);
+  TConversionRun run(decoder, encoder, state, settings, host, flags);
+  const TRunReport report = run.Run();
+  host.EndBar();
+  if (report.Written > 0 && !options.Quiet) PrintMessage("Output folder: " + settings.ResultFolder());
+  return ExitCode(report);
+}
+
+}  // namespace cw::cli

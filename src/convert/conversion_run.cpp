@@ -1,0 +1,332 @@
+#include "convert/conversion_run.h"
+
+#include <algorithm>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "common/rounding.h"
+#include "convert/effects.h"
+#include "convert/encoder_route.h"
+#include "convert/gif_animation.h"
+#include "convert/result_names.h"
+#include "convert/still_writer.h"
+#include "player/my_seek.h"
+#include "player/player_delay.h"
+#include "player/video_loader.h"
+
+namespace cw {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Rates at or below this reach every picture by a seek (3.3 s or more apart).
+constexpr double kSeekRate = 0.3;
+
+bool FileExists(const std::string& path) {
+  std::error_code ignored;
+  return fs::exists(path, ignored);
+}
+
+std::string ErrorText(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "unknown error";
+  }
+}
+
+}  // namespace
+
+TConversionRun::TConversionRun(TFFDecoder& decoder, TFFEncoder& encoder, PlayerState& state,
+                               ConversionSettings& settings, TRunHost& host, TRunFlags& flags)
+    : FDecoder(decoder), FEncoder(encoder), FState(state), FSettings(settings), FHost(host), FFlags(flags) {}
+
+TRunReport TConversionRun::Run() {
+  FReport = TRunReport();
+  FFlags.EncoderRunning = false;
+  if (!FDecoder.FileLoaded() || FDecoder.VideoStreamCount() <= 0) {
+    FHost.ShowMessage(kNoVideoMessage);
+    FReport.Outcome = roRefused;
+    return FReport;
+  }
+  if (FSettings.InputFile.empty()) return FReport;
+  if (FSettings.ImagesPerSecondValue(0.0) == 0.0) return FReport;
+  if (FFlags.Converting) {
+    FFlags.CancelRequested = true;
+    return FReport;
+  }
+
+  const int64_t rememberedPos = FState.TimelinePos;
+  MYSeek(FDecoder, FState, FHost, FSettings.StartTime);
+  FHost.LockWindow();
+  Main();
+
+  FFlags.Converting = false;
+  FHost.ShowProgressLabel(false);
+  FHost.UnlockWindow();
+  const double back = FState.VideoDuration > 0
+                          ? static_cast<double>(rememberedPos) / static_cast<double>(FState.VideoDuration)
+                          : 0.0;
+  ShowBar(std::min(back, 1.0), false);
+  return FReport;
+}
+
+void TConversionRun::ShowBar(double fraction, bool withLabel) {
+  const int track = FHost.TrackWidth();
+  if (track <= 0) return;
+  const int64_t bar = std::min<int64_t>(Round(track * fraction), track);
+  const double shown = static_cast<double>(bar) / track;
+  FHost.SetProgress(shown, withLabel ? std::to_string(Round(shown * 100)) + " %" : std::string());
+}
+
+bool TConversionRun::Prepare() {
+  FFlags.Converting = true;
+  FYesToAll = false;
+  FPromptCancelled = false;
+  FReport.Declined = 0;
+
+  if (FSettings.OutputFolder.empty()) {
+    FHost.ShowMessage(kNoOutputFolderMessage);
+    FFlags.Converting = false;
+    FReport.Outcome = roRefused;
+    return false;
+  }
+  const char separator = fs::path::preferred_separator;
+  if (FSettings.OutputFolder.back() != separator) FSettings.OutputFolder += separator;
+  // Only the last level is made: a missing output folder is the user's to fix.
+  const fs::path results = fs::path(FSettings.ResultFolder()).parent_path();
+  std::error_code error;
+  if (!fs::is_directory(results, error)) {
+    fs::create_directory(results, error);
+    if (error || !fs::is_directory(results, error)) {
+      FHost.ShowMessage(kFolderDisabledMessage);
+      FFlags.Converting = false;
+      FReport.Outcome = roRefused;
+      return false;
+    }
+  }
+
+  RecountOutputFrames(FState, FSettings);
+  FReport.OutputFrameCount = FState.OutputFrameCount;
+  FState.TimelinePos = FSettings.StartTime;
+  FFlags.CancelRequested = false;
+  ShowBar(0.0, false);
+  FHost.Pump();
+  return true;
+}
+
+void TConversionRun::Main() {
+  if (!Prepare()) return;
+
+  std::unique_ptr<TGIFImage> gif;
+  if (FSettings.EffectiveOutputFormat() == ofAnimatedGif) {
+    gif = std::make_unique<TGIFImage>();
+    PrepareAnimation(*gif, FSettings);
+    if (FSettings.GifQuality == gqWindows256) {
+      gif.reset();
+      RunEncoderRoute();
+      FHost.Pump();
+      FFlags.Converting = false;
+      return;
+    }
+  }
+
+  FHost.ShowProgressLabel(true);
+  PictureLoop(gif.get());
+  Finish(gif.get());
+}
+
+void TConversionRun::PictureLoop(TGIFImage* gif) {
+  const int32_t count = FState.OutputFrameCount;
+  const int track = FHost.TrackWidth();
+  for (int32_t j = 0; j < count; ++j) {
+    if (FFlags.CancelRequested) break;
+
+    FHost.WorkingOn(j, count);
+    if (track > 0) ShowBar(static_cast<double>(Round(static_cast<double>(track) / count * (j + 1))) / track, true);
+    FHost.Pump();
+
+    const std::string fileName = ResultFileName(FSettings, j, count);
+    FReport.LastFileName = fileName;
+    bool skip = false;
+    if (!FYesToAll && FileExists(fileName)) {
+      const TOverwriteAnswer answer = FHost.AskOverwrite(OverwriteQuestion(fileName, kPromptFourAnswers));
+      FHost.Pump();
+      if (answer.Cancelled) {
+        ++FReport.Declined;
+        FPromptCancelled = true;
+        break;
+      }
+      if (!answer.Confirmed) {
+        ++FReport.Declined;
+        if (gif) break;
+        skip = true;
+      } else if (gif || answer.YesToAll) {
+        // One answer decides for the animated GIF's single name.
+        FYesToAll = true;
+      }
+    }
+
+    if (!skip && ProcessPicture(gif, fileName)) ++FReport.Written;
+    if (!Advance()) break;
+    if (FFlags.CancelRequested) break;
+  }
+}
+
+bool TConversionRun::ProcessPicture(TGIFImage* gif, const std::string& fileName) {
+  try {
+    // The decoder delivers 24 bits straight away; what the preview asked for stays.
+    const int previewDepth = FDecoder.BitmapBitsPixel();
+    FDecoder.SetBitmapBitsPixel(24);
+    const bool copied = FDecoder.CopyToBitmap(FView.IO.Bitmap());
+    FDecoder.SetBitmapBitsPixel(previewDepth);
+    if (!copied) throw std::runtime_error("no picture to grab: " + FDecoder.LastErrMsg());
+    if (FView.IO.Bitmap().BitsPerPixel() != 24) FView.IO.Bitmap() = ConvertToTrueColour(FView.IO.Bitmap(), 24);
+
+    const int width = FSettings.OutputWidthValue();
+    const int height = FSettings.OutputHeightValue();
+    if (width != FState.VideoWidth || height != FState.VideoHeight)
+      ResampleWorkImage(FView, width, height, FSettings.Interpolation);
+    ApplyWorkImageEffect(FView, FSettings.Effect);
+    FHost.Pump();
+
+    if (gif) {
+      AddAnimationFrame(*gif, FView.IO.Bitmap(), FSettings);
+    } else {
+      WriteStill(FView, FSettings, fileName);
+      FHost.ResultWritten(fileName);
+    }
+    return true;
+  } catch (...) {
+    ++FReport.Failed;
+    FReport.LastError = ErrorText(std::current_exception());
+    return false;
+  }
+}
+
+bool TConversionRun::Advance() {
+  try {
+    const double rate = FSettings.ImagesPerSecondValue();
+    FState.TimelinePos += FSettings.FrameStep();
+    const auto currentPts = [&] {
+      const int64_t pts = FDecoder.FrameInfo().PTS;
+      return pts > 0 ? pts : FState.EstimatedPos;
+    };
+    int64_t pts = currentPts();
+    if (pts > FSettings.EndTime || FState.TimelinePos > FSettings.EndTime) return false;
+
+    if (rate <= kSeekRate) {
+      MYSeek(FDecoder, FState, FHost, FState.TimelinePos);
+      return true;
+    }
+    if (!FDecoder.Decode(-1)) return true;  // end of the stream: the picture is used again
+    FState.EstimatedPos += FState.FrameDuration;
+    pts = currentPts();
+    while (pts < FState.TimelinePos && !FFlags.CancelRequested) {
+      if (!FDecoder.Decode(-1)) break;
+      Delay(FHost, 1);
+      FState.EstimatedPos += FState.FrameDuration;
+      pts = currentPts();
+    }
+    return true;
+  } catch (...) {
+    FReport.LastError = ErrorText(std::current_exception());
+    return false;
+  }
+}
+
+void TConversionRun::Finish(TGIFImage* gif) {
+  if (FFlags.CancelRequested) {
+    FReport.Outcome = roCancelled;
+    FFlags.Converting = false;
+    return;
+  }
+  FReport.Outcome = FPromptCancelled ? roDeclined : roFinished;
+  if (gif) {
+    if (FReport.Declined == 0) {
+      if (!SaveAnimation(*gif)) {
+        FReport.Outcome = roFailed;
+        FReport.Written = 0;
+        FFlags.Converting = false;
+        return;
+      }
+    } else {
+      FReport.Written = 0;  // a declined animated GIF writes nothing
+    }
+  }
+  if (FReport.Written > 0) AskToOpenResult();
+  FHost.Pump();
+  FFlags.Converting = false;
+}
+
+bool TConversionRun::SaveAnimation(TGIFImage& gif) {
+  const std::string fileName = FReport.LastFileName.empty() ? ResultFileName(FSettings, 0, 0) : FReport.LastFileName;
+  const bool bestQuality = FSettings.GifQuality == gqBestQuality;
+  const auto attachProgress = [&] {
+    gif.OnProgress = [this](TGIFImage&, TProgressStage stage, int percent, bool, const TGIFRect&,
+                            const std::string&) {
+      if (stage == psStarting) ShowBar(0.0, false);
+      else if (stage == psEnding) ShowBar(1.0, false);
+      else ShowBar(percent / 100.0, false);
+    };
+  };
+  try {
+    if (bestQuality) {
+      FHost.ShowWaitPanel(true);
+      FHost.Pump();
+      attachProgress();
+      OptimizeAnimation(gif, FSettings.GifQuality);
+    } else {
+      OptimizeAnimation(gif, FSettings.GifQuality);
+      attachProgress();
+    }
+    gif.SaveToFile(fileName);
+  } catch (...) {
+    gif.OnProgress = nullptr;
+    if (bestQuality) FHost.ShowWaitPanel(false);
+    FReport.LastError = ErrorText(std::current_exception());
+    FHost.ShowTips("The animated GIF could not be written: " + FReport.LastError);
+    return false;
+  }
+  gif.OnProgress = nullptr;
+  FHost.ResultWritten(fileName);
+  if (bestQuality) {
+    FHost.ShowWaitPanel(false);
+    PaintCurrentFrame(FDecoder, FState, FHost);
+    FHost.Pump();
+  }
+  return true;
+}
+
+void TConversionRun::AskToOpenResult() {
+  FHost.Pump();
+  if (!FHost.AskYesNo(kFinishCaption, kFinishQuestion)) return;
+  if (FileExists(FReport.LastFileName))
+    FHost.OpenResult(FReport.LastFileName, false);
+  else
+    FHost.OpenResult(fs::path(FReport.LastFileName).parent_path().string(), true);
+}
+
+void TConversionRun::RunEncoderRoute() {
+  TEncoderRoute route(FEncoder, FSettings, FHost, FFlags, ApplyEffect);
+  FReport.LastFileName = route.ResultPath();
+  const bool existedBefore = FileExists(route.ResultPath());
+  route.Run();
+  if (FFlags.CancelRequested) {
+    FReport.Outcome = roCancelled;
+  } else if (!existedBefore && FileExists(route.ResultPath())) {
+    FReport.Outcome = roFinished;
+    FReport.Written = 1;
+    FHost.ResultWritten(route.ResultPath());
+  } else {
+    // The set-up was refused (and said so), or the task wrote nothing.
+    FReport.Outcome = roFailed;
+  }
+}
+
+}  // namespace cw

@@ -1,0 +1,86 @@
+// The conversion run: the Run command's checks, then `main`, which walks the work
+// range at the chosen rate, sends each sampled picture through resizing and the
+// effect, and adds it to an animated GIF or writes it as a still; at the end the
+// GIF is optimised and written and the user is offered the output folder.
+//
+// Everything a window would do goes through the TRunHost: the run pumps the
+// host's events at fixed points, so Cancel (TRunFlags::CancelRequested) and the
+// progress display work while it runs.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "convert/conversion_settings.h"
+#include "convert/run_host.h"
+#include "gif/gif_image.h"
+#include "media/ff_decoder.h"
+#include "media/ff_encoder.h"
+#include "media/image_view.h"
+#include "player/player_state.h"
+
+namespace cw {
+
+inline constexpr const char* kNoVideoMessage = "Please input video file.";
+inline constexpr const char* kNoOutputFolderMessage = "Please select output folder!";
+inline constexpr const char* kFolderDisabledMessage = "Error! current path is disabled!";
+
+enum TRunOutcome {
+  roNotStarted,  // silently not started: no input path, or a rate of 0
+  roRefused,     // a message told the user why (no video, no folder, folder not made)
+  roFinished,    // the run went through its range (some pictures may be missing)
+  roDeclined,    // the user answered Cancel in the overwrite prompt
+  roCancelled,   // Cancel during the run: no GIF written, stills kept
+  roFailed       // the animated GIF could not be optimised or written (told in a "Tips" box)
+};
+
+struct TRunReport {
+  TRunOutcome Outcome = roNotStarted;
+  int32_t OutputFrameCount = 0;  // pictures the range asked for
+  int32_t Written = 0;           // pictures put into the output
+  int32_t Declined = 0;          // pictures not written because the user declined
+  int32_t Failed = 0;            // pictures abandoned by an error
+  std::string LastError;         // the reason of the last failure, for diagnostics
+  std::string LastFileName;      // the result name built last
+};
+
+class TConversionRun {
+ public:
+  TConversionRun(TFFDecoder& decoder, TFFEncoder& encoder, PlayerState& state, ConversionSettings& settings,
+                 TRunHost& host, TRunFlags& flags);
+
+  // The Run command: the checks, the seek to the start, the window locked around
+  // `main`, and the progress bar put back to where the player stood.
+  TRunReport Run();
+
+  // The Cancel command: asks a run under way to stop.
+  static void Cancel(TRunFlags& flags) {
+    if (flags.Converting) flags.CancelRequested = true;
+  }
+
+ private:
+  void Main();
+  bool Prepare();
+  void PictureLoop(TGIFImage* gif);
+  bool ProcessPicture(TGIFImage* gif, const std::string& fileName);
+  bool Advance();
+  void Finish(TGIFImage* gif);
+  bool SaveAnimation(TGIFImage& gif);
+  void RunEncoderRoute();
+  void AskToOpenResult();
+  void ShowBar(double fraction, bool withLabel);
+
+  TFFDecoder& FDecoder;
+  TFFEncoder& FEncoder;
+  PlayerState& FState;
+  ConversionSettings& FSettings;
+  TRunHost& FHost;
+  TRunFlags& FFlags;
+  TImageView FView;  // one work image for every picture of the run
+
+  bool FYesToAll = false;
+  bool FPromptCancelled = false;
+  TRunReport FReport;
+};
+
+}  // namespace cw

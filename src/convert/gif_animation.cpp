@@ -1,0 +1,50 @@
+#include "convert/gif_animation.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "common/number_text.h"
+#include "convert/settings_tables.h"
+#include "gif/gif_extensions.h"
+
+namespace cw {
+
+void PrepareAnimation(TGIFImage& gif, const ConversionSettings& settings) {
+  const int quality = settings.GifQuality;
+  if (quality < 0 || quality >= kGifQualityCount) return;
+  gif.SetColorReduction(kGifQualities[quality].Reduction);
+  gif.SetDitherMode(GifDitherMode(quality, settings.GifDither));
+}
+
+int AddAnimationFrame(TGIFImage& gif, const TBitmap& picture, ConversionSettings& settings) {
+  if (settings.GifQuality == gqBestQuality) {
+    gif.SetColorReduction(rmQuantizeWindows);
+    gif.SetDitherMode(dmFloydSteinberg);
+  }
+  const int index = gif.Add(picture);
+  TGIFSubImage* frame = gif.Images()[index];
+  if (index == 0) {
+    auto loop = std::make_unique<TGIFAppExtNSLoop>(frame);
+    loop->SetLoops(0);
+    frame->Extensions().Add(std::move(loop));
+  }
+  auto control = std::make_unique<TGIFGraphicControlExtension>(frame);
+  // The GIF field holds 0..65535 hundredths; a negative or huge text must not wrap.
+  control->SetDelay(std::clamp(settings.FrameDelayHundredths(), 0, 65535));
+  settings.FrameDelay = FormatDecimal(settings.FrameDelayValue());
+  frame->Extensions().Add(std::move(control));
+  return index;
+}
+
+void OptimizeAnimation(TGIFImage& gif, int gifQuality) {
+  constexpr TGIFOptimizeOptions kBestQuality = OptimizeOptionBit(ooCrop) | OptimizeOptionBit(ooMerge) |
+                                               OptimizeOptionBit(ooCleanup) | OptimizeOptionBit(ooReduceColors);
+  if (gifQuality == gqBestQuality) {
+    gif.Optimize(kBestQuality, rmNone, dmNearest, 8);
+  } else {
+    gif.Optimize(ooAll, rmNone, dmNearest, 8);
+    gif.OptimizeColorMap();
+  }
+}
+
+}  // namespace cw

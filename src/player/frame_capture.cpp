@@ -1,0 +1,59 @@
+#include "player/frame_capture.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "convert/effects.h"
+
+namespace cw {
+
+std::string CaptureProposedName(const std::string& inputFile) {
+  return std::filesystem::path(inputFile).filename().string() + "_";
+}
+
+TCaptureResult CaptureFrame(TFFDecoder& decoder, const ConversionSettings& settings, TImageView& view,
+                            TCaptureHost& host) {
+  TCaptureResult result;
+  if (!decoder.FrameInfo().Ready) {
+    host.ShowMessage(kReadFrameFailed + decoder.LastErrMsg());
+    result.Outcome = coNoPicture;
+    return result;
+  }
+
+  TBitmap scratch;
+  const int previewDepth = decoder.BitmapBitsPixel();
+  decoder.SetBitmapBitsPixel(24);
+  const bool copied = decoder.CopyToBitmap(scratch);
+  decoder.SetBitmapBitsPixel(previewDepth);
+  if (!copied) {
+    host.ShowMessage(kReadFrameFailed + decoder.LastErrMsg());
+    result.Outcome = coNoPicture;
+    return result;
+  }
+  view.IO.Bitmap() = scratch.BitsPerPixel() == 24 ? std::move(scratch) : ConvertToTrueColour(scratch, 24);
+
+  ResampleWorkImage(view, settings.OutputWidthValue(), settings.OutputHeightValue(), settings.Interpolation);
+  host.Pump();
+  ApplyWorkImageEffect(view, settings.Effect);
+
+  const std::string fileName = host.ChooseFile(CaptureProposedName(settings.InputFile));
+  if (fileName.empty()) {
+    host.Pump();
+    return result;
+  }
+  host.Pump();
+  std::error_code ignored;
+  if (std::filesystem::exists(fileName, ignored)) {
+    const TOverwriteAnswer answer = host.AskOverwrite(OverwriteQuestion(fileName, kPromptReplaceCancel));
+    host.Pump();
+    // Closing the prompt without an answer keeps the file as well.
+    if (answer.Cancelled || !answer.Confirmed) return result;
+  }
+  view.IO.SaveToFile(fileName);
+  host.Pump();
+  result.Outcome = coSaved;
+  result.FileName = fileName;
+  return result;
+}
+
+}  // namespace cw

@@ -1,0 +1,51 @@
+// Capturing the preview's current picture to a still file: taken from the decoder
+// at the video's own size (not from the fitted preview), resampled to the output
+// size with the chosen filter, given the current effect, and written in the
+// format the file's extension names.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "convert/conversion_settings.h"
+#include "convert/overwrite_prompt.h"
+#include "media/ff_decoder.h"
+#include "media/image_view.h"
+#include "player/player_host.h"
+
+namespace cw {
+
+inline constexpr const char* kReadFrameFailed = "***ReadFrame failed: ";
+
+// What capturing asks of the front end besides pumping events.
+class TCaptureHost : public TPlayerHost {
+ public:
+  virtual void ShowMessage(const std::string& text) = 0;
+  // The file to save to, proposed as `proposedName`; empty when the user cancels.
+  virtual std::string ChooseFile(const std::string& proposedName) = 0;
+  // The overwrite prompt with Replace and Cancel.
+  virtual TOverwriteAnswer AskOverwrite(const TOverwriteQuestion& question) = 0;
+};
+
+enum TCaptureOutcome {
+  coSaved,
+  coNoPicture,  // the decoder held no picture; the message was shown
+  coDeclined,   // no file chosen, or Cancel in the overwrite prompt
+};
+
+struct TCaptureResult {
+  TCaptureOutcome Outcome = coDeclined;
+  std::string FileName;
+};
+
+// The name the save dialog proposes: the video's file name, extension kept, then
+// "_" (movie.mp4 -> movie.mp4_).
+std::string CaptureProposedName(const std::string& inputFile);
+
+// Captures into `view` and saves. A file the toolkit cannot write raises
+// ImageException (nothing is left behind), as the window's default error handler
+// reports it.
+TCaptureResult CaptureFrame(TFFDecoder& decoder, const ConversionSettings& settings, TImageView& view,
+                            TCaptureHost& host);
+
+}  // namespace cw

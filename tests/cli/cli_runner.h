@@ -1,0 +1,95 @@
+// Runs clipweaver-cli as a child process with stdin from /dev/null, collecting
+// stdout and stderr and the exit code; optionally sends SIGINT once a condition
+// on what it printed holds, or after a time.
+#pragma once
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace cw::test {
+
+struct TCliRun {
+  int ExitCode = -1;
+  std::string Out;
+  std::string Err;
+};
+
+struct TCliOptions {
+  std::vector<std::pair<std::string, std::string>> Environment;
+  // Ctrl-C once stdout holds this many lines (0: never).
+  int InterruptAfterLines = 0;
+};
+
+inline std::string ReadAll(int fd) {
+  std::string text;
+  char buffer[4096];
+  ssize_t got;
+  while ((got = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(got));
+  return text;
+}
+
+inline TCliRun RunCli(const std::vector<std::string>& arguments, const TCliOptions& options = {}) {
+  TCliRun run;
+  int out[2], err[2];
+  if (pipe(out) != 0 || pipe(err) != 0) return run;
+  const pid_t child = fork();
+  if (child == 0) {
+    const int null = open("/dev/null", O_RDONLY);
+    dup2(null, STDIN_FILENO);
+    dup2(out[1], STDOUT_FILENO);
+    dup2(err[1], STDERR_FILENO);
+    close(out[0]);
+    close(err[0]);
+    for (const auto& [name, value] : options.Environment) setenv(name.c_str(), value.c_str(), 1);
+    std::vector<char*> argv;
+    const std::string program = std::string(CLIPWEAVER_BINARY_DIR) + "/clipweaver-cli";
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  close(out[1]);
+  close(err[1]);
+  std::thread errors([&] { run.Err = ReadAll(err[0]); });
+  char buffer[4096];
+  ssize_t got;
+  bool interrupted = false;
+  while ((got = read(out[0], buffer, sizeof buffer)) > 0) {
+    run.Out.append(buffer, static_cast<size_t>(got));
+    if (!interrupted && options.InterruptAfterLines > 0) {
+      int lines = 0;
+      for (char c : run.Out) lines += c == '\n';
+      if (lines >= options.InterruptAfterLines) {
+        kill(child, SIGINT);
+        interrupted = true;
+      }
+    }
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  errors.join();
+  close(out[0]);
+  close(err[0]);
+  run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+inline std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(text.substr(start, end - start));
+  return lines;
+}
+
+}  // namespace cw::test

@@ -1,0 +1,119 @@
+// Which decoded pictures a run writes, and under which names, for several rates
+// and work ranges. Stills are written as 24-bit BMP, whose pixel rows are the
+// decoder's picture byte for byte, so each file is matched to the picture it holds.
+#include "convert/result_names.h"
+#include "run_fixture.h"
+
+namespace cw::test {
+namespace {
+
+struct TSamplingCase {
+  const char* Name;
+  const char* Ips;
+  double ClipSeconds;
+  double Start, End;
+  std::vector<int> Pictures;  // index of the decoded picture in each file, in file order
+  int Digits;                 // of the numbers in the names
+};
+
+// Pictures of the 25 per second clip lie 40 ms apart.
+const TSamplingCase kSamplingCases[] = {
+    {"OnePerSecond", "1", 4, 0, 4, {0, 25, 50, 75}, 1},
+    {"FractionalRateInsideTheRange", "2.5", 4, 1, 3, {25, 35, 45, 55, 65}, 1},
+    {"StepRoundedToMicroseconds", "3", 4, 0, 1, {0, 9, 17}, 1},
+    {"SeekPathAtQuarterRate", "0.25", 12, 0, 12, {0, 100, 200}, 1},
+    // Faster than the video: one decode per picture, and the loop ends once the
+    // picture written lies beyond the end, long before the 50 asked for.
+    {"AboveTheFrameRateEndsEarly", "50", 4, 0, 1,
+     {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26}, 2},
+    // At the end of the stream decoding fails and the last picture is used again.
+    {"EndOfStreamRepeatsTheLastPicture", "40", 4, 3.9, 4, {98, 99, 99, 99}, 1},
+};
+
+class RunSampling : public RunFixture, public ::testing::WithParamInterface<TSamplingCase> {};
+
+TEST_P(RunSampling, WritesThePicturesOfTheSamplingTimes) {
+  const TSamplingCase& c = GetParam();
+  const std::string clip = RunClip(c.ClipSeconds);
+  Load(clip);
+  Settings.OutputFormat = ofBmp;
+  Settings.ImagesPerSecond = c.Ips;
+  SetRange(c.Start, c.End);
+
+  const TRunReport report = Run();
+  EXPECT_EQ(report.Outcome, roFinished);
+  EXPECT_EQ(report.Written, static_cast<int>(c.Pictures.size()));
+  EXPECT_FALSE(Flags.Converting);
+
+  const std::vector<TDecodedPicture> pictures = DecodeAll(clip);
+  const std::string base = ResultBaseName(clip);
+  std::set<std::string> expectedNames;
+  for (size_t k = 0; k < c.Pictures.size(); ++k) {
+    std::string number = std::to_string(k);
+    number.insert(0, c.Digits - number.size(), '0');
+    const std::string name = base + number + ".bmp";
+    expectedNames.insert(name);
+    EXPECT_EQ(PictureIndexOf(pictures, Results() / name), c.Pictures[k]) << name;
+  }
+  EXPECT_EQ(FilesIn(Results()), expectedNames);
+  EXPECT_EQ(Host.Written.size(), c.Pictures.size());
+  EXPECT_EQ(Host.FinishQuestions, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, RunSampling, ::testing::ValuesIn(kSamplingCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// A raw H.264 stream has no time stamps: the run times its pictures by
+// EstimatedPos, one frame duration per decoded picture.
+TEST_F(RunFixture, StreamWithoutTimeStampsIsTimedByEstimatedPos) {
+  const std::string clip =
+      MakeClip("-f lavfi -i testsrc2=s=64x48:r=25 -t 0.4 -c:v libx264 -preset ultrafast -f h264", "h264");
+  ASSERT_TRUE(Decoder.LoadAVLib(""));
+  ASSERT_TRUE(Decoder.LoadFile(clip));
+  Settings.InputFile = clip;
+  State.VideoWidth = 64;
+  State.VideoHeight = 48;
+  State.FrameDuration = 40000;
+  State.TotalFrames = 10;
+  State.VideoDuration = 400000;
+  Settings.OutputWidth = "64";
+  Settings.OutputHeight = "48";
+  Settings.OutputFormat = ofBmp;
+  Settings.ImagesPerSecond = "10";
+  SetRange(0, 0.4);
+
+  const TRunReport report = Run();
+  EXPECT_EQ(report.Outcome, roFinished) << report.LastError;
+  EXPECT_EQ(report.Written, 4) << report.LastError;
+  const std::vector<TDecodedPicture> pictures = DecodeAll(clip);
+  const std::string base = ResultBaseName(clip);
+  const int expected[] = {0, 2, 4, 7};
+  for (int k = 0; k < 4; ++k)
+    EXPECT_EQ(PictureIndexOf(pictures, Results() / (base + std::to_string(k) + ".bmp")), expected[k]) << k;
+  EXPECT_EQ(FilesIn(Results()).size(), 4u);
+}
+
+TEST(ResultNames, NumbersArePaddedToTheDigitsOfTheCount) {
+  ConversionSettings settings;
+  settings.InputFile = "/videos/holiday.clip.mp4";
+  settings.OutputFolder = "/out";
+  settings.OutputFormat = ofPng;
+  struct {
+    int32_t Index, Count;
+    const char* Name;
+  } cases[] = {{0, 9, "/out/OutputPics/holiday.clip0.png"},
+               {8, 9, "/out/OutputPics/holiday.clip8.png"},
+               {0, 100, "/out/OutputPics/holiday.clip000.png"},
+               {99, 100, "/out/OutputPics/holiday.clip099.png"},
+               {119, 120, "/out/OutputPics/holiday.clip119.png"}};
+  for (const auto& c : cases) EXPECT_EQ(ResultFileName(settings, c.Index, c.Count), c.Name);
+
+  settings.OutputFormat = ofAnimatedGif;
+  EXPECT_EQ(ResultFileName(settings, 7, 120), "/out/OutputPics/holiday.clip.gif");
+  settings.InputFile = "/videos/noextension";
+  settings.OutputFormat = 42;  // no valid format: still GIF
+  EXPECT_EQ(ResultFileName(settings, 3, 12), "/out/OutputPics/noextension03.gif");
+}
+
+}  // namespace
+}  // namespace cw::test
