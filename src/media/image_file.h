@@ -12,8 +12,9 @@ namespace cw {
 
 // Calls `write` with a temporary path in the same folder as `path`, then renames
 // it to `path` (replacing an older file). When `write` throws, or the rename
-// fails, the temporary file is removed and an ImageException travels on.
-void WriteViaTemporaryFile(const std::string& path, const std::function<void(const std::string& tempPath)>& write);
+// fails, the temporary file is removed and the error travels on (a failed rename
+// as an ImageException).
+void WriteImageFileAtomically(const std::string& path, const std::function<void(const std::string& tempPath)>& write);
 
 // A byte buffer written whole, atomically.
 void WriteBytesAtomically(const std::string& path, const std::vector<uint8_t>& bytes);

@@ -112,7 +112,7 @@ void SaveJpegFile(const TBitmap& picture, const TImageParams& params, const std:
   const TBitmap image = picture.BitsPerPixel() == 24 ? picture : ConvertToTrueColour(picture, 24);
   const int quality = params.JPEG_Quality < 1 ? 1 : (params.JPEG_Quality > 100 ? 100 : params.JPEG_Quality);
   const std::vector<uint8_t> exif = params.EXIF_HasEXIFData ? ExifBlock(params) : std::vector<uint8_t>();
-  WriteViaTemporaryFile(path, [&](const std::string& temp) {
+  WriteImageFileAtomically(path, [&](const std::string& temp) {
     TFileHandle file = CreateBinaryFile(temp);
     TJpegFailure failure;
     if (!WriteJpeg(file.get(), image, quality, params.EXIF_HasEXIFData ? &exif : nullptr, failure))

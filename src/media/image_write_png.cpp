@@ -73,7 +73,7 @@ void SavePNGFile(const TBitmap& picture, const TImageParams& params, const std::
   std::vector<png_color> palette;
   for (const TRGBQuad& c : image.Palette()) palette.push_back(png_color{c.Red, c.Green, c.Blue});
 
-  WriteViaTemporaryFile(path, [&](const std::string& temp) {
+  WriteImageFileAtomically(path, [&](const std::string& temp) {
     TFileHandle file = CreateBinaryFile(temp);
     TPNGFailure failure;
     if (!WritePNG(file.get(), image, params, rows.data(), palette.data(), static_cast<int>(palette.size()), failure))

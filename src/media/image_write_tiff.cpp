@@ -115,7 +115,7 @@ void WriteTIFF(const TBitmap& image, const TImageParams& params, const std::stri
 
 void SaveTIFFFile(const TBitmap& picture, const TImageParams& params, const std::string& path) {
   const TBitmap image = ConvertToSaveDepth(picture, params.BitsPerSample, params.SamplesPerPixel);
-  WriteViaTemporaryFile(path, [&](const std::string& temp) { WriteTIFF(image, params, temp, path); });
+  WriteImageFileAtomically(path, [&](const std::string& temp) { WriteTIFF(image, params, temp, path); });
 }
 
 }  // namespace cw

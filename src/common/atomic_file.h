@@ -1,0 +1,16 @@
+// Writing a file so that a failure never leaves a partial file behind: the data
+// goes to a fresh temporary name in the target's folder and is renamed into place.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace cw {
+
+// Calls `write` with a temporary path in the same folder as `path`, then renames it
+// to `path` (replacing an older file). When `write` throws, or the rename fails
+// (std::filesystem::filesystem_error), the temporary file is removed and the error
+// travels on; an older `path` stays untouched.
+void WriteViaTemporaryFile(const std::string& path, const std::function<void(const std::string& tempPath)>& write);
+
+}  // namespace cw
