@@ -10,7 +10,10 @@ namespace cw {
 void TImageProc::Resample(int width, int height, TResampleFilter filter) {
   TBitmap& image = WorkImage();
   if (width == image.Width() && height == image.Height()) return;
-  image = ResampleBitmap(image, width, height, filter);
+  // Resampled into a kept picture and copied back, so that neither the work
+  // image nor the result gives up its storage between pictures.
+  ResampleBitmap(image, width, height, filter, FResampled);
+  image = FResampled;
 }
 
 void TImageProc::ConvertToGray() {

@@ -34,6 +34,7 @@ class TImageProc {
  private:
   TBitmap& WorkImage() { return FLayers.Items[0].Bitmap; }
   TImageLayers& FLayers;
+  TBitmap FResampled;
 };
 
 }  // namespace cw

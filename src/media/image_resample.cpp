@@ -6,6 +6,10 @@
 #include <numbers>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "common/rounding.h"
 #include "media/image_error.h"
 
@@ -47,9 +51,29 @@ struct TContributions {
   std::vector<int> First;
   std::vector<int16_t> Weights;  // Taps per destination index
   std::vector<int> Total;        // sum of each index's weights
+  std::vector<uint64_t> Magic;   // ReciprocalOf(Total[i])
 };
 
-TContributions Contributions(int sourceSize, int destSize, TResampleFilter filter) {
+constexpr int kReciprocalShift = 40;
+
+// m with (n * m) >> kReciprocalShift == n / d for 0 <= n <= 255 * d: the error
+// m * d - 2^40 lies in (0, d], so it stays below 1/d for n < 2^40 / d. 0 when
+// d is not positive (the quotient is then taken by dividing).
+uint64_t ReciprocalOf(int d) { return d > 0 ? (uint64_t{1} << kReciprocalShift) / d + 1 : 0; }
+
+uint8_t ClampByte(int v) { return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
+
+// sum / total (truncated) clamped to a byte, by a multiplication: a division per
+// channel value would cost more than the filter itself.
+inline uint8_t ScaleToByte(int sum, int total, uint64_t magic) {
+  if (magic == 0) return ClampByte(sum / total);
+  const int64_t clamped = std::clamp(sum, 0, 255 * total);
+  return static_cast<uint8_t>((static_cast<uint64_t>(clamped) * magic) >> kReciprocalShift);
+}
+
+// `tapMultiple` rounds Taps up (the extra taps weigh 0) so that a pass can read
+// whole vector blocks.
+TContributions Contributions(int sourceSize, int destSize, TResampleFilter filter, int tapMultiple = 1) {
   const double support = filter == rfBSpline ? 2.0 : 3.0;
   double (*kernel)(double) = filter == rfBSpline ? BSpline : Lanczos3;
   const double s = (sourceSize == 1 || destSize == 1)
@@ -60,6 +84,7 @@ TContributions Contributions(int sourceSize, int destSize, TResampleFilter filte
 
   TContributions c;
   c.Taps = static_cast<int>(std::floor(2 * width)) + 2;
+  c.Taps = (c.Taps + tapMultiple - 1) / tapMultiple * tapMultiple;
   c.Pad = static_cast<int>(std::ceil(width)) + 1;
   c.First.resize(destSize);
   c.Weights.assign(static_cast<size_t>(destSize) * c.Taps, 0);
@@ -88,38 +113,90 @@ TContributions Contributions(int sourceSize, int destSize, TResampleFilter filte
     }
     c.Total[i] = total;
   }
+  c.Magic.resize(destSize);
+  for (int i = 0; i < destSize; ++i) c.Magic[i] = ReciprocalOf(c.Total[i]);
   return c;
 }
 
-uint8_t ClampByte(int v) { return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
+// The rows pass reads its weights in blocks of this many taps.
+constexpr int kTapBlock = 8;
 
-// Dot product of the weights with one padded channel.
+// Dot product of the weights with one padded channel; `taps` is a multiple of
+// kTapBlock. Integer sums, so the grouping does not change the result.
 inline int Dot(const int16_t* w, const int16_t* v, int taps) {
+#if defined(__SSE2__)
+  __m128i acc = _mm_setzero_si128();
+  for (int t = 0; t < taps; t += kTapBlock) {
+    const __m128i weights = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + t));
+    const __m128i values = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + t));
+    acc = _mm_add_epi32(acc, _mm_madd_epi16(weights, values));
+  }
+  acc = _mm_add_epi32(acc, _mm_shuffle_epi32(acc, _MM_SHUFFLE(1, 0, 3, 2)));
+  acc = _mm_add_epi32(acc, _mm_shuffle_epi32(acc, _MM_SHUFFLE(2, 3, 0, 1)));
+  return _mm_cvtsi128_si32(acc);
+#else
   int sum = 0;
   for (int t = 0; t < taps; ++t) sum += w[t] * v[t];
   return sum;
+#endif
+}
+
+// The weights of the last few passes, kept because a run resamples every
+// picture between the same two sizes.
+const TContributions& CachedContributions(int sourceSize, int destSize, TResampleFilter filter, int tapMultiple) {
+  struct TEntry {
+    int Source, Dest, Multiple;
+    TResampleFilter Filter;
+    TContributions Value;
+  };
+  thread_local std::vector<TEntry> cache;
+  for (const TEntry& e : cache)
+    if (e.Source == sourceSize && e.Dest == destSize && e.Filter == filter && e.Multiple == tapMultiple)
+      return e.Value;
+  if (cache.size() >= 4) cache.erase(cache.begin());
+  cache.push_back({sourceSize, destSize, tapMultiple, filter, Contributions(sourceSize, destSize, filter, tapMultiple)});
+  return cache.back().Value;
 }
 
 // Rows pass: every storage row of `source` resampled to `dest` (same height).
+// Taps must be a multiple of kTapBlock.
 void ResampleRows(const TBitmap& source, TBitmap& dest, int channels, const TContributions& c) {
   const int sw = source.Width();
   const int dw = dest.Width();
   const int padded = sw + 2 * c.Pad + c.Taps;
   std::vector<int> index(padded);
   for (int p = 0; p < padded; ++p) index[p] = Mirror(p - c.Pad, sw);
-  std::vector<int16_t> plane(static_cast<size_t>(padded) * channels);
+  thread_local std::vector<int16_t> plane;
+  plane.resize(static_cast<size_t>(padded) * channels);
   for (int r = 0; r < source.Height(); ++r) {
     const uint8_t* in = source.StorageRow(r);
     for (int ch = 0; ch < channels; ++ch) {
       int16_t* out = &plane[static_cast<size_t>(ch) * padded];
-      for (int p = 0; p < padded; ++p) out[p] = in[index[p] * channels + ch];
+      for (int p = 0; p < c.Pad; ++p) out[p] = in[index[p] * channels + ch];
+      for (int p = c.Pad + sw; p < padded; ++p) out[p] = in[index[p] * channels + ch];
+    }
+    if (channels == 3) {
+      // The common case in one sweep over the row.
+      int16_t* blue = &plane[c.Pad];
+      int16_t* green = blue + padded;
+      int16_t* red = green + padded;
+      for (int j = 0; j < sw; ++j) {
+        blue[j] = in[3 * j];
+        green[j] = in[3 * j + 1];
+        red[j] = in[3 * j + 2];
+      }
+    } else {
+      for (int ch = 0; ch < channels; ++ch) {
+        int16_t* out = &plane[static_cast<size_t>(ch) * padded + c.Pad];
+        for (int j = 0; j < sw; ++j) out[j] = in[j * channels + ch];
+      }
     }
     uint8_t* out = dest.StorageRow(r);
     for (int x = 0; x < dw; ++x) {
       const int16_t* w = &c.Weights[static_cast<size_t>(x) * c.Taps];
       for (int ch = 0; ch < channels; ++ch) {
         const int sum = Dot(w, &plane[static_cast<size_t>(ch) * padded + c.First[x]], c.Taps);
-        out[x * channels + ch] = ClampByte(sum / c.Total[x]);
+        out[x * channels + ch] = ScaleToByte(sum, c.Total[x], c.Magic[x]);
       }
     }
   }
@@ -140,8 +217,9 @@ void ResampleColumns(const TBitmap& source, TBitmap& dest, const TContributions&
       for (int b = 0; b < bytes; ++b) sum[b] += weight * in[b];
     }
     const int total = c.Total[r];
+    const uint64_t magic = c.Magic[r];
     uint8_t* out = dest.StorageRow(r);
-    for (int b = 0; b < bytes; ++b) out[b] = ClampByte(sum[b] / total);
+    for (int b = 0; b < bytes; ++b) out[b] = ScaleToByte(sum[b], total, magic);
   }
 }
 
@@ -176,26 +254,33 @@ std::vector<uint8_t> ResampleMask(const TBitmap& source, int width, int height) 
 
 }  // namespace
 
-TBitmap ResampleBitmap(const TBitmap& source, int width, int height, TResampleFilter filter) {
+void ResampleBitmap(const TBitmap& source, int width, int height, TResampleFilter filter, TBitmap& result) {
   if (width <= 0 || height <= 0) throw ImageException("Resample: invalid size");
   if (source.Empty()) throw ImageException("Resample: empty picture");
+  if (&source == &result) throw ImageException("Resample: source and result are the same picture");
   const TBitmap trueColour = source.BitsPerPixel() >= 24 ? TBitmap() : ConvertToTrueColour(source);
   const TBitmap& in = source.BitsPerPixel() >= 24 ? source : trueColour;
   const int channels = in.BitsPerPixel() / 8;
 
-  TBitmap result;
   if (filter == rfNone) {
     result = Nearest(in, width, height);
   } else {
-    TBitmap rows(width, in.Height(), in.BitsPerPixel());
-    ResampleRows(in, rows, channels, Contributions(in.Width(), width, filter));
-    result = TBitmap(width, height, in.BitsPerPixel());
-    ResampleColumns(rows, result, Contributions(in.Height(), height, filter));
+    // The intermediate keeps its storage from one picture to the next.
+    thread_local TBitmap rows;
+    rows.Reset(width, in.Height(), in.BitsPerPixel());
+    ResampleRows(in, rows, channels, CachedContributions(in.Width(), width, filter, kTapBlock));
+    result.Reset(width, height, in.BitsPerPixel());
+    ResampleColumns(rows, result, CachedContributions(in.Height(), height, filter, 1));
   }
   if (source.Transparent && source.Mask.size() == static_cast<size_t>(source.Width()) * source.Height()) {
     result.Mask = ResampleMask(source, width, height);
     result.Transparent = true;
   }
+}
+
+TBitmap ResampleBitmap(const TBitmap& source, int width, int height, TResampleFilter filter) {
+  TBitmap result;
+  ResampleBitmap(source, width, height, filter, result);
   return result;
 }
 

@@ -12,5 +12,7 @@ enum TResampleFilter { rfNone, rfBSpline, rfLanczos3 };
 // With rfNone each destination pixel copies the nearest source pixel; the other
 // filters resample rows first, then columns, through an 8-bit intermediate.
 TBitmap ResampleBitmap(const TBitmap& source, int width, int height, TResampleFilter filter);
+// The same into `result` (which must not be `source`), reusing its storage.
+void ResampleBitmap(const TBitmap& source, int width, int height, TResampleFilter filter, TBitmap& result);
 
 }  // namespace cw

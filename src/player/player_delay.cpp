@@ -1,5 +1,6 @@
 #include "player/player_delay.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -16,13 +17,18 @@ bool TicksElapsed(uint32_t start, uint32_t now, int32_t msecs) {
 }
 
 void Delay(TPlayerHost& host, int32_t msecs) {
-  const uint32_t start = TickCount();
+  // Measured on the steady clock itself: whole milliseconds of TickCount would
+  // end a 1 ms wait as soon as the counter ticks, which can be at once.
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(msecs > 0 ? msecs : 0);
   for (;;) {
     host.Pump();
-    if (TicksElapsed(start, TickCount(), msecs)) return;
-    // Between deliveries, give the processor back instead of spinning; a slice
-    // well below a millisecond keeps the wait close to what was asked.
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
+    const Clock::time_point now = Clock::now();
+    if (now >= end) return;
+    // Between deliveries, give the processor back instead of spinning; slices
+    // well below a millisecond, never past the end, keep the wait close to what
+    // was asked.
+    std::this_thread::sleep_for(std::min<Clock::duration>(end - now, std::chrono::microseconds(200)));
   }
 }
 

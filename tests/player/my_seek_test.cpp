@@ -1,5 +1,6 @@
 // MYSeek, PaintCurrentFrame and Delay over a generated clip, with a host that
 // counts deliveries and can hold Esc.
+#include <chrono>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -123,6 +124,17 @@ TEST(Delay, DeliversEventsUntilTheTimeHasPassed) {
   host.Pumps = 0;
   Delay(host, 0);
   EXPECT_EQ(host.Pumps, 1);
+}
+
+TEST(Delay, WaitsAWholeMillisecondWhereverTheClockStands) {
+  // Started anywhere within a millisecond, a 1 ms wait still lasts 1 ms: ending
+  // when the millisecond counter ticks would cut most of these short.
+  TCountingHost host;
+  for (int i = 0; i < 20; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    Delay(host, 1);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1)) << i;
+  }
 }
 
 }  // namespace
