@@ -18,15 +18,6 @@ TBitmap TrueColour(int width, int height, const std::vector<TRGBQuad>& pixels) {
 
 TRGBQuad Rgb(int r, int g, int b) { return MakeRGBQuad(uint8_t(r), uint8_t(g), uint8_t(b)); }
 
-std::string ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const GIFException& e) {
-    return e.what();
-  }
-  return "";
-}
-
 struct TWarnings {
   std::vector<std::string> Messages;
   explicit TWarnings(TGIFImage& image) {

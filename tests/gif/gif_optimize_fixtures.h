@@ -60,15 +60,6 @@ inline Colors ColorsOf(const TGIFColorMap& map) {
   return colors;
 }
 
-inline std::string ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const GIFException& e) {
-    return e.what();
-  }
-  return "";
-}
-
 inline constexpr TColor kRed = MakeColor(255, 0, 0), kGreen = MakeColor(0, 255, 0), kBlue = MakeColor(0, 0, 255),
                         kWhite = MakeColor(255, 255, 255), kBlack = MakeColor(0, 0, 0);
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -131,6 +132,16 @@ inline TImageData ReadImageData(const Bytes& file, size_t offset) {
 // one index. Block d (odd) walks 0, d, 2d, ... through all 256 values: each pair
 // differs by d, and the step into the next block (-d -> 0) is the one pair of
 // difference d the block itself does not use. Up to 32768 bytes.
+// The message of the GIFException `action` raises, or "" when it raises none.
+inline std::string ErrorOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const GIFException& e) {
+    return e.what();
+  }
+  return "";
+}
+
 inline Bytes DistinctPairs(size_t length) {
   Bytes out;
   for (int d = 1; out.size() < length; d += 2)

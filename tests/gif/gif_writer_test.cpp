@@ -27,15 +27,6 @@ std::filesystem::path FreshFolder(const std::string& name) {
   return folder;
 }
 
-std::string ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const GIFException& e) {
-    return e.what();
-  }
-  return "";
-}
-
 }  // namespace
 
 TEST(GIFWriter, SinglePixelFrameIsWrittenByteForByte) {
