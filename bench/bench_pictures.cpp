@@ -6,8 +6,8 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include "convert/effects.h"
-#include "convert/fast_resize.h"
+#include "picture/effects.h"
+#include "picture/fast_resize.h"
 #include "media/image_resample.h"
 
 using namespace cw;

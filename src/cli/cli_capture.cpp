@@ -5,9 +5,9 @@
 #include "cli/cli_arguments.h"
 #include "cli/cli_commands.h"
 #include "cli/cli_host.h"
-#include "convert/settings_tables.h"
+#include "settings/settings_tables.h"
 #include "media/image_error.h"
-#include "player/frame_capture.h"
+#include "convert/frame_capture.h"
 #include "player/my_seek.h"
 #include "player/video_loader.h"
 

@@ -10,7 +10,7 @@
 #include "cli/cli_host.h"
 #include "common/number_text.h"
 #include "convert/conversion_run.h"
-#include "convert/settings_tables.h"
+#include "settings/settings_tables.h"
 #include "player/video_loader.h"
 
 namespace cw::cli {

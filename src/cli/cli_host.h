@@ -8,7 +8,7 @@
 #include <string>
 
 #include "convert/run_host.h"
-#include "player/frame_capture.h"
+#include "convert/frame_capture.h"
 
 namespace cw::cli {
 

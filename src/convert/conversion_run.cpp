@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "common/rounding.h"
-#include "convert/effects.h"
+#include "picture/effects.h"
 #include "convert/encoder_route.h"
 #include "convert/gif_animation.h"
 #include "convert/result_names.h"

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "convert/conversion_settings.h"
+#include "settings/conversion_settings.h"
 #include "convert/run_host.h"
 #include "gif/gif_image.h"
 #include "media/ff_decoder.h"

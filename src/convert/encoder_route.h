@@ -7,15 +7,15 @@
 #include <functional>
 #include <string>
 
-#include "convert/conversion_settings.h"
-#include "convert/effects.h"
+#include "settings/conversion_settings.h"
+#include "picture/effects.h"
 #include "convert/run_host.h"
 #include "media/ff_encoder.h"
 
 namespace cw {
 
 // Applies the effect named by `effect` to `bitmap` in place; ApplyEffect
-// (convert/effects.h) unless the caller brings its own.
+// (picture/effects.h) unless the caller brings its own.
 using TEffectFunction = std::function<void(TBitmap& bitmap, const std::string& effect)>;
 
 // Appends one "key value" option to an option text: options holding "-r",

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "common/number_text.h"
-#include "convert/settings_tables.h"
+#include "settings/settings_tables.h"
 #include "gif/gif_extensions.h"
 
 namespace cw {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "common/bitmap.h"
-#include "convert/conversion_settings.h"
+#include "settings/conversion_settings.h"
 #include "gif/gif_image.h"
 
 namespace cw {

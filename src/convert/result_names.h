@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "convert/conversion_settings.h"
+#include "settings/conversion_settings.h"
 
 namespace cw {
 

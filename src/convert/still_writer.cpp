@@ -4,7 +4,7 @@
 #include <cctype>
 #include <filesystem>
 
-#include "convert/black_white.h"
+#include "picture/black_white.h"
 #include "media/image_depth.h"
 #include "media/image_error.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "convert/conversion_settings.h"
+#include "settings/conversion_settings.h"
 #include "media/image_view.h"
 
 namespace cw {

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "convert/conversion_settings.h"
+#include "settings/conversion_settings.h"
 #include "media/ff_decoder.h"
 #include "player/player_state.h"
 

@@ -1,4 +1,4 @@
-#include "convert/settings_tables.h"
+#include "settings/settings_tables.h"
 
 namespace cw {
 

@@ -1,4 +1,4 @@
-#include "convert/conversion_settings.h"
+#include "settings/conversion_settings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 
 #include "common/number_text.h"
 #include "common/rounding.h"
-#include "convert/settings_tables.h"
+#include "settings/settings_tables.h"
 
 namespace cw {
 

@@ -2,9 +2,9 @@
 
 #include <thread>
 
-#include "convert/effects.h"
-#include "convert/fast_resize.h"
-#include "convert/noise_source.h"
+#include "picture/effects.h"
+#include "picture/fast_resize.h"
+#include "picture/noise_source.h"
 
 using namespace cw;
 

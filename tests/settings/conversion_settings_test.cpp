@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "convert/conversion_settings.h"
-#include "convert/settings_tables.h"
+#include "settings/conversion_settings.h"
+#include "settings/settings_tables.h"
 
 using namespace cw;
 

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "player/frame_capture.h"
+#include "convert/frame_capture.h"
 #include "player/video_loader.h"
 #include "support/clip_fixtures.h"
 

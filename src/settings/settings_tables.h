@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "convert/conversion_settings.h"
+#include "settings/conversion_settings.h"
 #include "gif/gif_types.h"
 
 namespace cw {

@@ -1,4 +1,4 @@
-#include "convert/black_white.h"
+#include "picture/black_white.h"
 
 #include "gif/gif_image.h"
 

@@ -4,7 +4,7 @@
 // The option dialogs edit the record; the loader resets the video-dependent
 // fields at each load; the run reads it once at its start. The list tables of
 // the dialogs (formats, GIF qualities, filters, effects, TIFF compressions) are
-// in convert/settings_tables.h.
+// in settings/settings_tables.h.
 #pragma once
 
 #include <cstdint>

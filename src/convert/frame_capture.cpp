@@ -1,9 +1,9 @@
-#include "player/frame_capture.h"
+#include "convert/frame_capture.h"
 
 #include <filesystem>
 #include <system_error>
 
-#include "convert/effects.h"
+#include "picture/effects.h"
 
 namespace cw {
 

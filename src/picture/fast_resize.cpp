@@ -1,4 +1,4 @@
-#include "convert/fast_resize.h"
+#include "picture/fast_resize.h"
 
 #include <stdexcept>
 #include <vector>

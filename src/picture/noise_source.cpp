@@ -1,4 +1,4 @@
-#include "convert/noise_source.h"
+#include "picture/noise_source.h"
 
 #include <chrono>
 #include <mutex>

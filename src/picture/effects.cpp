@@ -1,4 +1,4 @@
-#include "convert/effects.h"
+#include "picture/effects.h"
 
 #include <algorithm>
 #include <array>
@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "convert/black_white.h"
-#include "convert/noise_source.h"
+#include "picture/black_white.h"
+#include "picture/noise_source.h"
 
 namespace cw {
 

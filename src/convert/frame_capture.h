@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "convert/conversion_settings.h"
+#include "settings/conversion_settings.h"
 #include "convert/overwrite_prompt.h"
 #include "media/ff_decoder.h"
 #include "media/image_view.h"

@@ -1,0 +1,40 @@
+// TSetupIni: the program's INI settings file ("[Section]" lines and "key=value"
+// lines), read and written the way the classic profile routines do: section and
+// key names match without regard to case, values are trimmed, and a write keeps
+// every other line of the file as it was.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace cw {
+
+class TSetupIni {
+ public:
+  explicit TSetupIni(std::filesystem::path file);
+
+  const std::filesystem::path& File() const { return FFile; }
+
+  // The value of `key` in `section`, or nothing when the file, the section or
+  // the key is missing. A value in double quotes loses them.
+  std::optional<std::string> Read(const std::string& section, const std::string& key) const;
+
+  // Sets `key` in `section`, creating the file and the section when missing.
+  // The new file replaces the old one in a single rename, so a crash or a full
+  // disk leaves either the old or the new file, never half of one. Throws
+  // std::runtime_error naming the file and the system's reason on failure.
+  void Write(const std::string& section, const std::string& key, const std::string& value);
+
+  // The same rules on text, for callers and tests that hold the file in memory.
+  static std::optional<std::string> ReadFromText(const std::string& text, const std::string& section,
+                                                 const std::string& key);
+  static std::string WriteToText(const std::string& text, const std::string& section, const std::string& key,
+                                 const std::string& value);
+
+ private:
+  std::filesystem::path FFile;
+};
+
+}  // namespace cw
