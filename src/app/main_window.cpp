@@ -53,6 +53,8 @@ const char* const kStyle = R"(
   QLabel#Label11 { color: #5cdbce; font: bold 11px; }
   QLineEdit#path, QLineEdit#Edit1 { background: #2a2b30; color: #c0c0c0; border: none; font-size: 12px; }
   QLabel#Image1, QLabel#Image11 { border-image: url(:/artwork/field.png) 5 5 5 5 stretch; }
+  QLabel#Image7 { border-image: url(:/artwork/top_bar.png) 0 0 0 0 stretch; }
+  QLabel#Image8 { border-image: url(:/artwork/bottom_panel.png) 0 0 0 0 stretch; }
   QLabel#Image10, QLabel#Image12 { border-image: url(:/artwork/field_cap.png) 0 0 0 0 stretch; }
   QLabel#Image9 { background: #3a3f4b; }
   QLabel#Image_pro { background: #2ec4b6; }
@@ -134,8 +136,8 @@ std::string TForm1::LibraryFolder() {
 }
 
 void TForm1::DressControls() {
-  Image7->setPixmap(QPixmap::fromImage(LoadArtwork(QStringLiteral("top_bar"))));
-  Image8->setPixmap(QPixmap::fromImage(LoadArtwork(QStringLiteral("bottom_panel"))));
+  // The backgrounds are drawn by the style sheet: a disabled panel (during a run)
+  // keeps its colours instead of showing a greyed picture.
   Image7->lower();
   Image8->lower();
   for (QLabel* marker : {Panel1, Panel2})
