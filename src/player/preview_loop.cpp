@@ -27,17 +27,17 @@ int32_t CeilMilliseconds(TPlayPacer::Clock::duration wait) {
 
 }  // namespace
 
-void RunPlayLoop(TFFDecoder& decoder, PlayerState& state, TPlayerHost& host, TPlayPacer& pacer) {
+TPlayEnd RunPlayLoop(TFFDecoder& decoder, PlayerState& state, TPlayerHost& host, TPlayPacer& pacer) {
   pacer.Restart();
   while (!state.PlaybackIdle) {
-    if (ReachedEnd(decoder, state)) break;
+    if (ReachedEnd(decoder, state)) return peEndPoint;
     if (!host.PreviewAdvancing()) {
       PaintCurrentFrame(decoder, state, host);
       Delay(host, kHeldPreviewMilliseconds);
       pacer.Restart();
       continue;
     }
-    if (!decoder.Decode(-1)) break;
+    if (!decoder.Decode(-1)) return peStreamEnd;
     state.EstimatedPos += state.FrameDuration;
     const TFrameInfo info = decoder.FrameInfo();
     const int64_t pts = info.HasPTS ? info.PTS : state.EstimatedPos;
@@ -46,6 +46,7 @@ void RunPlayLoop(TFFDecoder& decoder, PlayerState& state, TPlayerHost& host, TPl
     Delay(host, CeilMilliseconds(pacer.WaitBeforeShowing(pts, TPlayPacer::Clock::now())));
     ShowHeldPicture(decoder, host);
   }
+  return peIdle;
 }
 
 bool PlayNeedsRewind(const TFFDecoder& decoder, const PlayerState& state) {

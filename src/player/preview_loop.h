@@ -14,13 +14,20 @@
 
 namespace cw {
 
+// Why a play loop ended.
+enum TPlayEnd {
+  peIdle,       // PlaybackIdle was set (pause, stop, closing)
+  peEndPoint,   // the picture reached EndTime
+  peStreamEnd,  // no further picture could be decoded
+};
+
 // Plays from wherever the decoder stands while PlaybackIdle is false, until the
 // current picture reaches EndTime (or EstimatedPos does, for pictures without
 // time stamps) or decoding fails. While the host's preview advances, each pass
 // decodes a picture, delivers events until the pacer says it is due, then shows
 // it; while it is held, the current picture is shown again every 20 ms. Does
 // not touch the flags or any control: the caller does, before and after.
-void RunPlayLoop(TFFDecoder& decoder, PlayerState& state, TPlayerHost& host, TPlayPacer& pacer);
+TPlayEnd RunPlayLoop(TFFDecoder& decoder, PlayerState& state, TPlayerHost& host, TPlayPacer& pacer);
 
 // True when play must first rewind to the start point: the position stands at
 // or past the end point.

@@ -46,9 +46,9 @@ class PreviewLoop : public ::testing::Test {
     ASSERT_TRUE(result.Loaded()) << result.Message;
     Host.Shown.clear();
   }
-  void Play() {
+  TPlayEnd Play() {
     State.PlaybackIdle = false;
-    RunPlayLoop(Decoder, State, Host, Pacer);
+    return RunPlayLoop(Decoder, State, Host, Pacer);
   }
   TFFDecoder Decoder;
   PlayerState State;
@@ -72,7 +72,7 @@ TEST_F(PreviewLoop, PlaysAtTheVideosOwnSpeedToTheEndPoint) {
   for (const char* rate : {"25", "60"}) {
     Load(test::TestPatternClip(rate, 2, "mp4"));
     State.EndTime = 600000;
-    Play();
+    EXPECT_EQ(Play(), peEndPoint);
     ASSERT_GE(Host.Shown.size(), 10u) << rate;
     const auto& first = Host.Shown.front();
     for (const auto& shown : Host.Shown) {
@@ -91,7 +91,7 @@ TEST_F(PreviewLoop, EndsWhenIdleIsSetWithTheDecodedPictureShown) {
   Host.OnPump = [&] {
     if (Host.Shown.size() == 4) State.PlaybackIdle = true;
   };
-  Play();
+  EXPECT_EQ(Play(), peIdle);
   EXPECT_EQ(Host.Shown.size(), 5u);  // the picture decoded before the pause still shows
   EXPECT_EQ(Host.Shown.back().Pts, Decoder.FrameInfo().PTS);
 }
@@ -99,7 +99,7 @@ TEST_F(PreviewLoop, EndsWhenIdleIsSetWithTheDecodedPictureShown) {
 TEST_F(PreviewLoop, EndsAtTheEndOfTheStream) {
   Load(test::TestPatternClip("25", 1, "mp4"));
   State.EndTime = State.VideoDuration + 5000000;  // never reached by a time stamp
-  Play();
+  EXPECT_EQ(Play(), peStreamEnd);
   EXPECT_EQ(Host.Shown.back().Pts, 960000);  // the last picture; then decoding failed
   EXPECT_EQ(Host.Shown.size(), 24u);           // 0.04 .. 0.96 s after the first picture
 }
