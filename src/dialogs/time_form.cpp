@@ -37,6 +37,7 @@ bool PassesFilter(const QKeyEvent& key) {
 
 TForm_time::TForm_time(QWidget* parent) : QDialog(parent), FUi(new Ui::TForm_time) {
   FUi->setupUi(this);
+  setObjectName(QStringLiteral("Form_time"));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
   setFixedSize(size());

@@ -151,6 +151,29 @@ TEST_F(Player, SurvivesPausePlayAMarkerDropAndAnotherVideoWhilePlaying) {
   EXPECT_EQ(State().VideoWidth, 80);
 }
 
+// A resize by the border keeps the preview playing, composed at the new size.
+TEST_F(Player, KeepsPlayingThroughAResize) {
+  int64_t atResize = -1, later = -1;
+  bool timerOn = false;
+  QSize composed, area;
+  After(300, [&] {
+    Form->resize(Form->width() + 200, Form->height() + 100);
+    atResize = DecoderPts();
+    After(300, [&] {
+      later = DecoderPts();
+      timerOn = Form->Timer1->isActive();
+      composed = Form->Display->Composed().size();
+      area = Form->Display->size() * Form->Display->devicePixelRatio();
+      Click(Form->PAUSE_BUTTON);
+    });
+  });
+  Click(Form->PLAY_BUTTON);
+  EXPECT_TRUE(timerOn);
+  EXPECT_GT(later, atResize + 100000);
+  EXPECT_EQ(composed, area);
+  ExpectIdle(*Form, "after the pause");
+}
+
 TEST_F(Player, ClosingWhilePlayingEndsTheLoopThenCloses) {
   After(300, [&] { Form->close(); });
   Click(Form->PLAY_BUTTON);
