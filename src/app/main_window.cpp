@@ -20,7 +20,6 @@
 #include "app/preview_player.h"
 #include "app/sure_form.h"
 #include "app/window_host.h"
-#include "common/rounding.h"
 #include "controls/kvt_button.h"
 #include "convert/conversion_run.h"
 #include "dialogs/effects_form.h"
@@ -39,8 +38,6 @@ namespace {
 constexpr int kPlayTimerInterval = 200;
 constexpr int kOptionCaptionSize = 23;
 constexpr int kOptionCaptionTop = 5;
-// Marker placement on the timeline: the start marker's left edge sits 8 pixels
-// left of the track's origin, the end marker's 18.
 
 // Colours of the window, matching the artwork.
 const QColor kFieldColour(42, 43, 48);  // behind the path and folder texts
