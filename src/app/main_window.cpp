@@ -17,6 +17,7 @@
 #include "app/artwork.h"
 #include "app/bitmap_image.h"
 #include "app/data_folder.h"
+#include "app/preview_player.h"
 #include "app/sure_form.h"
 #include "app/window_host.h"
 #include "common/rounding.h"
@@ -28,6 +29,7 @@
 #include "dialogs/size_form.h"
 #include "dialogs/time_form.h"
 #include "player/my_seek.h"
+#include "player/timeline_geometry.h"
 
 namespace cw {
 namespace fs = std::filesystem;
@@ -39,8 +41,6 @@ constexpr int kOptionCaptionSize = 23;
 constexpr int kOptionCaptionTop = 5;
 // Marker placement on the timeline: the start marker's left edge sits 8 pixels
 // left of the track's origin, the end marker's 18.
-constexpr int kStartMarkerOffset = 8;
-constexpr int kEndMarkerOffset = 18;
 
 // Colours of the window, matching the artwork.
 const QColor kFieldColour(42, 43, 48);  // behind the path and folder texts
@@ -105,6 +105,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), FHost(std::make_unique<TW
   FBitmap = FPlaceholder;
   ReadOutputFolder();
   WireCommands();
+  FPlayer = new TPreviewPlayer(*this);
   resize(kClientWidth, kClientHeight);
 }
 
@@ -285,8 +286,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 
 void TForm1::FormResize() {
   PlaceTimeline();
-  // A border drag holds the playback's picture; maximise, minimise and restore do not.
-  if (!FPlayerState.PlaybackIdle && !FPlayerState.SystemSizing) Timer1->stop();
+  // The preview plays on through any resize: the play loop composes each
+  // picture at the area's new size, and the play timer keeps running.
   FPlayerState.SystemSizing = false;
   PlaceWaitPanel();
 }
@@ -295,17 +296,13 @@ void TForm1::PlaceTimeline() {
   const PlayerState& s = FPlayerState;
   if (!s.VideoLoaded() || s.VideoDuration <= 0) return;
   const int track = Image9->width();
-  const double position = static_cast<double>(s.TimelinePos) / s.VideoDuration * track;
-  Image_pro->resize(static_cast<int>(std::min<int64_t>(Round(position), track)), Image_pro->height());
-  const double perFrame = static_cast<double>(track) / s.TotalFrames;
-  const int64_t startFrame = Round(s.StartTime / 1000000.0 * s.FrameRate);
-  const int64_t endFrame = Round(s.EndTime / 1000000.0 * s.FrameRate);
-  const int startLeft = static_cast<int>(Round(startFrame * perFrame)) + kStartMarkerOffset;
-  const int endLeft = static_cast<int>(Round(perFrame * endFrame)) + kEndMarkerOffset;
+  Image_pro->resize(ProgressBarWidth(s, track, s.TimelinePos), Image_pro->height());
+  const int startLeft = StartMarkerLeft(s, track, s.StartTime);
+  const int endLeft = EndMarkerLeft(s, track, s.EndTime);
   Panel1->move(startLeft, Panel1->y());
   Panel2->move(endLeft, Panel2->y());
-  work_image->setGeometry(startLeft + 10, work_image->y(), std::max(0, endLeft - startLeft - Panel1->width()),
-                          work_image->height());
+  const TWorkBar bar = WorkBarBetween(startLeft, endLeft);
+  work_image->setGeometry(bar.Left, work_image->y(), std::max(0, bar.Width), work_image->height());
 }
 
 void TForm1::PlaceWaitPanel() {

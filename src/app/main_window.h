@@ -38,6 +38,7 @@ class TForm_time;
 class TAboutForm;
 class Tsure_Form;
 class TWindowHost;
+class TPreviewPlayer;
 
 inline constexpr const char* kInitialisationFailedMessage = "Initialization failed, please reinstall! Code=001";
 inline constexpr const char* kPathPrompt = "Please click the right \"Load\" button to add your video.";
@@ -131,6 +132,7 @@ public:
   TForm_frames* Form_frames = nullptr;
   TForm_Format* Form_Format = nullptr;
   TForm_time* Form_time = nullptr;
+  TPreviewPlayer* FPlayer = nullptr;  // play, pause, stop, the work range, capture
 
 signals:
   // A load has finished (loaded or not); for whoever shows more of the video.
