@@ -44,13 +44,16 @@ constexpr int kOptionCaptionTop = 5;
 
 // Colours of the window, matching the artwork.
 const QColor kFieldColour(42, 43, 48);  // behind the path and folder texts
+// The label rules name their panel: the dialogs are the window's children and
+// have labels of the same names, which must keep the plain dialog look.
 const char* const kStyle = R"(
   QWidget#Panel4, QWidget#Panel5 { background: #1f2229; }
   QWidget#Panel3 { background: #000000; }
-  QLabel#Label7, QLabel#Label6 { color: #e6e9ee; font: bold 13px; }
-  QLabel#Label6 { color: #c0c0c0; }
-  QLabel#Label8, QLabel#Label9, QLabel#Label12 { color: #9aa3b2; font-size: 13px; }
-  QLabel#Label11 { color: #5cdbce; font: bold 11px; }
+  QWidget#Panel4 QLabel#Label7, QWidget#Panel5 QLabel#Label6 { color: #e6e9ee; font: bold 13px; }
+  QWidget#Panel5 QLabel#Label6 { color: #c0c0c0; }
+  QWidget#Panel5 QLabel#Label8, QWidget#Panel5 QLabel#Label9, QWidget#Panel5 QLabel#Label12 {
+    color: #9aa3b2; font-size: 13px; }
+  QWidget#Panel5 QLabel#Label11 { color: #5cdbce; font: bold 11px; }
   QLineEdit#path, QLineEdit#Edit1 { background: #2a2b30; color: #c0c0c0; border: none; font-size: 12px; }
   QLabel#Image1, QLabel#Image11 { border-image: url(:/artwork/field.png) 5 5 5 5 stretch; }
   QLabel#Image10, QLabel#Image12 { border-image: url(:/artwork/field_cap.png) 0 0 0 0 stretch; }
