@@ -9,6 +9,7 @@
 // --ask-overwrite shows the overwrite prompt over the main window and prints the
 // answer; it is there to look at the prompt.
 
+#include "app/app_style.h"
 #include "app/artwork.h"
 #include "app/ask_with_prompt.h"
 #include "app/logo_flash.h"
@@ -29,6 +30,7 @@
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
+  cw::ApplyAppStyle(app);
   QApplication::setApplicationName(QStringLiteral("Clipweaver"));
   QGuiApplication::setDesktopFileName(QStringLiteral("clipweaver"));
   QApplication::setWindowIcon(QIcon(QPixmap::fromImage(cw::LoadArtwork(QStringLiteral("app_icon")))));

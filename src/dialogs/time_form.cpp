@@ -41,13 +41,7 @@ TForm_time::TForm_time(QWidget* parent) : QDialog(parent), FUi(new Ui::TForm_tim
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
   setFixedSize(size());
-  for (QLineEdit* edit : Edits()) {
-    edit->installEventFilter(this);
-    QPalette palette = edit->palette();
-    palette.setColor(QPalette::Base, Qt::white);
-    palette.setColor(QPalette::Text, Qt::black);
-    edit->setPalette(palette);
-  }
+  for (QLineEdit* edit : Edits()) edit->installEventFilter(this);
   connect(FUi->Button1, &QPushButton::clicked, this, &TForm_time::Button1Click);
   connect(FUi->Button2, &QPushButton::clicked, this, &TForm_time::Button2Click);
 }

@@ -1,4 +1,7 @@
-// One QApplication for the whole GUI test binary, on the offscreen platform.
+// One QApplication for the whole GUI test binary, on the offscreen platform,
+// styled as the program styles it.
+
+#include "app/app_style.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -14,6 +17,7 @@ public:
     static char name[] = "test_gui";
     static char* argv[] = {name, nullptr};
     FApplication = new QApplication(argc, argv);
+    cw::ApplyAppStyle(*FApplication);
   }
   void TearDown() override {
     delete FApplication;
