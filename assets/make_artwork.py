@@ -470,6 +470,17 @@ def marker(scale):
     return picture.resize((w, h), Image.LANCZOS)
 
 
+def check_mark(scale, colour):
+    # The tick inside a checked box of the dialogs' check boxes (11 x 11 inside the border).
+    side = 11 * scale
+    big = side * SUPER
+    unit = scale * SUPER
+    picture = Image.new("RGBA", (big, big), (0, 0, 0, 0))
+    ImageDraw.Draw(picture).line([(2.2 * unit, 5.6 * unit), (4.5 * unit, 8 * unit), (8.8 * unit, 3 * unit)],
+                                 fill=rgba(colour), width=round(1.8 * unit), joint="curve")
+    return picture.resize((side, side), Image.LANCZOS)
+
+
 def placeholder(scale):
     w, h = 640 * scale, 360 * scale
     picture = Image.new("RGBA", (w, h), rgba(INK))
@@ -541,6 +552,8 @@ def main():
         save(field_cap(scale), "field_cap" + suffix)
         save(marker(scale), "marker" + suffix)
         save(placeholder(scale), "placeholder" + suffix)
+        save(check_mark(scale, INK), "check" + suffix)
+        save(check_mark(scale, DISABLED_TEXT), "check_disabled" + suffix)
     save(app_icon(256), "app_icon")
     for size in ICON_SIZES:
         folder = os.path.join(HERE, "icons", "hicolor", "%dx%d" % (size, size), "apps")

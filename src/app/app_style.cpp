@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <QProxyStyle>
 #include <QStyleFactory>
 
 namespace cw {
@@ -17,6 +18,18 @@ const QColor kText(0xE6, 0xE9, 0xEE);
 const QColor kMuted(0x9A, 0xA3, 0xB2);
 const QColor kTeal(0x2E, 0xC4, 0xB6);
 const QColor kDisabledText(0x6E, 0x74, 0x80);
+
+// Fusion, with plain captions on the buttons of message boxes: the desktop's
+// stock icons beside "OK" and "Yes" crowd the flat dark buttons.
+class TAppStyle : public QProxyStyle {
+public:
+  TAppStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returnData) const override {
+    if (hint == SH_DialogButtonBox_ButtonsHaveIcons) return 0;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+  }
+};
 
 QPalette DarkPalette() {
   QPalette palette;
@@ -59,6 +72,21 @@ const char* const kStyle = R"(
   QDialog QLineEdit[frame="false"] { border: none; border-radius: 0; }
   QDialog QLineEdit:focus { border-color: #2ec4b6; }
   QDialog QLineEdit:disabled { background: #1f2229; color: #6e7480; }
+  QDialog QRadioButton::indicator, QDialog QCheckBox::indicator {
+    width: 11px; height: 11px; border: 1px solid #5a6170; background: #2a2b30; }
+  QDialog QRadioButton::indicator { border-radius: 6px; }
+  QDialog QCheckBox::indicator { border-radius: 3px; }
+  QDialog QRadioButton::indicator:hover, QDialog QCheckBox::indicator:hover { border-color: #2ec4b6; }
+  QDialog QRadioButton::indicator:checked {
+    border-color: #2ec4b6; background: qradialgradient(cx:0.5, cy:0.5, radius:0.5, fx:0.5, fy:0.5,
+      stop:0 #2ec4b6, stop:0.5 #2ec4b6, stop:0.62 #2a2b30, stop:1 #2a2b30); }
+  QDialog QCheckBox::indicator:checked { border-color: #2ec4b6; background: #2ec4b6; image: url(:/artwork/check.png); }
+  QDialog QRadioButton::indicator:disabled, QDialog QCheckBox::indicator:disabled {
+    border-color: #454b58; background: #1f2229; }
+  QDialog QRadioButton::indicator:checked:disabled {
+    background: qradialgradient(cx:0.5, cy:0.5, radius:0.5, fx:0.5, fy:0.5,
+      stop:0 #6e7480, stop:0.5 #6e7480, stop:0.62 #1f2229, stop:1 #1f2229); }
+  QDialog QCheckBox::indicator:checked:disabled { image: url(:/artwork/check_disabled.png); }
   QDialog QPushButton { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #2b2f38, stop:1 #252830);
                         color: #e6e9ee; border: 1px solid #454b58; border-radius: 4px; padding: 2px 8px; }
   QDialog QPushButton:hover { background: #363b46; border-color: #2ec4b6; color: #ffffff; }
@@ -67,14 +95,14 @@ const char* const kStyle = R"(
                                 color: #16181d; border-color: #44cfc2; font-weight: bold; }
   QDialog QPushButton:default:hover { background: #5cdbce; border-color: #a8f0e8; }
   QDialog QPushButton:default:pressed { background: #1f9a8f; }
+  QDialog QDialogButtonBox QPushButton { min-width: 56px; padding: 3px 8px; }
   QDialog QPushButton:disabled { background: #2a2d33; color: #6e7480; border-color: #454b58; }
 )";
 
 }  // namespace
 
 void ApplyAppStyle(QApplication& application) {
-  if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
-    QApplication::setStyle(fusion);
+  QApplication::setStyle(new TAppStyle);  // the application takes it over
   QApplication::setPalette(DarkPalette());
   application.setStyleSheet(QString::fromLatin1(kStyle));
 }
