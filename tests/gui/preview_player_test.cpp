@@ -118,6 +118,24 @@ TEST_F(Player, TimelineClickSeeksRightOfTheProgressBarOnly) {
   EXPECT_EQ(DecoderPts(), 1200000) << "a click on the progress bar seeks nowhere";
 }
 
+// Esc held while a seek decodes forward aborts it: no progress bar update.
+TEST_F(Player, EscDuringASeekAbortsItAndSkipsTheUpdates) {
+  // One key picture at the start: a seek to 3 s decodes 75 pictures forward.
+  Form->OpenFile(QString::fromStdString(test::TestPatternClip("25", 4, "mp4")));
+  const int track = Form->Image9->width();
+  const QPoint threeSeconds(6 + static_cast<int>(75 * static_cast<double>(track) / State().TotalFrames + 0.5), 1);
+  After(5, [&] { QTest::keyPress(Form.get(), Qt::Key_Escape); });
+  ClickAt(Form->Image9, threeSeconds);
+  EXPECT_TRUE(State().EscapeHeld);
+  EXPECT_LT(DecoderPts(), 3000000);
+  EXPECT_EQ(Form->Image_pro->width(), 0);
+
+  QTest::keyRelease(Form.get(), Qt::Key_Escape);
+  ClickAt(Form->Image9, threeSeconds);
+  EXPECT_EQ(DecoderPts(), 3000000);
+  EXPECT_EQ(Form->Image_pro->width(), ProgressBarWidth(State(), track, 3000000));
+}
+
 // Things a person can do while the play loop delivers events: none may crash
 // or leave a button in the wrong state.
 TEST_F(Player, SurvivesPausePlayAMarkerDropAndAnotherVideoWhilePlaying) {
