@@ -134,11 +134,13 @@ void TConversionRun::Main() {
       FFlags.Converting = false;
       return;
     }
+    if (FSettings.GifQuality == gqSharedPalette) FClipEncoder = std::make_unique<TClipGifEncoder>(*gif);
   }
 
   FHost.ShowProgressLabel(true);
   PictureLoop(gif.get());
   Finish(gif.get());
+  FClipEncoder.reset();
 }
 
 void TConversionRun::PictureLoop(TGIFImage* gif) {
@@ -195,7 +197,9 @@ bool TConversionRun::ProcessPicture(TGIFImage* gif, const std::string& fileName)
     ApplyWorkImageEffect(FView, FSettings.Effect);
     FHost.Pump();
 
-    if (gif) {
+    if (FClipEncoder) {
+      AddClipPicture(*FClipEncoder, FView.IO.Bitmap(), FSettings);
+    } else if (gif) {
       AddAnimationFrame(*gif, FView.IO.Bitmap(), FSettings);
     } else {
       WriteStill(FView, FSettings, fileName);
@@ -266,7 +270,8 @@ void TConversionRun::Finish(TGIFImage* gif) {
 
 bool TConversionRun::SaveAnimation(TGIFImage& gif) {
   const std::string fileName = FReport.LastFileName.empty() ? ResultFileName(FSettings, 0, 0) : FReport.LastFileName;
-  const bool bestQuality = FSettings.GifQuality == gqBestQuality;
+  // The slow qualities show the wait panel and move the bar while optimising.
+  const bool bestQuality = FSettings.GifQuality == gqBestQuality || FClipEncoder;
   const auto attachProgress = [&] {
     gif.OnProgress = [this](TGIFImage&, TProgressStage stage, int percent, bool, const TGIFRect&,
                             const std::string&) {
@@ -280,6 +285,7 @@ bool TConversionRun::SaveAnimation(TGIFImage& gif) {
       FHost.ShowWaitPanel(true);
       FHost.Pump();
       attachProgress();
+      if (FClipEncoder) FClipEncoder->Finish();
       OptimizeAnimation(gif, FSettings.GifQuality);
     } else {
       OptimizeAnimation(gif, FSettings.GifQuality);

@@ -9,10 +9,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "settings/conversion_settings.h"
 #include "convert/run_host.h"
+#include "gif/gif_clip_encoder.h"
 #include "gif/gif_image.h"
 #include "media/ff_decoder.h"
 #include "media/ff_encoder.h"
@@ -77,6 +79,7 @@ class TConversionRun {
   TRunHost& FHost;
   TRunFlags& FFlags;
   TImageView FView;  // one work image for every picture of the run
+  std::unique_ptr<TClipGifEncoder> FClipEncoder;  // the shared-palette quality's pictures
 
   bool FYesToAll = false;
   bool FPromptCancelled = false;
