@@ -1,25 +1,31 @@
 #include "gif/gif_clip_encoder.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 
 #include "gif/gif_clip_match.h"
 #include "gif/gif_clip_palette.h"
 #include "gif/gif_extensions.h"
+#include "gif/gif_lzw_choice.h"
 
 namespace cw {
 
 namespace {
 
-// A shown pixel stays when it is at most this much (squared perceptual units)
-// further from the new picture than the best palette colour: below what the eye
-// sees in a moving picture, far above the flicker of a decoder's rounding.
-float KeepSlack() {
-  static const float slack = std::getenv("CW_SLACK") ? std::strtof(std::getenv("CW_SLACK"), nullptr) : 6.0f;
-  return slack;
-}
+// How far (squared perceptual units, luma levels squared) a pixel may drift from
+// the best palette colour. Measured on photo, gradient, screen and grain clips:
+// -- a pixel may take any colour within (1 + kRelativeSlack) times the nearest
+//    colour's distance plus kAbsoluteSlack when that lets the LZW string grow;
+// -- what is shown may stay (transparent) within (1 + kRelativeSlack) times that
+//    distance; where the picture itself did not move since the picture before
+//    (less than kStill apart: decoder flicker), within kStillSlack more. Slowly
+//    moving gradients need the first rule tight, flickering screens the second.
+// Exact pictures (at most 255 colours) use none of this.
+constexpr float kRelativeSlack = 2.0f;
+constexpr float kAbsoluteSlack = 2.0f;
+constexpr float kStill = 0.3f;
+constexpr float kStillSlack = 4.0f;
 
 float Distance(const uint8_t* a, const uint8_t* b) {
   return PerceptualDistance(PerceptualPoint(a[0], a[1], a[2]), PerceptualPoint(b[0], b[1], b[2]));
@@ -64,85 +70,97 @@ void TClipGifEncoder::CloseStretch() {
   TClipHistogram histogram;
   for (const TPicture& picture : FWaiting) histogram.AddPixels(picture.Rgb.data(), picture.Rgb.size() / 3);
   // One entry stays free for transparency, unless the pictures need all 256 exactly.
-  std::vector<TColor> palette = histogram.HasExactColors() && histogram.ExactColors().size() == 256
-                                    ? histogram.ExactColors()
-                                    : BuildClipPalette(histogram, 255);
-  const int transparentIndex = palette.size() < 256 ? static_cast<int>(palette.size()) : -1;
-  TNearestColorCache nearest(palette);
+  TStretch stretch;
+  stretch.Palette = histogram.HasExactColors() && histogram.ExactColors().size() == 256
+                        ? histogram.ExactColors()
+                        : BuildClipPalette(histogram, 255);
+  stretch.TransparentIndex = stretch.Palette.size() < 256 ? static_cast<int>(stretch.Palette.size()) : -1;
+  for (TColor c : stretch.Palette) {
+    stretch.Points.push_back(PerceptualPoint(ColorRed(c), ColorGreen(c), ColorBlue(c)));
+    stretch.Bytes.insert(stretch.Bytes.end(), {ColorRed(c), ColorGreen(c), ColorBlue(c)});
+  }
+  // Pictures that fit their palette exactly stay exact.
+  if (!histogram.HasExactColors()) {
+    stretch.Lossy = true;
+  }
+  TNearestColorCache nearest(stretch.Palette);
   const bool firstStretch = FPicturesWritten == 0;
   for (const TPicture& picture : FWaiting) {
-    WriteFrame(picture, palette, transparentIndex, nearest, firstStretch);
+    WriteFrame(picture, stretch, nearest, firstStretch);
     ++FPicturesWritten;
     FGif.Progress(psRunning, FPicturesWritten * 100 / std::max(FPicturesAdded, 1), false, "Writing frames...");
   }
   FWaiting.clear();
 }
 
-void TClipGifEncoder::WriteFrame(const TPicture& picture, const std::vector<TColor>& palette, int transparentIndex,
-                                 TNearestColorCache& nearest, bool firstStretch) {
+void TClipGifEncoder::WriteFrame(const TPicture& picture, const TStretch& stretch, TNearestColorCache& nearest,
+                                 bool firstStretch) {
   const size_t pixels = static_cast<size_t>(FWidth) * FHeight;
-  std::vector<uint8_t> indices(pixels);
-  std::vector<uint8_t> colours(palette.size() * 3);
-  for (size_t i = 0; i < palette.size(); ++i) {
-    colours[3 * i] = ColorRed(palette[i]);
-    colours[3 * i + 1] = ColorGreen(palette[i]);
-    colours[3 * i + 2] = ColorBlue(palette[i]);
-  }
+  const std::vector<TColor>& palette = stretch.Palette;
   const uint8_t* rgb = picture.Rgb.data();
+  const bool firstFrame = FShown.empty();
+  if (firstFrame) FShown.resize(pixels * 3), FPrevious = picture.Rgb;
+  // The first frame covers the screen and needs no transparency.
+  const int transparentIndex = firstFrame ? -1 : stretch.TransparentIndex;
+  const bool lossy = stretch.Lossy;
 
-  if (FShown.empty()) {  // the very first frame: every pixel is written
-    FShown.resize(pixels * 3);
-    for (size_t i = 0; i < pixels; ++i) {
-      indices[i] = static_cast<uint8_t>(nearest.Nearest(rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]));
-      std::memcpy(&FShown[3 * i], &colours[3 * indices[i]], 3);
-    }
-    AddFrame(0, 0, FWidth, FHeight, indices, palette, -1, firstStretch, picture.Delay);
-    return;
-  }
-
-  // Mark what must change; keep the rest as shown.
-  const float slack = transparentIndex >= 0 ? KeepSlack() : 0.0f;
+  // What each pixel would best become, and whether what is shown may stay.
+  std::vector<uint8_t> best(pixels), mayStay(pixels, 0);
   int left = FWidth, right = -1, top = FHeight, bottom = -1;
-  std::vector<uint8_t> changed(pixels, 0);
   for (int y = 0; y < FHeight; ++y) {
     for (int x = 0; x < FWidth; ++x) {
       const size_t i = static_cast<size_t>(y) * FWidth + x;
       const uint8_t* source = rgb + 3 * i;
-      const int index = nearest.Nearest(source[0], source[1], source[2]);
-      indices[i] = static_cast<uint8_t>(index);
-      const uint8_t* shown = &FShown[3 * i];
-      const uint8_t* fresh = &colours[3 * index];
-      if (std::memcmp(shown, fresh, 3) == 0) continue;
-      if (slack > 0 && Distance(source, shown) <= Distance(source, fresh) + slack) continue;
-      changed[i] = 1;
+      best[i] = static_cast<uint8_t>(nearest.Nearest(source[0], source[1], source[2]));
+      if (!firstFrame) {
+        const uint8_t* shown = &FShown[3 * i];
+        const uint8_t* fresh = &stretch.Bytes[3 * best[i]];
+        if (std::memcmp(shown, fresh, 3) == 0 ||
+            (lossy && transparentIndex >= 0 &&
+             Distance(source, shown) <= Distance(source, fresh) * (1 + kRelativeSlack) +
+                                            (Distance(source, &FPrevious[3 * i]) <= kStill ? kStillSlack : 0.0f))) {
+          mayStay[i] = 1;
+          continue;
+        }
+      }
       left = std::min(left, x), right = std::max(right, x);
       top = std::min(top, y), bottom = std::max(bottom, y);
     }
   }
   if (right < 0) {  // nothing to show: the previous frame stays on screen longer
+    FPrevious = picture.Rgb;
     TGIFSubImage* previous = FGif.Images()[FGif.Images().Count() - 1];
     if (TGIFGraphicControlExtension* control = previous->GraphicControlExtension())
       control->SetDelay(std::min(control->Delay() + picture.Delay, 0xFFFF));
     return;
   }
 
+  // Inside the changed rectangle, let the coder pick among the good enough colours.
   const int width = right - left + 1, height = bottom - top + 1;
-  std::vector<uint8_t> cropped(static_cast<size_t>(width) * height);
+  TPixelChoices choices;
+  choices.Resize(static_cast<size_t>(width) * height);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       const size_t i = static_cast<size_t>(top + y) * FWidth + left + x;
-      if (changed[i]) {
-        cropped[static_cast<size_t>(y) * width + x] = indices[i];
-        std::memcpy(&FShown[3 * i], &colours[3 * indices[i]], 3);
-      } else {
-        // Without a free entry the pixel is written again with its nearest colour.
-        cropped[static_cast<size_t>(y) * width + x] =
-            static_cast<uint8_t>(transparentIndex >= 0 ? transparentIndex : indices[i]);
-        if (transparentIndex < 0) std::memcpy(&FShown[3 * i], &colours[3 * indices[i]], 3);
-      }
+      const size_t c = static_cast<size_t>(y) * width + x;
+      const uint8_t* source = rgb + 3 * i;
+      choices.Source[c] = PerceptualPoint(source[0], source[1], source[2]);
+      choices.Nearest[c] = best[i];
+      const float nearest = PerceptualDistance(choices.Source[c], stretch.Points[best[i]]);
+      choices.Limit[c] = lossy ? nearest * (1 + kRelativeSlack) + kAbsoluteSlack : nearest;
+      choices.MayStay[c] = transparentIndex >= 0 && mayStay[i];
+    }
+  }
+  std::vector<uint8_t> cropped = ChooseIndices(choices, stretch.Points, transparentIndex);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const uint8_t index = cropped[static_cast<size_t>(y) * width + x];
+      if (index != transparentIndex)
+        std::memcpy(&FShown[3 * (static_cast<size_t>(top + y) * FWidth + left + x)], &stretch.Bytes[3 * index], 3);
     }
   }
   AddFrame(left, top, width, height, cropped, palette, transparentIndex, firstStretch, picture.Delay);
+  FPrevious = picture.Rgb;
 }
 
 void TClipGifEncoder::AddFrame(int left, int top, int width, int height, const std::vector<uint8_t>& indices,

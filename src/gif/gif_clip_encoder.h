@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/bitmap.h"
+#include "gif/gif_clip_palette.h"
 #include "gif/gif_image.h"
 
 namespace cw {
@@ -40,9 +41,17 @@ class TClipGifEncoder {
     std::vector<uint8_t> Rgb;  // Width * Height * 3, top row first
     int Delay;
   };
+  // One palette and what goes with it.
+  struct TStretch {
+    std::vector<TColor> Palette;
+    std::vector<TPerceptualPoint> Points;  // of the palette's entries
+    std::vector<uint8_t> Bytes;            // RGB of the palette's entries
+    int TransparentIndex = -1;             // -1: all 256 entries are colours
+    bool Lossy = false;                    // false: pictures that fit the palette stay exact
+  };
   void CloseStretch();
-  void WriteFrame(const TPicture& picture, const std::vector<TColor>& palette, int transparentIndex,
-                  class TNearestColorCache& nearest, bool firstStretch);
+  void WriteFrame(const TPicture& picture, const TStretch& stretch, class TNearestColorCache& nearest,
+                  bool firstStretch);
   void AddFrame(int left, int top, int width, int height, const std::vector<uint8_t>& indices,
                 const std::vector<TColor>& palette, int transparentIndex, bool globalTable, int delay);
 
@@ -52,6 +61,7 @@ class TClipGifEncoder {
   int FPicturesAdded = 0;
   int FPicturesWritten = 0;
   std::vector<TPicture> FWaiting;
+  std::vector<uint8_t> FPrevious;  // RGB of the picture before
   std::vector<uint8_t> FShown;  // RGB of what a viewer shows after the frames written so far
 };
 

@@ -10,12 +10,14 @@ namespace cw {
 
 namespace {
 
-// How much a chroma difference counts against a luma difference (squared units).
-// Below 1 because the eye resolves luma steps far better; not 0, so hues stay put.
-constexpr float kChromaScale = 0.70710678f;  // sqrt of the weight 0.5
-constexpr int kBinBits = 6;
+// How much a chroma difference counts against a luma difference: a quarter in
+// squared units. Well below 1 because the eye resolves luma steps far better (and
+// the palette's few entries go where they are seen); not 0, so hues stay put.
+constexpr float kChromaScale = 0.5f;
+// Boxes of 2x2x2 RGB values: coarser boxes blur smooth gradients measurably.
+constexpr int kBinBits = 7;
 constexpr int kBinShift = 8 - kBinBits;
-constexpr int kRefinePasses = 6;
+constexpr int kRefinePasses = 6;  // more passes move no colour on the benchmark clips
 
 int BinOf(uint8_t red, uint8_t green, uint8_t blue) {
   return ((red >> kBinShift) << (2 * kBinBits)) | ((green >> kBinShift) << kBinBits) | (blue >> kBinShift);
