@@ -1,6 +1,7 @@
 #!/usr/bin/python3
-"""Draws Clipweaver's artwork: the prompt's button strips and background and the
-splash picture "MXP.dll" (a PNG despite its name), each at 1x and 2x.
+"""Draws Clipweaver's artwork: the main window's buttons, bars and placeholder,
+the prompt's button strips and background, the about picture, the application
+icon and the splash picture "MXP.dll" (a PNG despite its name), each at 1x and 2x.
 
 Run with Debian's interpreter (it has Pillow):  /usr/bin/python3 assets/make_artwork.py
 Shapes are drawn 4x larger and scaled down for smooth edges; text is drawn at
@@ -232,7 +233,7 @@ def prompt_background(scale):
 SPLASH_W, SPLASH_H = 500, 300
 
 
-def splash(scale):
+def splash(scale, about=False):
     w, h = SPLASH_W * scale, SPLASH_H * scale
     big = (w * SUPER, h * SUPER)
     unit = scale * SUPER
@@ -278,9 +279,237 @@ def splash(scale):
               font=font(FONT_BOOK, 13 * s), fill=MUTED)
     draw.text((left, (centre_y + 38) * s), "and still pictures, frame by frame",
               font=font(FONT_BOOK, 13 * s), fill=MUTED)
+    if about:  # the about window shows the version in its own text
+        return picture.crop((20 * s, 14 * s, w - 20 * s, h - 34 * s))
     draw.text((left, (centre_y + 78) * s), "Version 4.3", font=font(FONT_BOOK, 11 * s),
               fill=mix(MUTED, SURFACE, 0.35))
     return picture
+
+
+
+# --- Main window -------------------------------------------------------------------
+
+def icon_canvas(w, h, scale):
+    return Image.new("RGBA", (w * scale * SUPER, h * scale * SUPER), (0, 0, 0, 0)), scale * SUPER
+
+
+def face(size, unit, states_entry, radius):
+    """A rounded button face in one of the PRIMARY/SECONDARY state styles."""
+    top, bottom, border, ink, shift, glow = states_entry
+    picture = Image.new("RGBA", size, (0, 0, 0, 0))
+    shape = (unit, unit, size[0] - unit - 1, size[1] - unit - 1)
+    if glow:
+        halo = Image.new("RGBA", size, rgba(TEAL, 0))
+        ImageDraw.Draw(halo).rounded_rectangle(shape, radius=radius, fill=rgba(TEAL, 90))
+        picture = Image.alpha_composite(picture, halo.filter(ImageFilter.GaussianBlur(unit * 1.2)))
+    picture.paste(Image.new("RGBA", size, rgba(border)), (0, 0), rounded_mask(size, shape, radius))
+    inner = (shape[0] + unit, shape[1] + unit, shape[2] - unit, shape[3] - unit)
+    picture.paste(vertical_gradient(size, top, bottom), (0, 0), rounded_mask(size, inner, max(1, radius - unit)))
+    return picture, ink, shift
+
+
+def glyph_strip(w, h, states, draw_glyph, scale, radius=6, label=None, label_size=12):
+    """Four pictures side by side; draw_glyph(draw, box, ink, unit) draws the symbol."""
+    strip = Image.new("RGBA", (w * 4 * scale, h * scale), (0, 0, 0, 0))
+    for index, state in enumerate(states):
+        canvas, unit = icon_canvas(w, h, scale)
+        picture, ink, shift = face(canvas.size, unit, state, radius * unit)
+        if draw_glyph:
+            draw_glyph(ImageDraw.Draw(picture), (0, shift * unit, canvas.size[0], canvas.size[1] + shift * unit),
+                       rgba(ink), unit)
+        picture = picture.resize((w * scale, h * scale), Image.LANCZOS)
+        if label:
+            centred_text(picture, (0, 0, w * scale, h * scale), label, font(FONT_NARROW, label_size * scale), ink,
+                         dy=shift * scale)
+        strip.paste(picture, (index * w * scale, 0))
+    return strip
+
+
+def centre(box):
+    return (box[0] + box[2]) / 2, (box[1] + box[3]) / 2
+
+
+def glyph_play(draw, box, ink, unit):
+    cx, cy = centre(box)
+    r = 9 * unit
+    draw.polygon([(cx - r * 0.55, cy - r), (cx - r * 0.55, cy + r), (cx + r * 0.95, cy)], fill=ink)
+
+
+def glyph_pause(draw, box, ink, unit):
+    cx, cy = centre(box)
+    for dx in (-5.5, 2.5):
+        draw.rounded_rectangle((cx + dx * unit, cy - 9 * unit, cx + (dx + 3) * unit, cy + 9 * unit),
+                               radius=unit, fill=ink)
+
+
+def glyph_stop(draw, box, ink, unit):
+    cx, cy = centre(box)
+    draw.rounded_rectangle((cx - 7 * unit, cy - 7 * unit, cx + 7 * unit, cy + 7 * unit), radius=2 * unit, fill=ink)
+
+
+def glyph_step(direction):
+    def draw_it(draw, box, ink, unit):
+        cx, cy = centre(box)
+        r = 7 * unit
+        bar_x = cx - direction * 6 * unit
+        draw.rectangle((min(bar_x, bar_x - direction * 2.5 * unit), cy - r, max(bar_x, bar_x - direction * 2.5 * unit),
+                        cy + r), fill=ink)
+        tip = cx + direction * 7 * unit
+        base = cx - direction * 3 * unit
+        draw.polygon([(base, cy - r), (base, cy + r), (tip, cy)], fill=ink)
+    return draw_it
+
+
+def glyph_capture(draw, box, ink, unit):
+    cx, cy = centre(box)
+    draw.rounded_rectangle((cx - 10 * unit, cy - 6 * unit, cx + 10 * unit, cy + 8 * unit), radius=2.5 * unit, fill=ink)
+    draw.rounded_rectangle((cx - 4 * unit, cy - 9 * unit, cx + 4 * unit, cy - 5 * unit), radius=unit, fill=ink)
+    draw.ellipse((cx - 5 * unit, cy - 4 * unit, cx + 5 * unit, cy + 6 * unit), fill=rgba(RAISED))
+    draw.ellipse((cx - 3 * unit, cy - 2 * unit, cx + 3 * unit, cy + 4 * unit), fill=ink)
+
+
+def glyph_help(draw, box, ink, unit):
+    cx, cy = centre(box)
+    draw.ellipse((cx - 9 * unit, cy - 9 * unit, cx + 9 * unit, cy + 9 * unit), outline=ink, width=int(2 * unit))
+
+
+def glyph_menu(draw, box, ink, unit):
+    cx, cy = centre(box)
+    for dy in (-6, 0, 6):
+        draw.rounded_rectangle((cx - 9 * unit, cy + (dy - 1.2) * unit, cx + 9 * unit, cy + (dy + 1.2) * unit),
+                               radius=unit, fill=ink)
+
+
+def glyph_clock(draw, box, ink, unit):
+    cx, cy = centre(box)
+    draw.ellipse((cx - 7 * unit, cy - 7 * unit, cx + 7 * unit, cy + 7 * unit), outline=ink, width=int(1.6 * unit))
+    draw.line((cx, cy, cx, cy - 4.5 * unit), fill=ink, width=int(1.6 * unit))
+    draw.line((cx, cy, cx + 3.5 * unit, cy), fill=ink, width=int(1.6 * unit))
+
+
+def glyph_folder(draw, box, ink, unit):
+    cx, cy = centre(box)
+    draw.rounded_rectangle((cx - 7 * unit, cy - 5 * unit, cx - 1 * unit, cy - 1 * unit), radius=unit, fill=ink)
+    draw.rounded_rectangle((cx - 7 * unit, cy - 3 * unit, cx + 7 * unit, cy + 5.5 * unit), radius=1.2 * unit, fill=ink)
+
+
+# Quiet, flat faces for the transport and small tool buttons.
+FLAT = [
+    (mix(SURFACE, RAISED, 0.5), SURFACE, mix(LINE, SURFACE, 0.4), TEXT, 0, False),
+    (RAISED_HI, RAISED, TEAL, TEAL_HI, 0, True),
+    (INK, mix(SURFACE, INK, 0.5), TEAL_LO, TEAL, 1, False),
+    (SURFACE, SURFACE, mix(LINE, SURFACE, 0.6), mix(DISABLED_TEXT, SURFACE, 0.3), 0, False),
+]
+
+
+def option_card(title, scale):
+    w, h = 160, 60
+    strip = Image.new("RGBA", (w * 4 * scale, h * scale), (0, 0, 0, 0))
+    styles = [
+        (RAISED, mix(RAISED, SURFACE, 0.6), LINE, MUTED, False),
+        (RAISED_HI, RAISED, TEAL, TEAL_HI, True),
+        (mix(SURFACE, INK, 0.4), SURFACE, TEAL_LO, TEAL, False),
+        (DISABLED_FACE, mix(DISABLED_FACE, SURFACE, 0.5), mix(LINE, SURFACE, 0.5), DISABLED_TEXT, False),
+    ]
+    for index, (top, bottom, border, accent, glow) in enumerate(styles):
+        canvas, unit = icon_canvas(w, h, scale)
+        picture, _, _ = face(canvas.size, unit, (top, bottom, border, TEXT, 0, glow), 8 * unit)
+        draw = ImageDraw.Draw(picture)
+        draw.rounded_rectangle((9 * unit, 8 * unit, 12 * unit, 16 * unit), radius=unit, fill=rgba(accent))
+        picture = picture.resize((w * scale, h * scale), Image.LANCZOS)
+        ImageDraw.Draw(picture).text((16 * scale, 6 * scale), title, font=font(FONT_BOLD, 9 * scale),
+                                     fill=rgba(accent))
+        strip.paste(picture, (index * w * scale, 0))
+    return strip
+
+
+def flat_image(size, colour_top, colour_bottom, scale, line=None, line_at="bottom"):
+    w, h = size[0] * scale, size[1] * scale
+    picture = vertical_gradient((w, h), rgba(colour_top), rgba(colour_bottom)).convert("RGB")
+    if line:
+        y = h - scale if line_at == "bottom" else 0
+        ImageDraw.Draw(picture).rectangle((0, y, w, y + scale - 1), fill=line)
+    return picture
+
+
+def field(scale):
+    w, h = 20 * scale, 21 * scale
+    big = (w * SUPER, h * SUPER)
+    unit = scale * SUPER
+    picture = Image.new("RGBA", big, (0, 0, 0, 0))
+    shape = (0, 0, big[0] - 1, big[1] - 1)
+    picture.paste(Image.new("RGBA", big, rgba(mix(LINE, SURFACE, 0.3))), (0, 0), rounded_mask(big, shape, 5 * unit))
+    inner = (unit, unit, big[0] - unit - 1, big[1] - unit - 1)
+    picture.paste(Image.new("RGBA", big, rgba((42, 43, 48))), (0, 0), rounded_mask(big, inner, 4 * unit))
+    return picture.resize((w, h), Image.LANCZOS)
+
+
+def field_cap(scale):
+    w, h = 4 * scale, 21 * scale
+    big = (w * SUPER * 2, h * SUPER)
+    unit = scale * SUPER
+    picture = Image.new("RGBA", big, (0, 0, 0, 0))
+    cap = vertical_gradient(big, rgba(TEAL), rgba(VIOLET))
+    picture.paste(cap, (0, 0), rounded_mask(big, (0, 0, big[0] - 1, big[1] - 1), 5 * unit))
+    return picture.crop((0, 0, w * SUPER, h * SUPER)).resize((w, h), Image.LANCZOS)
+
+
+def marker(scale):
+    w, h = 10 * scale, 19 * scale
+    big = (w * SUPER, h * SUPER)
+    unit = scale * SUPER
+    picture = Image.new("RGBA", big, (0, 0, 0, 0))
+    picture.paste(Image.new("RGBA", big, rgba(TEXT)), (0, 0),
+                  rounded_mask(big, (0, 0, big[0] - 1, big[1] - 1), 3 * unit))
+    inner = (unit, unit, big[0] - unit - 1, big[1] - unit - 1)
+    picture.paste(vertical_gradient(big, rgba(TEAL_HI), rgba(TEAL_LO)), (0, 0), rounded_mask(big, inner, 2 * unit))
+    draw = ImageDraw.Draw(picture)
+    for dy in (-3, 0, 3):
+        y = big[1] / 2 + dy * unit
+        draw.line((3 * unit, y, big[0] - 3 * unit, y), fill=rgba(INK, 150), width=unit)
+    return picture.resize((w, h), Image.LANCZOS)
+
+
+def placeholder(scale):
+    w, h = 640 * scale, 360 * scale
+    picture = Image.new("RGBA", (w, h), rgba(INK))
+    glow = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    ImageDraw.Draw(glow).ellipse((w / 2 - 160 * scale, h / 2 - 150 * scale, w / 2 + 160 * scale, h / 2 + 110 * scale),
+                                 fill=rgba(mix(TEAL, VIOLET, 0.5), 40))
+    picture = Image.alpha_composite(picture, glow.filter(ImageFilter.GaussianBlur(60 * scale)))
+    mark_size = 96 * scale
+    mark = weave_mark(mark_size * SUPER, scale * SUPER).resize((mark_size, mark_size), Image.LANCZOS)
+    picture.alpha_composite(mark, (w // 2 - mark_size // 2, h // 2 - mark_size // 2 - 40 * scale))
+    centred_text(picture, (0, h / 2 + 38 * scale, w, h / 2 + 62 * scale), "Load a video to begin",
+                 font(FONT_BOLD, 20 * scale), TEXT)
+    centred_text(picture, (0, h / 2 + 68 * scale, w, h / 2 + 88 * scale),
+                 "Click Load, or drop a video file on this window", font(FONT_BOOK, 13 * scale), MUTED)
+    return picture.convert("RGB")
+
+
+def app_icon(size):
+    big = weave_mark(size * SUPER, max(1, size * SUPER // 112))
+    return big.resize((size, size), Image.LANCZOS)
+
+
+MAIN_BUTTONS = {
+    "button_load": (62, 21, PRIMARY, None, "Load", 12, 5),
+    "button_help": (42, 31, FLAT, glyph_help, "?", 13, 6),
+    "button_menu": (42, 31, FLAT, glyph_menu, None, 0, 6),
+    "button_stop": (38, 55, FLAT, glyph_stop, None, 0, 7),
+    "button_prev": (38, 55, FLAT, glyph_step(-1), None, 0, 7),
+    "button_play": (49, 55, PRIMARY, glyph_play, None, 0, 9),
+    "button_pause": (49, 55, PRIMARY, glyph_pause, None, 0, 9),
+    "button_next": (38, 55, FLAT, glyph_step(1), None, 0, 7),
+    "button_capture": (38, 55, FLAT, glyph_capture, None, 0, 7),
+    "button_time": (23, 23, FLAT, glyph_clock, None, 0, 5),
+    "button_folder": (24, 21, FLAT, glyph_folder, None, 0, 5),
+    "button_run": (160, 60, PRIMARY, None, "Run", 24, 9),
+    "button_cancel_run": (160, 60, SECONDARY, None, "Cancel", 22, 9),
+}
+OPTION_CARDS = {"option_size": "OUTPUT SIZE", "option_effect": "EFFECT", "option_frames": "FRAMES",
+                "option_format": "FORMAT"}
+ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 
 
 def save(image, name, extension="png"):
@@ -299,6 +528,23 @@ def main():
             save(button_strip(label, states, scale), name + suffix)
         save(prompt_background(scale), "prompt_background" + suffix)
         save(splash(scale), "MXP" + suffix, "dll")
+        save(splash(scale, about=True), "about" + suffix)
+        for name, (w, h, states, glyph, label, size, radius) in MAIN_BUTTONS.items():
+            save(glyph_strip(w, h, states, glyph, scale, radius, label, size), name + suffix)
+        for name, title in OPTION_CARDS.items():
+            save(option_card(title, scale), name + suffix)
+        save(flat_image((64, 34), mix(RAISED, SURFACE, 0.4), SURFACE, scale, line=mix(LINE, SURFACE, 0.4)),
+             "top_bar" + suffix)
+        save(flat_image((64, 189), SURFACE, mix(SURFACE, INK, 0.6), scale, line=mix(LINE, SURFACE, 0.4),
+                        line_at="top"), "bottom_panel" + suffix)
+        save(field(scale), "field" + suffix)
+        save(field_cap(scale), "field_cap" + suffix)
+        save(marker(scale), "marker" + suffix)
+        save(placeholder(scale), "placeholder" + suffix)
+    for size in ICON_SIZES:
+        folder = os.path.join(HERE, "icons", "hicolor", "%dx%d" % (size, size), "apps")
+        os.makedirs(folder, exist_ok=True)
+        app_icon(size).save(os.path.join(folder, "clipweaver.png"), format="PNG", optimize=True)
 
 
 if __name__ == "__main__":

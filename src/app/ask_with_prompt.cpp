@@ -32,9 +32,9 @@ TPromptQuestion PromptQuestion(const QString& fileName) {
   const QList<uint> characters = name.toUcs4();
   TPromptQuestion question;
   QString shown = name;
-  if (characters.size() > kPromptNameLimit) {
+  if (characters.size() > static_cast<qsizetype>(kPromptNameLimit)) {
     shown = QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData()),
-                              kPromptNameLimit) +
+                              static_cast<qsizetype>(kPromptNameLimit)) +
             QStringLiteral("...");
     question.hint = name;
   }

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include "convert/overwrite_prompt.h"
+
 class QWidget;
 
 namespace cw {
@@ -24,8 +26,6 @@ struct TPromptQuestion {
   QString text;
   QString hint;
 };
-
-inline constexpr int kPromptNameLimit = 40;
 
 // "<name>\ralready exist,overwrite currently file?", the name being the last
 // path component, cut to 40 characters followed by "..." when longer.

@@ -1,9 +1,13 @@
-// The desktop program: creates the windows, shows the splash, then the main window.
+// The desktop program: creates the windows in start-up order, shows the splash,
+// then the main window.
 //
-//   clipweaver [--no-splash] [--ask-overwrite MODE FILE]
+//   clipweaver [--no-splash] [VIDEO]
+//   clipweaver --no-splash --ask-overwrite MODE FILE
 //
-// --ask-overwrite shows the overwrite prompt over the main window once it is up
-// and prints the answer; it is there to look at the prompt.
+// A VIDEO named on the command line is loaded once the main window is up, as if
+// it had been dropped on it (the desktop file's "Open With" uses this).
+// --ask-overwrite shows the overwrite prompt over the main window and prints the
+// answer; it is there to look at the prompt.
 
 #include "app/ask_with_prompt.h"
 #include "app/logo_flash.h"
@@ -12,28 +16,17 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
 #include <cstdio>
 #include <memory>
 
-namespace {
-
-void ShowSplash() {
-  auto splash = std::make_unique<cw::TLOGO_FLASH>(QCoreApplication::applicationDirPath());
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect area = screen->geometry();
-    splash->move(area.width() / 2 - splash->width() / 2, area.height() / 2 - splash->height() / 2);
-  }
-  splash->exec();
-}
-
-}  // namespace
-
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Clipweaver"));
+  QGuiApplication::setDesktopFileName(QStringLiteral("clipweaver"));
 
   QCommandLineParser options;
   options.addHelpOption();
@@ -44,26 +37,37 @@ int main(int argc, char* argv[]) {
       QStringLiteral("MODE"));
   options.addOption(noSplash);
   options.addOption(askOverwrite);
-  options.addPositionalArgument(QStringLiteral("file"), QStringLiteral("File named by the prompt."));
+  options.addPositionalArgument(QStringLiteral("video"), QStringLiteral("A video to load."));
   options.process(app);
 
   cw::TForm1 mainWindow;
-  cw::Tsure_Form prompt(&mainWindow);
+  if (!mainWindow.Initialised()) return 1;
+  mainWindow.CreateAboutWindow();
+  auto splash = std::make_unique<cw::TLOGO_FLASH>(QCoreApplication::applicationDirPath());
+  mainWindow.CreateDialogs();
 
-  if (!options.isSet(noSplash))
-    ShowSplash();
+  if (!options.isSet(noSplash)) {
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+      const QRect area = screen->geometry();
+      splash->move(area.width() / 2 - splash->width() / 2, area.height() / 2 - splash->height() / 2);
+    }
+    splash->exec();
+  }
+  splash.reset();
 
   mainWindow.show();
+  const QStringList arguments = options.positionalArguments();
   if (options.isSet(askOverwrite)) {
     const int mode = options.value(askOverwrite).toInt();
-    const QStringList files = options.positionalArguments();
-    const QString file = files.isEmpty() ? QStringLiteral("clip.gif") : files.first();
+    const QString file = arguments.isEmpty() ? QStringLiteral("clip.gif") : arguments.first();
     QTimer::singleShot(300, &mainWindow, [&] {
-      const cw::TPromptAnswer answer = cw::AskWithPrompt(prompt, &mainWindow, mode, file);
-      std::printf("confirmed=%d yesToAll=%d cancelled=%d\n", answer.confirmed, answer.yesToAll,
-                  answer.cancelled);
+      const cw::TPromptAnswer answer = cw::AskWithPrompt(*mainWindow.sure_Form, &mainWindow, mode, file);
+      std::printf("confirmed=%d yesToAll=%d cancelled=%d\n", answer.confirmed, answer.yesToAll, answer.cancelled);
       std::fflush(stdout);
     });
+  } else if (!arguments.isEmpty()) {
+    const QString video = QFileInfo(arguments.first()).absoluteFilePath();
+    QTimer::singleShot(0, &mainWindow, [&mainWindow, video] { mainWindow.OpenFile(video); });
   }
   return app.exec();
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "common/number_text.h"
 #include "common/rounding.h"
 
 namespace cw::cli {
@@ -31,8 +32,13 @@ bool ParsePlainDecimal(const std::string& text, double& value) {
 }  // namespace
 
 const std::string& TArgumentReader::Value(const std::string& option) {
-  if (Done()) throw TUsageError(option + " needs a value");
-  return Next();
+  if (FNext >= FArguments.size()) throw TUsageError(option + " needs a value");
+  return FArguments[FNext++];
+}
+
+void CheckRateArgument(const std::string& option, const std::string& text) {
+  const auto rate = ParseDecimal(text);
+  if (!rate || !(*rate > 0) || *rate > 1000) throw TUsageError(option + ": \"" + text + "\" is not a rate above 0");
 }
 
 int64_t ParseTimeArgument(const std::string& option, const std::string& text) {

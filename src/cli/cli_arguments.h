@@ -16,19 +16,44 @@ class TUsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Walks the arguments; options and their values are taken in order.
+// Walks the arguments; options and their values are taken in order. A "--" ends
+// the options: every argument after it is positional (a video named "-clip.mp4").
 class TArgumentReader {
  public:
   explicit TArgumentReader(const std::vector<std::string>& arguments) : FArguments(arguments) {}
-  bool Done() const { return FNext >= FArguments.size(); }
-  const std::string& Next() { return FArguments[FNext++]; }
-  // The value after option `option`; a missing one is a usage error.
+  bool Done() {
+    SkipEndOfOptions();
+    return FNext >= FArguments.size();
+  }
+  const std::string& Next() {
+    SkipEndOfOptions();
+    FPositional = FOptionsEnded;
+    return FArguments[FNext++];
+  }
+  // The value after option `option`, taken as it stands; a missing one is a usage error.
   const std::string& Value(const std::string& option);
+  // Whether the argument Next just gave is positional: it came after "--", or it
+  // does not start with "-".
+  bool Positional(const std::string& argument) const {
+    return FPositional || (!argument.empty() && argument[0] != '-');
+  }
 
  private:
+  void SkipEndOfOptions() {
+    if (!FOptionsEnded && FNext < FArguments.size() && FArguments[FNext] == "--") {
+      FOptionsEnded = true;
+      ++FNext;
+    }
+  }
+
   const std::vector<std::string>& FArguments;
   size_t FNext = 0;
+  bool FOptionsEnded = false;
+  bool FPositional = false;
 };
+
+// A rate of images per second: a decimal above 0 and at most 1000.
+void CheckRateArgument(const std::string& option, const std::string& text);
 
 // "12.5" (seconds) or "hh:mm:ss[.fff]" / "mm:ss[.fff]", as microseconds; always
 // with "." whatever the locale. Negative times are refused.

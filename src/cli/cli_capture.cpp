@@ -23,7 +23,8 @@ constexpr const char* kCaptureUsage =
     "  --size WxH                output size (default: the video's size)\n"
     "  --filter smooth|sharpen|sawtooth\n"
     "  --effect NAME             one of the twelve effect names (default None)\n"
-    "  --overwrite ask|all|cancel   an existing FILE (default: ask on a terminal, else cancel)\n";
+    "  --overwrite ask|all|cancel   an existing FILE (default: ask on a terminal, else cancel)\n"
+    "  --                        ends the options (for a VIDEO whose name starts with \"-\")\n";
 
 // Seeks paint nothing here.
 class TSilentPlayerHost : public TPlayerHost {
@@ -42,7 +43,10 @@ int RunCapture(const std::vector<std::string>& arguments) {
     TArgumentReader reader(arguments);
     while (!reader.Done()) {
       const std::string argument = reader.Next();
-      if (argument == "--at") at = reader.Value(argument);
+      if (reader.Positional(argument)) {
+        if (!video.empty()) throw TUsageError("unexpected argument \"" + argument + "\"");
+        video = argument;
+      } else if (argument == "--at") at = reader.Value(argument);
       else if (argument == "-o" || argument == "--output") output = reader.Value(argument);
       else if (argument == "--size") size = ParseSizeArgument(argument, reader.Value(argument));
       else if (argument == "--filter")
@@ -53,8 +57,7 @@ int RunCapture(const std::vector<std::string>& arguments) {
       } else if (argument == "--overwrite") {
         const int choice = ParseChoice(argument, reader.Value(argument), {"ask", "all", "cancel"});
         overwrite = choice == 0 ? opAsk : choice == 1 ? opAll : opCancel;
-      } else if (video.empty() && !argument.empty() && argument[0] != '-') video = argument;
-      else throw TUsageError("unexpected argument \"" + argument + "\"");
+      } else throw TUsageError("unexpected argument \"" + argument + "\"");
     }
     if (video.empty() || at.empty() || output.empty()) throw TUsageError("VIDEO, --at and -o are needed");
   } catch (const TUsageError& error) {

@@ -36,7 +36,8 @@ constexpr const char* kConvertUsage =
     "  --tga-compress  --tiff-colors mono|256|24  --tiff-compression none|lzw|jpeg|zip\n"
     "  --ico-size 16|32|64  --ico-colors 16|256|16m  --ico-transparent RRGGBB\n"
     "  --overwrite ask|all|skip|cancel   existing files (default: ask on a terminal, else cancel)\n"
-    "  -q, --quiet               no progress display\n";
+    "  -q, --quiet               no progress display\n"
+    "  --                        ends the options (for a VIDEO whose name starts with \"-\")\n";
 
 constexpr int kExitCancelled = 130;
 
@@ -78,14 +79,15 @@ void ReadOptions(const std::vector<std::string>& arguments, TConvertOptions& opt
   TArgumentReader reader(arguments);
   while (!reader.Done()) {
     const std::string argument = reader.Next();
-    if (argument == "-o" || argument == "--output-folder") options.OutputFolder = reader.Value(argument);
+    if (reader.Positional(argument)) {
+      if (!options.Video.empty()) throw TUsageError("unexpected argument \"" + argument + "\"");
+      options.Video = argument;
+    } else if (argument == "-o" || argument == "--output-folder") options.OutputFolder = reader.Value(argument);
     else if (argument == "--start") options.Start = reader.Value(argument);
     else if (argument == "--end") options.End = reader.Value(argument);
     else if (argument == "--ips") {
       settings.ImagesPerSecond = reader.Value(argument);
-      const auto rate = ParseDecimal(settings.ImagesPerSecond);
-      if (!rate || !(*rate > 0) || *rate > 1000)
-        throw TUsageError("--ips: \"" + settings.ImagesPerSecond + "\" is not a rate above 0");
+      CheckRateArgument(argument, settings.ImagesPerSecond);
     } else if (argument == "--size") {
       options.Size = ParseSizeArgument(argument, reader.Value(argument));
       options.SizeGiven = true;
@@ -132,8 +134,6 @@ void ReadOptions(const std::vector<std::string>& arguments, TConvertOptions& opt
           static_cast<TOverwritePolicy>(ParseChoice(argument, reader.Value(argument), {"ask", "all", "skip", "cancel"}));
     } else if (argument == "-q" || argument == "--quiet") {
       options.Quiet = true;
-    } else if (options.Video.empty() && !argument.empty() && argument[0] != '-') {
-      options.Video = argument;
     } else {
       throw TUsageError("unexpected argument \"" + argument + "\"");
     }
@@ -153,6 +153,10 @@ void ApplyWorkRange(const TConvertOptions& options, PlayerState& state, Conversi
 int ExitCode(const TRunReport& report) {
   switch (report.Outcome) {
     case roFinished:
+      if (report.Written == 0 && report.Declined > 0) {
+        PrintMessage("Nothing written: an existing file was not overwritten (see --overwrite).");
+        return kExitFailure;
+      }
       if (report.Written == 0 && report.Declined == 0 && report.OutputFrameCount > 0) {
         PrintMessage("No picture could be written: " + report.LastError);
         return kExitFailure;
@@ -224,7 +228,8 @@ int RunConvert(const std::vector<std::string>& arguments) {
   TConversionRun run(decoder, encoder, state, settings, host, flags);
   const TRunReport report = run.Run();
   host.EndBar();
-  if (report.Written > 0 && !options.Quiet) PrintMessage("Output folder: " + settings.ResultFolder());
+  if (report.Written > 0 && report.Outcome != roCancelled && !options.Quiet)
+    PrintMessage("Output folder: " + settings.ResultFolder());
   return ExitCode(report);
 }
 

@@ -2,6 +2,7 @@
 // the facts it derives, one per line.
 #include <cstdio>
 
+#include "cli/cli_arguments.h"
 #include "cli/cli_commands.h"
 #include "player/video_loader.h"
 
@@ -9,7 +10,10 @@ namespace cw::cli {
 
 namespace {
 int ProbeUsage() {
-  std::fputs("usage: clipweaver-cli probe VIDEO [--ips TEXT]\n", stderr);
+  std::fputs("usage: clipweaver-cli probe [--ips TEXT] [--] VIDEO\n"
+             "  --ips TEXT   images per second the output frame count is computed with (default 1)\n"
+             "  --           ends the options (for a VIDEO whose name starts with \"-\")\n",
+             stderr);
   return kExitUsage;
 }
 }  // namespace
@@ -17,17 +21,27 @@ int ProbeUsage() {
 int RunProbe(const std::vector<std::string>& arguments) {
   std::string video;
   ConversionSettings settings;
-  for (size_t i = 0; i < arguments.size(); ++i) {
-    if (arguments[i] == "--ips") {
-      if (i + 1 >= arguments.size()) return ProbeUsage();
-      settings.ImagesPerSecond = arguments[++i];
-    } else if (video.empty() && !arguments[i].empty() && arguments[i][0] != '-') {
-      video = arguments[i];
-    } else {
-      return ProbeUsage();
+  try {
+    TArgumentReader reader(arguments);
+    while (!reader.Done()) {
+      const std::string argument = reader.Next();
+      if (argument == "--ips") {
+        // Text that reads as no number counts as 1, as in the program; a negative
+        // rate has no meaning.
+        settings.ImagesPerSecond = reader.Value(argument);
+        if (settings.ImagesPerSecondValue() < 0)
+          throw TUsageError("--ips: \"" + settings.ImagesPerSecond + "\" is a negative rate");
+      } else if (video.empty() && reader.Positional(argument)) {
+        video = argument;
+      } else {
+        throw TUsageError("unexpected argument \"" + argument + "\"");
+      }
     }
+    if (video.empty()) throw TUsageError("no VIDEO given");
+  } catch (const TUsageError& error) {
+    std::fprintf(stderr, "clipweaver-cli probe: %s\n", error.what());
+    return ProbeUsage();
   }
-  if (video.empty()) return ProbeUsage();
 
   TFFDecoder decoder;
   PlayerState state;

@@ -6,6 +6,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <algorithm>
+#include <vector>
 
 namespace cw {
 
@@ -51,14 +54,28 @@ std::optional<long long> ParseWhole(std::string_view text) {
 }
 
 std::string FormatDecimalDot(double value) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%.15g", value);
-  std::string result(text);
+  if (!std::isfinite(value)) return "0";
+  // 15 significant digits as %.15g rounds them, but always in plain positional form:
+  // FFmpeg's option parsers and the digit normaliser of the encoder route do not
+  // read exponents. The decimals needed are taken from %.15g's own exponent, so a
+  // rounding that carries into the next power of ten (9.9999999999999999) is counted.
+  char probe[40];
+  std::snprintf(probe, sizeof probe, "%.14e", value);
+  const int exponent = std::atoi(std::strchr(probe, 'e') + 1);
+  const int decimals = std::clamp(14 - exponent, 0, 340);
+  std::vector<char> text(static_cast<size_t>(decimals) + 330);
+  std::snprintf(text.data(), text.size(), "%.*f", decimals, value);
+  std::string result(text.data());
   // snprintf follows the C locale's separator; force ".".
   const char separator = LocaleDecimalSeparator();
   if (separator != '.')
     for (char& c : result)
       if (c == separator) c = '.';
+  if (result.find('.') != std::string::npos) {
+    while (result.back() == '0') result.pop_back();
+    if (result.back() == '.') result.pop_back();
+  }
+  if (result == "-0") result = "0";
   return result;
 }
 
@@ -69,6 +86,25 @@ std::string FormatDecimal(double value) {
     for (char& c : result)
       if (c == '.') c = separator;
   return result;
+}
+
+std::string FormatOptionalDecimals(double value, int maxDecimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", maxDecimals, value);
+  std::string digits(text);
+  const char separator = LocaleDecimalSeparator();
+  const size_t point = digits.find_first_of(".,");
+  if (point != std::string::npos) {
+    while (digits.back() == '0') digits.pop_back();
+    if (digits.size() == point + 1) digits.pop_back();
+    else digits[point] = separator;
+  }
+  // No zero in front of the separator ("0.5" is ".5", "0" is empty).
+  const bool negative = !digits.empty() && digits[0] == '-';
+  const size_t first = negative ? 1 : 0;
+  if (digits.size() > first && digits[first] == '0') digits.erase(first, 1);
+  if (digits == "-") digits.clear();
+  return digits;
 }
 
 }  // namespace cw

@@ -88,6 +88,7 @@ bool TConversionRun::Prepare() {
   FFlags.Converting = true;
   FYesToAll = false;
   FPromptCancelled = false;
+  FStreamEnded = false;
   FReport.Declined = 0;
 
   if (FSettings.OutputFolder.empty()) {
@@ -213,8 +214,12 @@ bool TConversionRun::ProcessPicture(TGIFImage* gif, const std::string& fileName)
   }
 }
 
+// Once decoding reports the end of the stream, the picture held is the last one:
+// it is output (when it has not been yet) and the run ends after it, however much
+// longer the container claims the video to be.
 bool TConversionRun::Advance() {
   try {
+    if (FStreamEnded) return false;
     const double rate = FSettings.ImagesPerSecondValue();
     FState.TimelinePos += FSettings.FrameStep();
     const auto currentPts = [&] {
@@ -225,14 +230,24 @@ bool TConversionRun::Advance() {
     if (pts > FSettings.EndTime || FState.TimelinePos > FSettings.EndTime) return false;
 
     if (rate <= kSeekRate) {
+      const int64_t written = pts;
       MYSeek(FDecoder, FState, FHost, FState.TimelinePos);
+      const TFrameInfo held = FDecoder.FrameInfo();
+      // No picture at or after the sampling time: the stream ended before it.
+      if (held.HasPTS && held.PTS < FState.TimelinePos) {
+        FStreamEnded = true;
+        return held.PTS > written;
+      }
       return true;
     }
-    if (!FDecoder.Decode(-1)) return true;  // end of the stream: the picture is used again
+    if (!FDecoder.Decode(-1)) return false;  // the picture just output was the last
     FState.EstimatedPos += FState.FrameDuration;
     pts = currentPts();
     while (pts < FState.TimelinePos && !FFlags.CancelRequested) {
-      if (!FDecoder.Decode(-1)) break;
+      if (!FDecoder.Decode(-1)) {
+        FStreamEnded = true;
+        break;
+      }
       Delay(FHost, 1);
       FState.EstimatedPos += FState.FrameDuration;
       pts = currentPts();

@@ -83,6 +83,7 @@ class TConversionRun {
 
   bool FYesToAll = false;
   bool FPromptCancelled = false;
+  bool FStreamEnded = false;  // decoding reported the end: the picture held is the last
   TRunReport FReport;
 };
 

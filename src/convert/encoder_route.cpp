@@ -29,13 +29,16 @@ std::string Trim(const std::string& text) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The value of a rate, aspect or time option: the first non-digit becomes the
-// decimal point and every later non-digit goes, whatever the locale wrote.
+// The value of a rate, aspect or time option. A number the program's own reader
+// accepts (also "12,5" under a comma locale, or "2.5e-1") is written back in plain
+// decimals; in anything else the first non-digit becomes the decimal point and
+// every later non-digit goes.
 std::string NormaliseNumberOption(const std::string& option) {
   const std::string trimmed = Trim(option);
   const size_t blank = trimmed.find(' ');
   const std::string key = trimmed.substr(0, blank);
   const std::string value = blank == std::string::npos ? std::string() : Trim(trimmed.substr(blank + 1));
+  if (const std::optional<double> number = ParseDecimal(value)) return key + " " + FormatDecimalDot(*number);
   std::string normalised;
   bool pointSeen = false;
   for (char c : value) {

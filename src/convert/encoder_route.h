@@ -18,9 +18,11 @@ namespace cw {
 // (picture/effects.h) unless the caller brings its own.
 using TEffectFunction = std::function<void(TBitmap& bitmap, const std::string& effect)>;
 
-// Appends one "key value" option to an option text: options holding "-r",
-// "-aspect" or "-t" get their value reduced to digits with one "." (12,5 -> 12.5,
-// 1.2.5 -> 1.25). The text gains a blank before the option.
+// Appends one "key value" option to an option text. Options holding "-r",
+// "-aspect" or "-t" get their value as a plain decimal: a number ParseDecimal reads
+// is written by FormatDecimalDot (12,5 -> 12.5, 2.5e-1 -> 0.25); other values are
+// reduced to digits with one "." (1.2.5 -> 1.25, 4:3 -> 4.3). The text gains a
+// blank before the option.
 void AppendOutputOption(std::string& options, const std::string& option);
 
 // <ResultFolder><input file name with its extension>.gif (clip.mp4 -> clip.mp4.gif).

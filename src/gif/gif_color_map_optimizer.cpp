@@ -36,8 +36,8 @@ THistogram::THistogram(TGIFColorMap& colorMap)
 
 bool THistogram::ProcessSubImage(TGIFSubImage& frame) {
   FImages.push_back(&frame);
-  TGIFGraphicControlExtension* gce = frame.GraphicControlExtension();
-  const int transparent = frame.Transparent() && gce ? gce->TransparentColorIndex() : -1;
+  TGIFGraphicControlExtension* gce = frame.WrittenControl();
+  const int transparent = frame.WrittenTransparent() && gce ? gce->TransparentColorIndex() : -1;
 
   int64_t counts[256] = {};
   int64_t hidden = 0;
@@ -74,8 +74,8 @@ void THistogram::MapImages(int newTransparentIndex) {
   uint8_t map[256] = {};
   for (const TOptimizeEntry& entry : FList) map[entry.OldIndex] = static_cast<uint8_t>(entry.NewIndex);
   for (TGIFSubImage* frame : FImages) {
-    TGIFGraphicControlExtension* gce = frame->GraphicControlExtension();
-    const bool transparent = newTransparentIndex >= 0 && frame->Transparent() && gce;
+    TGIFGraphicControlExtension* gce = frame->WrittenControl();
+    const bool transparent = newTransparentIndex >= 0 && frame->WrittenTransparent() && gce;
     uint8_t frameMap[256];
     std::copy(map, map + 256, frameMap);
     if (transparent) {

@@ -39,8 +39,8 @@ bool TGIFColorMap::SortByUse(const std::vector<TGIFSubImage*>& frames) {
   for (TGIFSubImage* frame : frames) {
     uint8_t* p = frame->Data();
     for (int n = frame->DataSize(); n > 0; --n, ++p) *p = newIndex[*p];
-    if (frame->Transparent() && frame->GraphicControlExtension()) {
-      auto* gce = frame->GraphicControlExtension();
+    if (frame->WrittenTransparent() && frame->WrittenControl()) {
+      auto* gce = frame->WrittenControl();
       gce->FGCExtension.TransparentColorIndex = newIndex[gce->FGCExtension.TransparentColorIndex];
     }
   }

@@ -23,8 +23,9 @@ TGIFGraphicControlExtension::TGIFGraphicControlExtension(TGIFSubImage* subImage)
 
 TGIFGraphicControlExtension::~TGIFGraphicControlExtension() {
   if (!FSubImage) return;
+  if (FSubImage->FGCE != this) return;
   if (Transparent()) FSubImage->FTransparent = false;
-  if (FSubImage->FGCE == this) FSubImage->FGCE = nullptr;
+  FSubImage->FGCE = nullptr;
 }
 
 void TGIFGraphicControlExtension::SetDisposal(TDisposalMethod value) {

@@ -14,12 +14,12 @@ namespace cw {
 namespace {
 
 bool IsScreenCleared(const TGIFSubImage& frame) {
-  const TGIFGraphicControlExtension* gce = frame.GraphicControlExtension();
+  const TGIFGraphicControlExtension* gce = frame.WrittenControl();
   return gce && (gce->Disposal() == dmBackground || gce->Disposal() == dmPrevious);
 }
 
 int TransparentIndexOf(const TGIFSubImage& frame) {
-  return frame.GraphicControlExtension() ? frame.GraphicControlExtension()->TransparentColorIndex() : 0;
+  return frame.WrittenControl() ? frame.WrittenControl()->TransparentColorIndex() : 0;
 }
 
 // The colour behind an index of a table, none when the index is outside it.
@@ -33,7 +33,7 @@ std::optional<TGIFColor> EntryOf(const TGIFColorMap& map, int index) {
 // would hide those pixels); -1 when a black entry has to be appended instead.
 int ReusableGlobalIndex(TGIFImage& image, TGIFSubImage& frame) {
   for (const auto& other : image.Images()) {
-    if (other.get() == &frame || other->ColorMap().Count() > 0 || !other->Transparent()) continue;
+    if (other.get() == &frame || other->ColorMap().Count() > 0 || !other->WrittenTransparent()) continue;
     const int index = TransparentIndexOf(*other);
     if (index >= image.GlobalColorMap().Count()) return -1;
     const uint8_t* data = frame.Data();
@@ -53,7 +53,7 @@ void TGIFSubImage::Merge(TGIFSubImage* previous) {
   const int bottom = std::min(Top() + Height(), previous->Top() + previous->Height());
   if (left >= right || top >= bottom) return;
 
-  const bool wasTransparent = Transparent();
+  const bool wasTransparent = WrittenTransparent();
   TGIFImage* image = Image();
   if (!wasTransparent) {
     const int local = FColorMap.Count();
@@ -64,7 +64,7 @@ void TGIFSubImage::Merge(TGIFSubImage* previous) {
   TGIFColorMap& map = ActiveColorMap();
   TGIFColorMap& previousMap = previous->ActiveColorMap();
   const bool sameMap = &map == &previousMap;
-  const bool previousTransparent = previous->Transparent();
+  const bool previousTransparent = previous->WrittenTransparent();
   const int previousIndex = TransparentIndexOf(*previous);
   int transparentIndex = wasTransparent ? TransparentIndexOf(*this) : -1;
 
@@ -96,11 +96,14 @@ void TGIFSubImage::Merge(TGIFSubImage* previous) {
   }
 
   if (!wasTransparent && transparentIndex >= 0) {
-    TGIFGraphicControlExtension* gce = FGCE;
+    TGIFGraphicControlExtension* gce = WrittenControl();
     if (!gce) {
+      // A block created for the frame but never appended is not written, so it cannot
+      // carry the transparency: the appended one becomes the frame's own.
       auto created = std::make_unique<TGIFGraphicControlExtension>(this);
       gce = created.get();
       FExtensions.Add(std::move(created));
+      FGCE = gce;
     }
     gce->SetTransparent(true);
     gce->SetTransparentColorIndex(transparentIndex);
@@ -110,7 +113,7 @@ void TGIFSubImage::Merge(TGIFSubImage* previous) {
 }
 
 void TGIFSubImage::Crop() {
-  if (!Transparent() || Empty()) return;
+  if (!WrittenTransparent() || Empty()) return;
   const uint8_t transparent = static_cast<uint8_t>(TransparentIndexOf(*this));
   const int width = Width();
   const int height = Height();

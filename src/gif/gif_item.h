@@ -58,8 +58,11 @@ class TGIFList {
     return -1;
   }
   // Takes the item out of the list first, so its destructor sees the list without it.
+  // An index outside the list deletes nothing.
   void Delete(int index) { Remove(index).reset(); }
+  // Hands the item back; none for an index outside the list.
   std::unique_ptr<T> Remove(int index) {
+    if (index < 0 || index >= Count()) return nullptr;
     auto it = FItems.begin() + index;
     std::unique_ptr<T> item = std::move(*it);
     FItems.erase(it);

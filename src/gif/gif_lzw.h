@@ -20,12 +20,13 @@ class THashTable {
   // The code of the key, or a value with bit 15 set.
   int Lookup(uint32_t key) const {
     int i = StartIndex(key);
+    const int step = Displacement(i);
     for (;;) {
       const uint32_t entry = HashTable[i];
       const uint32_t stored = entry >> GIFCodeBits;
       if (stored == HashKeyMask) return NotFound;
       if (stored == key) return static_cast<int>(entry & 0xFFF);
-      i = NextIndex(i);
+      i = NextIndex(i, step);
     }
   }
   // One walk for both: the code of the key, or NotFound with `slot` at the empty
@@ -33,6 +34,7 @@ class THashTable {
   int Find(int prefix, uint8_t index, int& slot) const {
     const uint32_t key = (static_cast<uint32_t>(prefix) << 8) | index;
     int i = StartIndex(prefix, index);
+    const int step = Displacement(i);
     for (;;) {
       const uint32_t entry = HashTable[i];
       const uint32_t stored = entry >> GIFCodeBits;
@@ -41,13 +43,14 @@ class THashTable {
         slot = i;
         return NotFound;
       }
-      i = NextIndex(i);
+      i = NextIndex(i, step);
     }
   }
   void Store(int slot, uint32_t key, int code) { HashTable[slot] = (key << GIFCodeBits) | static_cast<uint32_t>(code); }
   void Insert(uint32_t key, int code) {
     int i = StartIndex(key);
-    while ((HashTable[i] >> GIFCodeBits) != HashKeyMask) i = NextIndex(i);
+    const int step = Displacement(i);
+    while ((HashTable[i] >> GIFCodeBits) != HashKeyMask) i = NextIndex(i, step);
     HashTable[i] = (key << GIFCodeBits) | static_cast<uint32_t>(code);
   }
 
@@ -74,9 +77,13 @@ class THashTable {
       table[prefix] = static_cast<uint16_t>((((prefix << 4) ^ (prefix << 8)) & ~0xFFu) % HashSize);
     return table;
   }();
-  // Displacement 8009 - i (1 at index 0), wrapping below 0.
-  static int NextIndex(int i) {
-    int next = i - (i == 0 ? 1 : HashSize - i);
+  // The probe steps back by one displacement per miss, 8009 - start (1 at start 0),
+  // fixed for the whole walk: 8009 is prime, so any fixed step visits every entry
+  // before it repeats. (Taking the step anew from each index would double the index
+  // mod 8009 and stay in the half of the table that 2's powers reach.)
+  static int Displacement(int start) { return start == 0 ? 1 : HashSize - start; }
+  static int NextIndex(int i, int step) {
+    const int next = i - step;
     return next < 0 ? next + HashSize : next;
   }
 };

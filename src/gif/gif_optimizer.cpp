@@ -18,11 +18,11 @@ bool Has(TGIFOptimizeOptions options, TGIFOptimizeOption option) {
 }
 
 TDisposalMethod DisposalOf(const TGIFSubImage& frame) {
-  return frame.GraphicControlExtension() ? frame.GraphicControlExtension()->Disposal() : dmNone;
+  return frame.WrittenControl() ? frame.WrittenControl()->Disposal() : dmNone;
 }
 
 int TransparentIndexOf(const TGIFSubImage& frame) {
-  return frame.GraphicControlExtension() ? frame.GraphicControlExtension()->TransparentColorIndex() : 0;
+  return frame.WrittenControl() ? frame.WrittenControl()->TransparentColorIndex() : 0;
 }
 
 bool HasPixel(const TGIFSubImage& frame, int index) {
@@ -66,8 +66,8 @@ void SortColorMaps(TGIFImage& image, TOptimizeProgress& progress) {
 void CleanupSettings(TGIFImage& image, TOptimizeProgress& progress) {
   TGIFImageList& frames = image.Images();
   for (const auto& frame : frames)
-    if (frame->Transparent() && frame->GraphicControlExtension() && !HasPixel(*frame, TransparentIndexOf(*frame)))
-      frame->GraphicControlExtension()->SetTransparent(false);
+    if (frame->WrittenTransparent() && frame->WrittenControl() && !HasPixel(*frame, TransparentIndexOf(*frame)))
+      frame->WrittenControl()->SetTransparent(false);
   for (int i = 0; i < frames.Count(); ++i) {
     if (i + 1 < frames.Count()) {
       TGIFSubImage& frame = *frames[i];
@@ -75,9 +75,9 @@ void CleanupSettings(TGIFImage& image, TOptimizeProgress& progress) {
       const TDisposalMethod disposal = DisposalOf(frame);
       // The reset is only sound when the next frame paints over all of this one and
       // does not itself go back to the picture this frame leaves behind.
-      if ((disposal == dmBackground || disposal == dmPrevious) && !next.Transparent() && !next.Empty() &&
+      if ((disposal == dmBackground || disposal == dmPrevious) && !next.WrittenTransparent() && !next.Empty() &&
           DisposalOf(next) != dmPrevious && Inside(frame, next))
-        frame.GraphicControlExtension()->SetDisposal(dmNone);
+        frame.WrittenControl()->SetDisposal(dmNone);
     }
     progress.Step();
   }
@@ -111,10 +111,10 @@ void CropFrames(TGIFImage& image, TOptimizeProgress& progress) {
     progress.Step();
     // Restoring to the background clears the frame's whole rectangle: cropping it would
     // leave part of the screen uncleared.
-    if (frame.Empty() || !frame.Transparent() || DisposalOf(frame) == dmBackground) continue;
-    const int delay = frame.GraphicControlExtension() ? frame.GraphicControlExtension()->Delay() : 0;
+    if (frame.Empty() || !frame.WrittenTransparent() || DisposalOf(frame) == dmBackground) continue;
+    const int delay = frame.WrittenControl() ? frame.WrittenControl()->Delay() : 0;
     const int transparent = TransparentIndexOf(frame);
-    TGIFGraphicControlExtension* previous = i > 0 ? frames[i - 1]->GraphicControlExtension() : nullptr;
+    TGIFGraphicControlExtension* previous = i > 0 ? frames[i - 1]->WrittenControl() : nullptr;
     const bool invisible =
         std::all_of(frame.Data(), frame.Data() + frame.DataSize(), [&](uint8_t p) { return p == transparent; });
     if (invisible && !CanTakeOverDelay(previous, delay)) {
@@ -145,7 +145,7 @@ void CleanupFrames(TGIFImage& image, TOptimizeProgress& progress) {
     for (int e = extensions.Count() - 1; e >= 0; --e)
       if (IsDroppedExtension(*extensions[e], i == 0 && !single)) extensions.Delete(e);
 
-    if (TGIFGraphicControlExtension* gce = frame.GraphicControlExtension()) {
+    if (TGIFGraphicControlExtension* gce = frame.WrittenControl()) {
       const TDisposalMethod disposal = gce->Disposal();
       if ((gce->Delay() == 0 || single) && !gce->Transparent() && !gce->UserInput() &&
           (disposal == dmNone || disposal == dmNoDisposal || single))

@@ -94,4 +94,9 @@ const TBitmap& TGIFSubImage::Bitmap() {
   return *FBitmap;
 }
 
+bool TGIFSubImage::WrittenTransparent() const {
+  const TGIFGraphicControlExtension* gce = WrittenControl();
+  return gce && gce->Transparent();
+}
+
 }  // namespace cw

@@ -71,6 +71,13 @@ class TGIFSubImage : public TGIFItem {
   const TGIFExtensionList& Extensions() const { return FExtensions; }
   TGIFGraphicControlExtension* GraphicControlExtension() const { return FGCE; }
   bool Transparent() const { return FTransparent; }
+  // What the written file holds: the frame's graphic control block only once it is
+  // in the frame's extension list (one created but never appended is not written),
+  // and transparency only through that block. The optimizer works from these.
+  TGIFGraphicControlExtension* WrittenControl() const {
+    return FGCE && FExtensions.IndexOf(FGCE) >= 0 ? FGCE : nullptr;
+  }
+  bool WrittenTransparent() const;
   bool Empty() const { return FData.empty() || Width() == 0 || Height() == 0; }
 
   TGIFVersion Version() const override;

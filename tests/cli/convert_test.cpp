@@ -66,6 +66,8 @@ TEST_F(Cli, UsageErrorsExitWith2) {
       {"convert", Clip, "--effect", "Sepia"},
       {"convert", Clip, "--gif-quality", "8"},
       {"convert", Clip, "--ips", "0"},
+      {"convert", Clip, "--ips", "-5"},
+      {"convert", "--", Clip, "--ips"},  // after "--" an option is a second video
       {"convert", Clip, "--start", "1:75"},
       {"convert", Clip, "--start", "1.5", "--end", "1"},
       {"convert", Clip, "--format", "webp"},
@@ -79,6 +81,25 @@ TEST_F(Cli, UsageErrorsExitWith2) {
     EXPECT_FALSE(run.Err.empty());
   }
   EXPECT_FALSE(fs::exists(Folder));
+}
+
+// A video whose name starts with "-" is named after "--", which ends the options.
+TEST_F(Cli, DoubleDashEndsTheOptions) {
+  fs::create_directories(Folder);
+  const fs::path dashed = Folder / "-dashed.mp4";
+  fs::copy_file(Clip, dashed);
+  const TCliRun bare = RunCli({"convert", "-o", Folder.string(), "-dashed.mp4", "-q"});
+  EXPECT_EQ(bare.ExitCode, 2);
+  const std::string cwd = fs::current_path().string();
+  fs::current_path(Folder);
+  const TCliRun convert = RunCli({"convert", "-o", Folder.string(), "--format", "png", "--ips", "1", "-q", "--",
+                                  "-dashed.mp4"});
+  const TCliRun probe = RunCli({"probe", "--", "-dashed.mp4"});
+  fs::current_path(cwd);
+  EXPECT_EQ(convert.ExitCode, 0) << convert.Err;
+  EXPECT_EQ(Lines(convert.Out).size(), 2u) << convert.Out;
+  EXPECT_EQ(probe.ExitCode, 0) << probe.Err;
+  EXPECT_NE(probe.Out.find("VideoWidth:"), std::string::npos);
 }
 
 TEST_F(Cli, AFileThatIsNoVideoExitsWith1) {
@@ -103,9 +124,10 @@ TEST_F(Cli, ExistingFilesFollowTheOverwritePolicy) {
   TCliRun run = with("");
   EXPECT_EQ(run.ExitCode, 1);
   EXPECT_EQ(ReadBytes(gif), "old");
-  run = with("skip");
-  EXPECT_EQ(run.ExitCode, 0);
+  run = with("skip");  // nothing asked for was written: a refusal, said on stderr
+  EXPECT_EQ(run.ExitCode, 1);
   EXPECT_TRUE(run.Out.empty());
+  EXPECT_NE(run.Err.find("not overwritten"), std::string::npos) << run.Err;
   EXPECT_EQ(ReadBytes(gif), "old");
   run = with("all");
   EXPECT_EQ(run.ExitCode, 0) << run.Err;
@@ -114,9 +136,10 @@ TEST_F(Cli, ExistingFilesFollowTheOverwritePolicy) {
 
 TEST_F(Cli, CtrlCCancelsAndKeepsTheStillsWritten) {
   const TCliRun run = RunCli({"convert", Clip, "-o", Folder.string(), "--format", "bmp", "--ips", "25", "--size",
-                              "1600x1200", "--filter", "smooth", "-q"},
+                              "1600x1200", "--filter", "smooth"},
                              {{}, 1});
   EXPECT_EQ(run.ExitCode, 130) << run.Err;
+  EXPECT_EQ(run.Err.find("Output folder:"), std::string::npos) << run.Err;
   const size_t written = Lines(run.Out).size();
   EXPECT_GE(written, 1u);
   EXPECT_LT(written, 50u);

@@ -100,7 +100,8 @@ TEST(Probe, RefusesWhatIsNotAVideo) {
 TEST(Probe, WrongCommandLinesPrintTheUsage) {
   const std::vector<std::vector<std::string>> cases = {
       {}, {"probe"}, {"probe", "a.mp4", "--ips"}, {"probe", "a.mp4", "b.mp4"},
-      {"probe", "a.mp4", "--fast"}, {"convert-everything"}};
+      {"probe", "a.mp4", "--fast"}, {"probe", "a.mp4", "--ips", "-5"},
+      {"probe", "--", "a.mp4", "b.mp4"}, {"convert-everything"}};
   for (const auto& arguments : cases) {
     const TRun run = RunCli(arguments);
     EXPECT_EQ(run.ExitCode, 2) << testing::PrintToString(arguments);

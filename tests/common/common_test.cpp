@@ -38,6 +38,18 @@ TEST(NumberText, ParsesDotAndLocaleSeparator) {
   EXPECT_EQ(FormatDecimalDot(1.0 / 3.0), "0.333333333333333");
 }
 
+TEST(NumberText, WritesPlainDecimalsNeverExponents) {
+  const struct { double value; const char* text; } cases[] = {
+      {0.00005, "0.00005"},       {1e-6, "0.000001"},     {-2.5e-7, "-0.00000025"},
+      {1e20, "100000000000000000000"}, {123456789012345.6, "123456789012346"},
+      {9.9999999999999999e-5, "0.0001"}, {0.1 + 0.2, "0.3"}, {-0.0, "0"}, {12.5, "12.5"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FormatDecimalDot(c.value), c.text) << c.value;
+    EXPECT_EQ(ParseDecimal(FormatDecimalDot(c.value)).value_or(-1), std::stod(c.text)) << c.value;
+  }
+}
+
 TEST(NumberText, CommaLocaleStillAcceptsDot) {
   if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "fr_FR.UTF-8"))
     GTEST_SKIP() << "no comma locale installed";
@@ -45,6 +57,7 @@ TEST(NumberText, CommaLocaleStillAcceptsDot) {
   EXPECT_EQ(ParseDecimal("1.25"), 1.25);
   EXPECT_EQ(FormatDecimal(1.25), "1,25");
   EXPECT_EQ(FormatDecimalDot(1.25), "1.25");
+  EXPECT_EQ(FormatDecimal(0.00005), "0,00005");
   std::setlocale(LC_NUMERIC, "C");
 }
 

@@ -138,7 +138,9 @@ TEST(EncoderRoute, OptionTexts) {
       {0, 10'000'000, "1", smOriginalSize, "640", "480", "", " -r 1 -t 10"},
       {12'500'000, 22'500'000, "5", smUserDefined, "320", "240", " -ss 12.5", " -r 5 -t 10 -s 320x240"},
       {30'000'000, 60'000'000, "12,5", smOriginalSize, "320", "240", " -ss 30", " -r 12.5 -t 30"},
-      {1, 2'000'001, "1.2.5", smUserDefined, "64", "48", " -ss 1e-06", " -r 1.25 -t 2 -s 64x48"},
+      {1, 2'000'001, "1.2.5", smUserDefined, "64", "48", " -ss 0.000001", " -r 1.25 -t 2 -s 64x48"},
+      {50, 100, "2.5e-1", smOriginalSize, "1", "1", " -ss 0.00005", " -r 0.25 -t 0.00005"},
+      {0, 4'000'000, "1e1", smOriginalSize, "1", "1", "", " -r 10 -t 4"},
       {250'000, 1'250'000, " 2 ", smOriginalSize, "1", "1", " -ss 0.25", " -r 2 -t 1"},
   };
   for (const auto& c : cases) {
@@ -159,6 +161,8 @@ TEST(EncoderRoute, AppendOutputOptionNormalisesNumbersOfRateAspectAndTime) {
   const struct { const char *before, *option, *after; } cases[] = {
       {"", "-r 12,5", " -r 12.5"},
       {"", "-r 1.2.5", " -r 1.25"},
+      {"", "-r 2.5e-1", " -r 0.25"},
+      {"", "-t 5e-05", " -t 0.00005"},
       {" -r 5", "  -t   7,25x ", " -r 5 -t 7.25"},
       {"", "-aspect 4:3", " -aspect 4.3"},
       {"", "-s 320x240", " -s 320x240"},  // not a number option: kept as it is

@@ -26,8 +26,8 @@ const TSamplingCase kSamplingCases[] = {
     // picture written lies beyond the end, long before the 50 asked for.
     {"AboveTheFrameRateEndsEarly", "50", 4, 0, 1,
      {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26}, 2},
-    // At the end of the stream decoding fails and the last picture is used again.
-    {"EndOfStreamRepeatsTheLastPicture", "40", 4, 3.9, 4, {98, 99, 99, 99}, 1},
+    // Once decoding reports the end of the stream the run ends after the picture it holds.
+    {"EndOfStreamEndsTheRun", "40", 4, 3.9, 4, {98, 99}, 1},
 };
 
 class RunSampling : public RunFixture, public ::testing::WithParamInterface<TSamplingCase> {};
@@ -62,6 +62,59 @@ TEST_P(RunSampling, WritesThePicturesOfTheSamplingTimes) {
 
 INSTANTIATE_TEST_SUITE_P(Rates, RunSampling, ::testing::ValuesIn(kSamplingCases),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// A container may claim far more time than its pictures fill (here 60 s more): the
+// run ends with the last picture, by the decoding and by the seeking route alike,
+// instead of repeating it up to the claimed end.
+TEST_F(RunFixture, ClaimedDurationPastThePicturesEndsWithTheLastPicture) {
+  const std::string clip = MakeClip(
+      "-f lavfi -i nullsrc=s=64x48:r=25 -vf \"format=yuv420p,geq=lum='mod(N+X,256)':cb=128:cr=128\" -t 2 "
+      "-c:v libx264 -preset ultrafast -pix_fmt yuv420p -an -output_ts_offset 60",
+      "mp4");
+  const std::vector<TDecodedPicture> pictures = DecodeAll(clip);
+  ASSERT_EQ(pictures.size(), 50u);
+  const struct { const char* ips; std::vector<int> expected; } cases[] = {
+      {"1", {0, 25, 49}},  // the catch-up to 2 s meets the end: picture 49 is output, then the run ends
+      {"0.25", {0, 49}},   // the seek to 4 s finds nothing at or after it: the picture held is the last
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(Results());
+    Load(clip);
+    ASSERT_GT(State.VideoDuration, 60'000'000);
+    Settings.OutputFormat = ofBmp;
+    Settings.ImagesPerSecond = c.ips;
+    const TRunReport report = Run();
+    EXPECT_EQ(report.Outcome, roFinished) << c.ips;
+    ASSERT_EQ(report.Written, int(c.expected.size())) << c.ips;
+    const std::string base = ResultBaseName(clip);
+    const int digits = int(std::to_string(report.OutputFrameCount).size());
+    for (size_t k = 0; k < c.expected.size(); ++k) {
+      std::string number = std::to_string(k);
+      number.insert(0, digits - number.size(), '0');
+      EXPECT_EQ(PictureIndexOf(pictures, Results() / (base + number + ".bmp")), c.expected[k]) << c.ips << " " << k;
+    }
+  }
+}
+
+// 0.3 images per second is the fastest rate that reaches its pictures by seeking:
+// each seek paints the picture in the preview. A hair above, the run decodes on and
+// the preview keeps the picture of the start.
+TEST_F(RunFixture, SeekingReachesThePicturesAtExactlyPointThreePerSecond) {
+  const std::string clip = RunClip(10);
+  const struct { const char* ips; size_t previews; } cases[] = {{"0.3", 4}, {"0.31", 1}};
+  for (const auto& c : cases) {
+    fs::remove_all(Results());
+    Load(clip);
+    Host.WithPreview = true;
+    Host.PreviewsShown.clear();
+    Settings.OutputFormat = ofBmp;
+    Settings.ImagesPerSecond = c.ips;
+    const TRunReport report = Run();
+    EXPECT_EQ(report.Written, 3) << c.ips;  // 0, 3.33 and 6.67 s (3.23 and 6.45 s)
+    // The start, and one seek after each picture (the last one to 10 s, still in the range).
+    EXPECT_EQ(Host.PreviewsShown.size(), c.previews) << c.ips;
+  }
+}
 
 // A raw H.264 stream has no time stamps: the run times its pictures by
 // EstimatedPos, one frame duration per decoded picture.

@@ -374,6 +374,19 @@ TEST(GIFModel, FirstGraphicControlExtensionIsTheFramesOwn) {
   EXPECT_EQ(image.Version(), gv89a);
 }
 
+TEST(GIFModel, ListsIgnoreIndicesOutsideThem) {
+  TGIFImage image;
+  TGIFSubImage& frame = AddIndexedFrame(image, 1, 1, {0}, 2);
+  frame.Extensions().Add(std::make_unique<TGIFCommentExtension>(&frame));
+  for (int index : {-1, 1, 1000}) {
+    EXPECT_EQ(frame.Extensions().Remove(index), nullptr) << index;
+    frame.Extensions().Delete(index);
+    image.Images().Delete(index);
+  }
+  EXPECT_EQ(frame.Extensions().Count(), 1);
+  EXPECT_EQ(image.Images().Count(), 1);
+}
+
 TEST(GIFModel, GraphicControlFieldsAndIndexCheck) {
   TGIFImage image;
   TWarnings warnings(image);

@@ -72,8 +72,12 @@ std::vector<TShown> Play(const Bytes& file, bool* loops) {
   return shown;
 }
 
+using TUnappended = std::vector<std::unique_ptr<TGIFGraphicControlExtension>>;
+
 // A random animation; at most 40 + 1 distinct colours, so one table holds them all.
-void Generate(TGIFImage& image, uint32_t seed) {
+// Some frames get a graphic control block that is created but never appended (the
+// model allows it; the file then has none): `unappended` keeps those alive.
+void Generate(TGIFImage& image, uint32_t seed, TUnappended& unappended) {
   std::mt19937 random(seed);
   const auto chance = [&](int percent) { return static_cast<int>(random() % 100) < percent; };
   const auto between = [&](int low, int high) { return low + static_cast<int>(random() % (high - low + 1)); };
@@ -139,6 +143,18 @@ void Generate(TGIFImage& image, uint32_t seed) {
     if (f == 0) AddLoop(frame);
     static const int kDelays[] = {0, 3, 10, 30000, 65535};
     const TDisposalMethod disposal = f == 0 || chance(60) ? dmNone : static_cast<TDisposalMethod>(between(1, 3));
+    if (f > 0 && chance(12)) {
+      auto control = std::make_unique<TGIFGraphicControlExtension>(&frame);
+      control->SetDelay(kDelays[random() % 5]);
+      control->SetDisposal(disposal);
+      if (transparent) {
+        control->SetTransparent(true);
+        control->SetTransparentColorIndex(transparentIndex);
+      }
+      unappended.push_back(std::move(control));
+      previous.assign(previous.size(), kBackground);  // what the file shows differs from the plan
+      continue;
+    }
     AddControl(frame, kDelays[random() % 5], disposal);
     if (transparent) MakeTransparent(frame, transparentIndex);
     if (disposal == dmPrevious) previous = underneath;
@@ -155,7 +171,8 @@ TEST(GIFOptimizeProperty, OptimisedFilesShowTheSamePicturesForTheSameTime) {
   for (uint32_t seed = 1; seed <= 400; ++seed) {
     for (TGIFOptimizeOptions options : {TGIFOptimizeOptions{ooAll}, TGIFOptimizeOptions{23}}) {
       TGIFImage image;
-      Generate(image, seed);
+      TUnappended unappended;  // released before the image
+      Generate(image, seed, unappended);
       const int framesBefore = image.Images().Count();
       bool loopsBefore = false, loopsAfter = false;
       const std::vector<TShown> before = Play(Save(image), &loopsBefore);

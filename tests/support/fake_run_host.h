@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/bitmap.h"
 #include "convert/conversion_run.h"
 #include "convert/run_host.h"
 
@@ -31,11 +32,16 @@ class TFakeRunHost : public TRunHost {
   std::vector<std::string> Percents;
   bool WaitPanelShown = false;
   bool Locked = false;
+  // With a preview, the pictures the run's seeks paint are kept in order.
+  bool WithPreview = false;
+  std::vector<TBitmap> PreviewsShown;
 
   void Pump() override {
     ++Pumps;
     if (OnPump) OnPump(Picture);
   }
+  TBitmap* PreviewBitmap() override { return WithPreview ? &FPreview : nullptr; }
+  void ShowPreview() override { PreviewsShown.push_back(FPreview); }
   void ShowMessage(const std::string& text) override { Messages.push_back(text); }
   void ShowTips(const std::string& text) override { Tips.push_back(text); }
   bool AskYesNo(const std::string& caption, const std::string& text) override {
@@ -66,6 +72,7 @@ class TFakeRunHost : public TRunHost {
 
  private:
   TRunFlags& FFlags;
+  TBitmap FPreview;
 };
 
 inline constexpr TOverwriteAnswer kReplace{true, false, false};
