@@ -20,7 +20,6 @@
 #include "app/preview_player.h"
 #include "app/sure_form.h"
 #include "app/window_host.h"
-#include "common/rounding.h"
 #include "controls/kvt_button.h"
 #include "convert/conversion_run.h"
 #include "dialogs/effects_form.h"
@@ -39,8 +38,6 @@ namespace {
 constexpr int kPlayTimerInterval = 200;
 constexpr int kOptionCaptionSize = 23;
 constexpr int kOptionCaptionTop = 5;
-// Marker placement on the timeline: the start marker's left edge sits 8 pixels
-// left of the track's origin, the end marker's 18.
 
 // Colours of the window, matching the artwork.
 const QColor kFieldColour(42, 43, 48);  // behind the path and folder texts
@@ -56,6 +53,8 @@ const char* const kStyle = R"(
   QWidget#Panel5 QLabel#Label11 { color: #5cdbce; font: bold 11px; }
   QLineEdit#path, QLineEdit#Edit1 { background: #2a2b30; color: #c0c0c0; border: none; font-size: 12px; }
   QLabel#Image1, QLabel#Image11 { border-image: url(:/artwork/field.png) 5 5 5 5 stretch; }
+  QLabel#Image7 { border-image: url(:/artwork/top_bar.png) 0 0 0 0 stretch; }
+  QLabel#Image8 { border-image: url(:/artwork/bottom_panel.png) 0 0 0 0 stretch; }
   QLabel#Image10, QLabel#Image12 { border-image: url(:/artwork/field_cap.png) 0 0 0 0 stretch; }
   QLabel#Image9 { background: #3a3f4b; }
   QLabel#Image_pro { background: #2ec4b6; }
@@ -138,8 +137,8 @@ std::string TForm1::LibraryFolder() {
 }
 
 void TForm1::DressControls() {
-  Image7->setPixmap(QPixmap::fromImage(LoadArtwork(QStringLiteral("top_bar"))));
-  Image8->setPixmap(QPixmap::fromImage(LoadArtwork(QStringLiteral("bottom_panel"))));
+  // The backgrounds are drawn by the style sheet: a disabled panel (during a run)
+  // keeps its colours instead of showing a greyed picture.
   Image7->lower();
   Image8->lower();
   for (QLabel* marker : {Panel1, Panel2})

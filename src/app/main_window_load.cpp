@@ -124,13 +124,12 @@ void TForm1::ShowFailedLoad(const QString& message, bool disablePlayer) {
 
 void TForm1::ShowLoadedVideo() {
   const PlayerState& s = FPlayerState;
-  PaintCurrentFrame();
   Label8->setText(QString::fromStdString(OriginalInfoText(s)));
 
   Form_size->PrimeForVideo(s);
   KVTButton2->SetMYText(QString::fromStdString(SizeText(s)));
   KVTButton5->SetMYText(QStringLiteral("None"));
-  FitDraw();  // the effect is back to none
+  PaintCurrentFrame();  // recomposed from the decoded picture: the effect is back to none
   Form_frames->PrimeForVideo(s);
   KVTButton7->SetMYText(QString::number(s.OutputFrameCount));
 

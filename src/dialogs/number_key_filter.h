@@ -1,11 +1,10 @@
 #pragma once
 
 // The key filter of the dialogs' number edits: digits, "." and Backspace are
-// typed; other characters are dropped (keys that type nothing, such as the
-// arrows, Enter, or control characters such as Backspace, Delete, copy and
-// paste, pass). Under a locale whose decimal separator is
-// not ".", a typed "." or the separator itself goes in as the separator, so
-// the text stays in the form the dialogs write and parse.
+// typed; other characters are dropped. Keys that type nothing (the arrows) or a
+// control character (Delete, Enter, copy and paste) pass. Under a locale whose
+// decimal separator is not ".", a typed "." or the separator itself goes in as
+// the separator, so the text stays in the form the dialogs write and parse.
 
 #include <QObject>
 

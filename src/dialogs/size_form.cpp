@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <array>
 #include <limits>
 
 namespace cw {
@@ -57,10 +58,9 @@ TForm_size::TForm_size(QWidget* parent) : TOptionDialog(parent) {
 }
 
 void TForm_size::SetSizeControlsEnabled(bool enabled) {
-  for (QWidget* control : {static_cast<QWidget*>(Label1), static_cast<QWidget*>(Label2),
-                           static_cast<QWidget*>(pic_width), static_cast<QWidget*>(pic_height),
-                           static_cast<QWidget*>(UpDown1), static_cast<QWidget*>(UpDown2),
-                           static_cast<QWidget*>(CheckBox1), static_cast<QWidget*>(ComboBox1)})
+  const std::array<QWidget*, 8> controls = {Label1, pic_width, UpDown1, Label2, pic_height, UpDown2, CheckBox1,
+                                            ComboBox1};
+  for (QWidget* control : controls)
     control->setEnabled(enabled);
 }
 
