@@ -63,11 +63,11 @@ session() {
 }
 
 shoot 1 1280x800 splash 1.6
-shoot 1 1280x800 main 4.5
+shoot 1 1280x800 main 6
 shoot 1 1280x800 prompt-mode2 1.5 --no-splash --ask-overwrite 2 "$LONG_NAME"
 shoot 1 1280x800 prompt-mode0 1.5 --no-splash --ask-overwrite 0 "/videos/clip.mp4.png"
 shoot 2 2560x1600 splash-2x 1.6
-shoot 2 2560x1600 main-2x 4.5
+shoot 2 2560x1600 main-2x 6
 shoot 2 2560x1600 prompt-mode2-2x 1.5 --no-splash --ask-overwrite 2 "$LONG_NAME"
 session 1 1280x800 ""
 session 2 2560x1600 "-2x"

@@ -69,8 +69,11 @@ public:
   void CreateAboutWindow();
   void CreateDialogs();
 
-  // Loads `fileName` as if it had been dropped on the window.
+  // Loads `fileName` (put into mtv first, so no dialog asks).
   void OpenFile(const QString& fileName);
+  // Files dropped on the window: the first is loaded, unless a run or a load is
+  // under way (the load would take the decoder from under it).
+  void DropFiles(const QStringList& files);
   // The load sequence: asks with the open dialog when mtv is empty.
   void LoadVideo();
 

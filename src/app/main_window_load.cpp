@@ -52,14 +52,18 @@ void TForm1::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void TForm1::dropEvent(QDropEvent* event) {
+  QStringList files;
+  for (const QUrl& url : event->mimeData()->urls())
+    if (url.isLocalFile()) files << url.toLocalFile();
+  if (files.isEmpty()) return;
+  event->acceptProposedAction();
+  DropFiles(files);
+}
+
+void TForm1::DropFiles(const QStringList& files) {
   // A load during a run or another load would take the decoder from under it.
-  if (FRunFlags.Converting || !OPEN_BUTTON->isEnabled()) return;
-  for (const QUrl& url : event->mimeData()->urls()) {
-    if (!url.isLocalFile()) continue;
-    event->acceptProposedAction();
-    OpenFile(url.toLocalFile());  // the first file only
-    return;
-  }
+  if (files.isEmpty() || FRunFlags.Converting || !OPEN_BUTTON->isEnabled()) return;
+  OpenFile(files.first());  // the others are ignored
 }
 
 void TForm1::LoadVideo() {

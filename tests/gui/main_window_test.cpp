@@ -20,6 +20,7 @@
 #include "gui/gui_events.h"
 #include "gui/modal_answers.h"
 #include "player/video_loader.h"
+#include "settings/setup_ini.h"
 #include "support/clip_fixtures.h"
 
 namespace cw {
@@ -205,6 +206,56 @@ TEST_F(MainWindowTest, AFileThatIsNoVideoIsRefusedAndThePreviousVideoStays) {
   EXPECT_TRUE(FForm->path->text().isEmpty());
   EXPECT_EQ(FForm->Label8->text(), info);
   EXPECT_TRUE(FForm->OPEN_BUTTON->isEnabled());
+}
+
+TEST_F(MainWindowTest, ADropLoadsTheFirstFileAndIsIgnoredDuringARun) {
+  const auto drop = [&](const QStringList& files) { FForm->DropFiles(files); };
+  const QString first = QString::fromStdString(ShortClip());
+  drop({first, QString::fromStdString(LongClip()), QStringLiteral("/no/such/video.mp4")});
+  EXPECT_EQ(FForm->path->text(), first);
+
+  // A file dropped while a run reads the decoder would pull it from under the run.
+  bool dropped = false;
+  QTimer during;
+  QObject::connect(&during, &QTimer::timeout, [&] {
+    if (dropped || !FForm->FRunFlags.Converting) return;
+    drop({QString::fromStdString(LongClip())});
+    dropped = true;
+  });
+  during.start(1);
+  Run(Home());
+  EXPECT_TRUE(dropped);
+  EXPECT_EQ(FForm->path->text(), first);
+  EXPECT_EQ(ReadGif(Home() / "OutputPics" / (fs::path(ShortClip()).stem().string() + ".gif")).Frames, 2);
+}
+
+TEST_F(MainWindowTest, ChosenOutputFolderIsShownAndStoredAtOnce) {
+  const struct {
+    std::string Chosen;
+    std::string Stored;
+  } cases[] = {
+      {(Home() / "gifs").string(), (Home() / "gifs").string() + "/"},
+      {"/", "/"},  // a root already ends in its separator
+  };
+  fs::create_directory(Home() / "gifs");
+  for (const auto& c : cases) {
+    QString title;
+    test::TModalAnswers answers([&](QWidget& modal) {
+      auto* browser = qobject_cast<QFileDialog*>(&modal);
+      ASSERT_NE(browser, nullptr);
+      title = browser->windowTitle();
+      browser->setDirectory(QString::fromStdString(c.Chosen));
+      static_cast<QDialog*>(browser)->accept();
+    });
+    test::Click(*FForm->KVTButton1);
+    EXPECT_EQ(title, "Please select path:");
+    EXPECT_EQ(FForm->Edit1->text().toStdString(), c.Stored);
+    EXPECT_EQ(TSetupIni(DataFolder() / "Setup.ini").Read("Setup", "OutputDir"), c.Stored);
+  }
+  // A cancelled browser changes nothing.
+  test::TModalAnswers cancel([](QWidget& modal) { static_cast<QDialog&>(modal).reject(); });
+  test::Click(*FForm->KVTButton1);
+  EXPECT_EQ(FForm->Edit1->text(), "/");
 }
 
 // --- Runs ------------------------------------------------------------------------------
