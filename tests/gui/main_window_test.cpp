@@ -264,7 +264,24 @@ TEST_F(MainWindowTest, RunWritesTheAnimatedGifAndUnlocksTheWindow) {
   Load(ShortClip());
   const fs::path folder = Home() / "out";
   fs::create_directory(folder);
+  // What a person sees while the run goes: the window locked, Cancel in Run's
+  // place, and the "almost done" panel while the GIF is optimised and written.
+  bool locked = false, waitPanelShown = false;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (!FForm->FRunFlags.Converting) return;
+    if (FForm->cancel_run->isVisible() && !FForm->RUN_BUTTON->isVisible() && !FForm->Panel4->isEnabled() &&
+        !FForm->KVTButton5->isEnabled() && !FForm->KVTButton1->isEnabled() && !FForm->Panel1->isVisible() &&
+        !FForm->PLAY_BUTTON->isEnabled())
+      locked = true;
+    if (FForm->Panel_wait->isVisible()) waitPanelShown = true;
+  });
+  watch.start(0);
   const QStringList messages = Run(folder);
+  watch.stop();
+  EXPECT_TRUE(locked);
+  EXPECT_TRUE(waitPanelShown);
+  EXPECT_FALSE(FForm->Panel_wait->isVisible());
 
   EXPECT_EQ(messages, QStringList{"Task has been finished.\nDo you want to open output folder?"});
   const TGifFacts gif = ReadGif(folder / "OutputPics" / (fs::path(ShortClip()).stem().string() + ".gif"));
