@@ -136,16 +136,18 @@ void TConversionRun::Main() {
       FFlags.Converting = false;
       return;
     }
+    if (FSettings.GifQuality == gqSharedPalette) FClipEncoder = std::make_unique<TClipGifEncoder>(*gif);
   }
 
   FHost.ShowProgressLabel(true);
   PictureLoop(gif.get());
   Finish(gif.get());
+  FClipEncoder.reset();
 }
 
 void TConversionRun::PictureLoop(TGIFImage* gif) {
   // Frames are made on a worker while the next picture is decoded and resized.
-  if (gif) FReducer = std::make_unique<TFrameReducer>();
+  if (gif && !FClipEncoder) FReducer = std::make_unique<TFrameReducer>();
   const int32_t count = FState.OutputFrameCount;
   const int track = FHost.TrackWidth();
   for (int32_t j = 0; j < count; ++j) {
@@ -180,7 +182,7 @@ void TConversionRun::PictureLoop(TGIFImage* gif) {
     if (!Advance()) break;
     if (FFlags.CancelRequested) break;
   }
-  if (gif && !FFlags.CancelRequested) CollectFrames(*gif, 0);
+  if (FReducer && !FFlags.CancelRequested) CollectFrames(*gif, 0);
   // After Cancel only the picture being made is waited for.
   FReducer.reset();
 }
@@ -223,7 +225,9 @@ bool TConversionRun::ProcessPicture(TGIFImage* gif, const std::string& fileName)
     ApplyWorkImageEffect(FView, FSettings.Effect);
     FHost.Pump();
 
-    if (gif) {
+    if (FClipEncoder) {
+      AddClipPicture(*FClipEncoder, FView.IO.Bitmap(), FSettings);
+    } else if (gif) {
       // Room for the picture first: frames finished so far join the image in order.
       CollectFrames(*gif, TFrameReducer::kMaxPending - 1);
       if (FFlags.CancelRequested) return false;
@@ -311,7 +315,8 @@ void TConversionRun::Finish(TGIFImage* gif) {
 
 bool TConversionRun::SaveAnimation(TGIFImage& gif) {
   const std::string fileName = FReport.LastFileName.empty() ? ResultFileName(FSettings, 0, 0) : FReport.LastFileName;
-  const bool bestQuality = FSettings.GifQuality == gqBestQuality;
+  // The slow qualities show the wait panel and move the bar while optimising.
+  const bool bestQuality = FSettings.GifQuality == gqBestQuality || FClipEncoder;
   const auto attachProgress = [&] {
     gif.OnProgress = [this](TGIFImage&, TProgressStage stage, int percent, bool, const TGIFRect&,
                             const std::string&) {
@@ -325,6 +330,7 @@ bool TConversionRun::SaveAnimation(TGIFImage& gif) {
       FHost.ShowWaitPanel(true);
       FHost.Pump();
       attachProgress();
+      if (FClipEncoder) FClipEncoder->Finish();
       OptimizeAnimation(gif, FSettings.GifQuality);
     } else {
       OptimizeAnimation(gif, FSettings.GifQuality);
