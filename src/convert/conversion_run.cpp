@@ -265,7 +265,7 @@ void TConversionRun::Finish(TGIFImage* gif) {
   if (gif) {
     if (FReport.Declined == 0) {
       if (!SaveAnimation(*gif)) {
-        FReport.Outcome = roFailed;
+        FReport.Outcome = FFlags.CancelRequested ? roCancelled : roFailed;
         FReport.Written = 0;
         FFlags.Converting = false;
         return;
@@ -279,28 +279,51 @@ void TConversionRun::Finish(TGIFImage* gif) {
   FFlags.Converting = false;
 }
 
+namespace {
+// Thrown from the GIF's progress event when the host stops the final write.
+struct TFinalWriteStopped {};
+}  // namespace
+
 bool TConversionRun::SaveAnimation(TGIFImage& gif) {
   const std::string fileName = FReport.LastFileName.empty() ? ResultFileName(FSettings, 0, 0) : FReport.LastFileName;
   const bool bestQuality = FSettings.GifQuality == gqBestQuality;
-  const auto attachProgress = [&] {
-    gif.OnProgress = [this](TGIFImage&, TProgressStage stage, int percent, bool, const TGIFRect&,
-                            const std::string&) {
-      if (stage == psStarting) ShowBar(0.0, false);
-      else if (stage == psEnding) ShowBar(1.0, false);
-      else ShowBar(percent / 100.0, false);
+  // Every progress report is also where a host that can stop this phase is asked.
+  const auto attachProgress = [&](bool showBar) {
+    gif.OnProgress = [this, showBar](TGIFImage&, TProgressStage stage, int percent, bool, const TGIFRect&,
+                                     const std::string&) {
+      if (showBar) {
+        if (stage == psStarting) ShowBar(0.0, false);
+        else if (stage == psEnding) ShowBar(1.0, false);
+        else ShowBar(percent / 100.0, false);
+      }
+      if (stage == psRunning && FHost.FinalWriteInterrupted()) throw TFinalWriteStopped();
     };
   };
+  if (gif.Images().Count() == 0) {
+    // The writer refuses an image without frames; say why in the user's terms.
+    FReport.LastError = FReport.Failed > 0 ? "no picture could be made: " + FReport.LastError : kNothingToConvert;
+    FHost.ShowTips(FReport.Failed > 0 ? "The animated GIF could not be written: " + FReport.LastError
+                                      : std::string(kNothingToConvert));
+    return false;
+  }
   try {
     if (bestQuality) {
       FHost.ShowWaitPanel(true);
       FHost.Pump();
-      attachProgress();
+      attachProgress(true);
       OptimizeAnimation(gif, FSettings.GifQuality);
     } else {
+      attachProgress(false);
       OptimizeAnimation(gif, FSettings.GifQuality);
-      attachProgress();
+      attachProgress(true);
     }
+    if (FHost.FinalWriteInterrupted()) throw TFinalWriteStopped();
     gif.SaveToFile(fileName);
+  } catch (const TFinalWriteStopped&) {
+    gif.OnProgress = nullptr;
+    if (bestQuality) FHost.ShowWaitPanel(false);
+    FFlags.CancelRequested = true;
+    return false;
   } catch (...) {
     gif.OnProgress = nullptr;
     if (bestQuality) FHost.ShowWaitPanel(false);

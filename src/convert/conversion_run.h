@@ -24,6 +24,7 @@ namespace cw {
 inline constexpr const char* kNoVideoMessage = "Please input video file.";
 inline constexpr const char* kNoOutputFolderMessage = "Please select output folder!";
 inline constexpr const char* kFolderDisabledMessage = "Error! current path is disabled!";
+inline constexpr const char* kNothingToConvert = "nothing to convert: the range holds no picture at this rate";
 
 enum TRunOutcome {
   roNotStarted,  // silently not started: no input path, or a rate of 0

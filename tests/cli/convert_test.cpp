@@ -134,18 +134,26 @@ TEST_F(Cli, ExistingFilesFollowTheOverwritePolicy) {
   EXPECT_EQ(ReadBytes(gif).substr(0, 6), "GIF89a");
 }
 
-TEST_F(Cli, CtrlCCancelsAndKeepsTheStillsWritten) {
-  const TCliRun run = RunCli({"convert", Clip, "-o", Folder.string(), "--format", "bmp", "--ips", "25", "--size",
-                              "1600x1200", "--filter", "smooth"},
-                             {{}, 1});
-  EXPECT_EQ(run.ExitCode, 130) << run.Err;
-  EXPECT_EQ(run.Err.find("Output folder:"), std::string::npos) << run.Err;
-  const size_t written = Lines(run.Out).size();
-  EXPECT_GE(written, 1u);
-  EXPECT_LT(written, 50u);
-  size_t files = 0;
-  for (const auto& entry : fs::directory_iterator(Results())) files += entry.is_regular_file();
-  EXPECT_EQ(files, written);
+// Ctrl-C and SIGTERM cancel like the Cancel button: the stills written stay, no
+// temporary file is left, and the exit code is 128 + the signal.
+TEST_F(Cli, SignalsCancelAndKeepTheStillsWritten) {
+  for (const auto& [signal, code] : {std::pair{SIGINT, 130}, std::pair{SIGTERM, 143}}) {
+    fs::remove_all(Folder);
+    const TCliRun run = RunCli({"convert", Clip, "-o", Folder.string(), "--format", "bmp", "--ips", "25", "--size",
+                                "1600x1200", "--filter", "smooth"},
+                               {{}, 1, signal});
+    EXPECT_EQ(run.ExitCode, code) << run.Err;
+    EXPECT_EQ(run.Err.find("Output folder:"), std::string::npos) << run.Err;
+    const size_t written = Lines(run.Out).size();
+    EXPECT_GE(written, 1u);
+    EXPECT_LT(written, 50u);
+    size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(Results())) {
+      files += entry.is_regular_file();
+      EXPECT_EQ(entry.path().extension(), ".bmp") << entry.path();
+    }
+    EXPECT_EQ(files, written);
+  }
 }
 
 TEST_F(Cli, CaptureWritesThePictureAtTheTime) {
