@@ -6,6 +6,7 @@
 #include <memory>
 #include <system_error>
 
+#include "common/atomic_file.h"
 #include "common/rounding.h"
 #include "picture/effects.h"
 #include "convert/encoder_route.h"
@@ -111,6 +112,9 @@ bool TConversionRun::Prepare() {
       return false;
     }
   }
+
+  // Temporary files a killed run left behind go before this run adds its own.
+  RemoveStaleTemporaries(results.string());
 
   RecountOutputFrames(FState, FSettings);
   FReport.OutputFrameCount = FState.OutputFrameCount;
