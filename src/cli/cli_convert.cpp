@@ -169,9 +169,11 @@ int ExitCode(const TRunReport& report) {
     case roDeclined:
       PrintMessage("Stopped: an existing file was not overwritten (see --overwrite).");
       return kExitFailure;
+    case roFailed:
+      if (!report.Told) PrintMessage(report.LastError);
+      break;
     case roNotStarted:
-    case roRefused:
-    case roFailed: break;
+    case roRefused: break;
   }
   return kExitFailure;
 }

@@ -366,8 +366,12 @@ void TConversionRun::RunEncoderRoute() {
     FReport.Written = 1;
     FHost.ResultWritten(route.ResultPath());
   } else {
-    // The set-up was refused (and said so), or the task wrote nothing.
+    // The set-up was refused (and said so), or the task wrote nothing: the window
+    // asks its finish question as usual, the report keeps the reason.
     FReport.Outcome = roFailed;
+    FReport.Told = route.SetUpFailed();
+    FReport.LastError = "The animated GIF could not be written: " +
+                        (route.TaskError().empty() ? std::string("the encoder wrote no file") : route.TaskError());
   }
 }
 

@@ -42,6 +42,8 @@ struct TRunReport {
   int32_t Declined = 0;          // pictures not written because the user declined
   int32_t Failed = 0;            // pictures abandoned by an error
   std::string LastError;         // the reason of the last failure, for diagnostics
+  bool Told = true;              // a failed run has shown the user why (the window's
+                                 // encoder route keeps a failed task's reason to itself)
   std::string LastFileName;      // the result name built last
 };
 

@@ -171,5 +171,30 @@ TEST_F(Cli, CaptureWritesThePictureAtTheTime) {
   EXPECT_FALSE(fs::exists(Folder / "shot.xyz"));
 }
 
+// A write the system refuses is reported with the system's reason, on every
+// route, and leaves neither a result nor a temporary file. The file size limit
+// stands in for a full disk: writes past it fail with EFBIG ("File too large").
+TEST_F(Cli, RefusedWritesSayWhy) {
+  const struct { const char* name; std::vector<std::string> options; } cases[] = {
+      {"gif", {"--gif-quality", "2"}},
+      {"encoder route", {"--gif-quality", "1"}},
+      {"stills", {"--format", "png"}},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(Folder);
+    fs::create_directories(Results());
+    const fs::path err = Folder / "stderr.txt";
+    std::string command = "trap '' XFSZ; ulimit -f 2; exec '" + std::string(CLIPWEAVER_BINARY_DIR) +
+                          "/clipweaver-cli' convert '" + Clip + "' -o '" + Folder.string() +
+                          "' --ips 5 --size 640x480 -q";
+    for (const std::string& option : c.options) command += " " + option;
+    const int status = std::system(("sh -c \"" + command + "\" >/dev/null 2>'" + err.string() + "'").c_str());
+    EXPECT_EQ(WEXITSTATUS(status), 1) << c.name;
+    const std::string message = ReadBytes(err);
+    EXPECT_NE(message.find("File too large"), std::string::npos) << c.name << ": " << message;
+    for (const auto& entry : fs::directory_iterator(Results())) ADD_FAILURE() << c.name << " left " << entry.path();
+  }
+}
+
 }  // namespace
 }  // namespace cw::test
