@@ -195,7 +195,11 @@ bool TConversionRun::ProcessPicture(TGIFImage* gif, const std::string& fileName)
 
     const int width = FSettings.OutputWidthValue();
     const int height = FSettings.OutputHeightValue();
-    if (width != FState.VideoWidth || height != FState.VideoHeight)
+    // A stream whose pictures change size mid-way still gives every picture at the
+    // output size, so the picture's own size counts, not only the video's.
+    const TBitmap& picture = FView.IO.Bitmap();
+    if (width != FState.VideoWidth || height != FState.VideoHeight || picture.Width() != width ||
+        picture.Height() != height)
       ResampleWorkImage(FView, width, height, FSettings.Interpolation);
     ApplyWorkImageEffect(FView, FSettings.Effect);
     FHost.Pump();
