@@ -115,6 +115,7 @@ class TGifRun {
   AVStream* FOutStream = nullptr;
   std::string FTemporary;
   bool FDone = false;
+  bool FTrailerDue = false;  // the header is written: the muxer holds data until its trailer
 };
 
 bool TGifRun::OpenDecoder() {
@@ -277,6 +278,7 @@ bool TGifRun::OpenOutput(int width, int height) {
   const int error = avformat_write_header(output, &options);
   av_dict_free(&options);
   if (error < 0) return Fail("cannot write the GIF header: " + ff::ErrorText(error));
+  FTrailerDue = true;
   return true;
 }
 
@@ -303,6 +305,7 @@ bool TGifRun::Encode(AVFrame* picture) {
 bool TGifRun::Finish() {
   if (!FEncoder) return Fail("no picture in the chosen range");
   if (!Encode(nullptr)) return false;
+  FTrailerDue = false;
   if (const int error = av_write_trailer(FOutput.get()); error < 0)
     return Fail("writing the GIF failed: " + ff::ErrorText(error));
   if (const int error = avio_closep(&FOutput->pb); error < 0)
@@ -318,6 +321,10 @@ bool TGifRun::Finish() {
 }
 
 void TGifRun::Discard() {
+  // A stopped or failed task still ends the muxer with its trailer: only that
+  // releases the packet it keeps back. The file is removed below anyway.
+  if (FOutput && FTrailerDue) av_write_trailer(FOutput.get());
+  FTrailerDue = false;
   FOutput.reset();
   if (!FDone && !FTemporary.empty()) {
     std::error_code ignored;
