@@ -541,6 +541,7 @@ def main():
         save(field_cap(scale), "field_cap" + suffix)
         save(marker(scale), "marker" + suffix)
         save(placeholder(scale), "placeholder" + suffix)
+    save(app_icon(256), "app_icon")
     for size in ICON_SIZES:
         folder = os.path.join(HERE, "icons", "hicolor", "%dx%d" % (size, size), "apps")
         os.makedirs(folder, exist_ok=True)

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Runs the desktop program on a virtual X screen and saves screenshots of the
-# splash, the main window and the overwrite prompt, at 1x and 2x scale.
+# splash, the main window (empty, with a video loaded, during a run, and the
+# finish question) and the overwrite prompt, at 1x and 2x scale. The run is
+# started as a person would, by clicking Run (xdotool).
 #   scripts/screenshot.sh [output folder]      (default: build/screenshots)
-# Needs a built program (build/clipweaver, or CLIPWEAVER_BIN), xvfb-run and ImageMagick.
+# Needs a built program (build/clipweaver, or CLIPWEAVER_BIN), xvfb-run, xdotool,
+# ImageMagick and ffmpeg.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BIN="$(realpath "${CLIPWEAVER_BIN:-build/clipweaver}")"
@@ -28,9 +31,44 @@ shoot() {
   echo "$OUT/$name.png"
 }
 
+# A 30-second clip: long enough for a shot in the middle of its run.
+CLIP="$(mktemp -d)/holiday.mp4"
+ffmpeg -nostdin -loglevel error -f lavfi -i testsrc2=s=640x360:r=25 -t 30 -pix_fmt yuv420p "$CLIP"
+
+# session SCALE SCREEN SUFFIX: loads the clip, clicks Run, and saves the loaded
+# window, the run under way and the finish question.
+session() {
+  local scale="$1" screen="$2" suffix="$3"
+  xvfb-run -a -s "-screen 0 ${screen}x24" bash -c '
+    scale="$1"; bin="$2"; out="$3"; suffix="$4"; clip="$5"
+    home="$(mktemp -d)"
+    HOME="$home" QT_SCALE_FACTOR="$scale" "$bin" --no-splash "$clip" >/dev/null 2>&1 &
+    pid=$!
+    sleep 4
+    import -window root "$out/main-loaded$suffix.png"
+    win="$(xdotool search --onlyvisible --name "^Clipweaver\$" | head -1)"
+    eval "$(xdotool getwindowgeometry --shell "$win")"
+    # Run sits 89 pixels left of the right edge and 69 above the bottom (its centre).
+    xdotool mousemove $((X + WIDTH - 89 * scale)) $((Y + HEIGHT - 69 * scale)) click 1
+    sleep 1.5
+    import -window root "$out/running$suffix.png"
+    for _ in $(seq 120); do xdotool search --onlyvisible --name "^Tips\$" >/dev/null 2>&1 && break; sleep 0.5; done
+    sleep 0.5
+    import -window root "$out/finish$suffix.png"
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    rm -rf "$home"
+  ' session "$scale" "$BIN" "$OUT" "$suffix" "$CLIP"
+  echo "$OUT/main-loaded$suffix.png $OUT/running$suffix.png $OUT/finish$suffix.png"
+}
+
 shoot 1 1280x800 splash 1.6
-shoot 1 1280x800 main 4.5
+shoot 1 1280x800 main 6
 shoot 1 1280x800 prompt-mode2 1.5 --no-splash --ask-overwrite 2 "$LONG_NAME"
 shoot 1 1280x800 prompt-mode0 1.5 --no-splash --ask-overwrite 0 "/videos/clip.mp4.png"
 shoot 2 2560x1600 splash-2x 1.6
+shoot 2 2560x1600 main-2x 6
 shoot 2 2560x1600 prompt-mode2-2x 1.5 --no-splash --ask-overwrite 2 "$LONG_NAME"
+session 1 1280x800 ""
+session 2 2560x1600 "-2x"
+rm -rf "$(dirname "$CLIP")"

@@ -9,15 +9,19 @@
 // --ask-overwrite shows the overwrite prompt over the main window and prints the
 // answer; it is there to look at the prompt.
 
+#include "app/artwork.h"
 #include "app/ask_with_prompt.h"
 #include "app/logo_flash.h"
 #include "app/main_window.h"
+#include "app/program_files.h"
 #include "app/sure_form.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QPixmap>
 #include <QScreen>
 #include <QTimer>
 #include <cstdio>
@@ -27,6 +31,7 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Clipweaver"));
   QGuiApplication::setDesktopFileName(QStringLiteral("clipweaver"));
+  QApplication::setWindowIcon(QIcon(QPixmap::fromImage(cw::LoadArtwork(QStringLiteral("app_icon")))));
 
   QCommandLineParser options;
   options.addHelpOption();
@@ -43,7 +48,9 @@ int main(int argc, char* argv[]) {
   cw::TForm1 mainWindow;
   if (!mainWindow.Initialised()) return 1;
   mainWindow.CreateAboutWindow();
-  auto splash = std::make_unique<cw::TLOGO_FLASH>(QCoreApplication::applicationDirPath());
+  const QString splashPicture = cw::ProgramFile(QStringLiteral("MXP.dll"));
+  auto splash = std::make_unique<cw::TLOGO_FLASH>(
+      splashPicture.isEmpty() ? QCoreApplication::applicationDirPath() : QFileInfo(splashPicture).absolutePath());
   mainWindow.CreateDialogs();
 
   if (!options.isSet(noSplash)) {

@@ -17,9 +17,9 @@
 #include "app/artwork.h"
 #include "app/bitmap_image.h"
 #include "app/data_folder.h"
+#include "app/preview_player.h"
 #include "app/sure_form.h"
 #include "app/window_host.h"
-#include "common/rounding.h"
 #include "controls/kvt_button.h"
 #include "convert/conversion_run.h"
 #include "dialogs/effects_form.h"
@@ -28,6 +28,7 @@
 #include "dialogs/size_form.h"
 #include "dialogs/time_form.h"
 #include "player/my_seek.h"
+#include "player/timeline_geometry.h"
 
 namespace cw {
 namespace fs = std::filesystem;
@@ -37,22 +38,23 @@ namespace {
 constexpr int kPlayTimerInterval = 200;
 constexpr int kOptionCaptionSize = 23;
 constexpr int kOptionCaptionTop = 5;
-// Marker placement on the timeline: the start marker's left edge sits 8 pixels
-// left of the track's origin, the end marker's 18.
-constexpr int kStartMarkerOffset = 8;
-constexpr int kEndMarkerOffset = 18;
 
 // Colours of the window, matching the artwork.
 const QColor kFieldColour(42, 43, 48);  // behind the path and folder texts
+// The label rules name their panel: the dialogs are the window's children and
+// have labels of the same names, which must keep the plain dialog look.
 const char* const kStyle = R"(
   QWidget#Panel4, QWidget#Panel5 { background: #1f2229; }
   QWidget#Panel3 { background: #000000; }
-  QLabel#Label7, QLabel#Label6 { color: #e6e9ee; font: bold 13px; }
-  QLabel#Label6 { color: #c0c0c0; }
-  QLabel#Label8, QLabel#Label9, QLabel#Label12 { color: #9aa3b2; font-size: 13px; }
-  QLabel#Label11 { color: #5cdbce; font: bold 11px; }
+  QWidget#Panel4 QLabel#Label7, QWidget#Panel5 QLabel#Label6 { color: #e6e9ee; font: bold 13px; }
+  QWidget#Panel5 QLabel#Label6 { color: #c0c0c0; }
+  QWidget#Panel5 QLabel#Label8, QWidget#Panel5 QLabel#Label9, QWidget#Panel5 QLabel#Label12 {
+    color: #9aa3b2; font-size: 13px; }
+  QWidget#Panel5 QLabel#Label11 { color: #5cdbce; font: bold 11px; }
   QLineEdit#path, QLineEdit#Edit1 { background: #2a2b30; color: #c0c0c0; border: none; font-size: 12px; }
   QLabel#Image1, QLabel#Image11 { border-image: url(:/artwork/field.png) 5 5 5 5 stretch; }
+  QLabel#Image7 { border-image: url(:/artwork/top_bar.png) 0 0 0 0 stretch; }
+  QLabel#Image8 { border-image: url(:/artwork/bottom_panel.png) 0 0 0 0 stretch; }
   QLabel#Image10, QLabel#Image12 { border-image: url(:/artwork/field_cap.png) 0 0 0 0 stretch; }
   QLabel#Image9 { background: #3a3f4b; }
   QLabel#Image_pro { background: #2ec4b6; }
@@ -105,6 +107,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), FHost(std::make_unique<TW
   FBitmap = FPlaceholder;
   ReadOutputFolder();
   WireCommands();
+  FPlayer = new TPreviewPlayer(*this);
   resize(kClientWidth, kClientHeight);
 }
 
@@ -134,8 +137,8 @@ std::string TForm1::LibraryFolder() {
 }
 
 void TForm1::DressControls() {
-  Image7->setPixmap(QPixmap::fromImage(LoadArtwork(QStringLiteral("top_bar"))));
-  Image8->setPixmap(QPixmap::fromImage(LoadArtwork(QStringLiteral("bottom_panel"))));
+  // The backgrounds are drawn by the style sheet: a disabled panel (during a run)
+  // keeps its colours instead of showing a greyed picture.
   Image7->lower();
   Image8->lower();
   for (QLabel* marker : {Panel1, Panel2})
@@ -285,8 +288,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 
 void TForm1::FormResize() {
   PlaceTimeline();
-  // A border drag holds the playback's picture; maximise, minimise and restore do not.
-  if (!FPlayerState.PlaybackIdle && !FPlayerState.SystemSizing) Timer1->stop();
+  // The preview plays on through any resize: the play loop composes each
+  // picture at the area's new size, and the play timer keeps running.
   FPlayerState.SystemSizing = false;
   PlaceWaitPanel();
 }
@@ -295,17 +298,13 @@ void TForm1::PlaceTimeline() {
   const PlayerState& s = FPlayerState;
   if (!s.VideoLoaded() || s.VideoDuration <= 0) return;
   const int track = Image9->width();
-  const double position = static_cast<double>(s.TimelinePos) / s.VideoDuration * track;
-  Image_pro->resize(static_cast<int>(std::min<int64_t>(Round(position), track)), Image_pro->height());
-  const double perFrame = static_cast<double>(track) / s.TotalFrames;
-  const int64_t startFrame = Round(s.StartTime / 1000000.0 * s.FrameRate);
-  const int64_t endFrame = Round(s.EndTime / 1000000.0 * s.FrameRate);
-  const int startLeft = static_cast<int>(Round(startFrame * perFrame)) + kStartMarkerOffset;
-  const int endLeft = static_cast<int>(Round(perFrame * endFrame)) + kEndMarkerOffset;
+  Image_pro->resize(ProgressBarWidth(s, track, s.TimelinePos), Image_pro->height());
+  const int startLeft = StartMarkerLeft(s, track, s.StartTime);
+  const int endLeft = EndMarkerLeft(s, track, s.EndTime);
   Panel1->move(startLeft, Panel1->y());
   Panel2->move(endLeft, Panel2->y());
-  work_image->setGeometry(startLeft + 10, work_image->y(), std::max(0, endLeft - startLeft - Panel1->width()),
-                          work_image->height());
+  const TWorkBar bar = WorkBarBetween(startLeft, endLeft);
+  work_image->setGeometry(bar.Left, work_image->y(), std::max(0, bar.Width), work_image->height());
 }
 
 void TForm1::PlaceWaitPanel() {

@@ -38,6 +38,7 @@ class TForm_time;
 class TAboutForm;
 class Tsure_Form;
 class TWindowHost;
+class TPreviewPlayer;
 
 inline constexpr const char* kInitialisationFailedMessage = "Initialization failed, please reinstall! Code=001";
 inline constexpr const char* kPathPrompt = "Please click the right \"Load\" button to add your video.";
@@ -68,8 +69,11 @@ public:
   void CreateAboutWindow();
   void CreateDialogs();
 
-  // Loads `fileName` as if it had been dropped on the window.
+  // Loads `fileName` (put into mtv first, so no dialog asks).
   void OpenFile(const QString& fileName);
+  // Files dropped on the window: the first is loaded, unless a run or a load is
+  // under way (the load would take the decoder from under it).
+  void DropFiles(const QStringList& files);
   // The load sequence: asks with the open dialog when mtv is empty.
   void LoadVideo();
 
@@ -131,6 +135,7 @@ public:
   TForm_frames* Form_frames = nullptr;
   TForm_Format* Form_Format = nullptr;
   TForm_time* Form_time = nullptr;
+  TPreviewPlayer* FPlayer = nullptr;  // play, pause, stop, the work range, capture
 
 signals:
   // A load has finished (loaded or not); for whoever shows more of the video.

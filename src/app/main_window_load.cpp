@@ -52,14 +52,18 @@ void TForm1::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void TForm1::dropEvent(QDropEvent* event) {
+  QStringList files;
+  for (const QUrl& url : event->mimeData()->urls())
+    if (url.isLocalFile()) files << url.toLocalFile();
+  if (files.isEmpty()) return;
+  event->acceptProposedAction();
+  DropFiles(files);
+}
+
+void TForm1::DropFiles(const QStringList& files) {
   // A load during a run or another load would take the decoder from under it.
-  if (FRunFlags.Converting || !OPEN_BUTTON->isEnabled()) return;
-  for (const QUrl& url : event->mimeData()->urls()) {
-    if (!url.isLocalFile()) continue;
-    event->acceptProposedAction();
-    OpenFile(url.toLocalFile());  // the first file only
-    return;
-  }
+  if (files.isEmpty() || FRunFlags.Converting || !OPEN_BUTTON->isEnabled()) return;
+  OpenFile(files.first());  // the others are ignored
 }
 
 void TForm1::LoadVideo() {
@@ -124,13 +128,12 @@ void TForm1::ShowFailedLoad(const QString& message, bool disablePlayer) {
 
 void TForm1::ShowLoadedVideo() {
   const PlayerState& s = FPlayerState;
-  PaintCurrentFrame();
   Label8->setText(QString::fromStdString(OriginalInfoText(s)));
 
   Form_size->PrimeForVideo(s);
   KVTButton2->SetMYText(QString::fromStdString(SizeText(s)));
   KVTButton5->SetMYText(QStringLiteral("None"));
-  FitDraw();  // the effect is back to none
+  PaintCurrentFrame();  // recomposed from the decoded picture: the effect is back to none
   Form_frames->PrimeForVideo(s);
   KVTButton7->SetMYText(QString::number(s.OutputFrameCount));
 

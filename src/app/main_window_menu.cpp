@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QLayout>
 #include <QMenu>
 #include <QMessageBox>
 #include <QUrl>
@@ -61,8 +62,13 @@ void TForm1::ShowHelp() {
 
 void TForm1::ShowAbout() {
   if (!FormAbout) return;
+  // Its fixed size comes from its layout: settle that first, so it centres correctly.
+  FormAbout->ensurePolished();
+  if (QLayout* layout = FormAbout->layout()) layout->activate();
   FormAbout->adjustSize();
-  FormAbout->move(x() + width() / 2 - FormAbout->width() / 2, y() + height() / 2 - FormAbout->height() / 2);
+  const QRect main = frameGeometry();
+  FormAbout->move(main.x() + main.width() / 2 - FormAbout->width() / 2,
+                  main.y() + main.height() / 2 - FormAbout->height() / 2);
   FormAbout->exec();
 }
 

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 #include "app/ask_with_prompt.h"
@@ -65,10 +66,15 @@ void TWindowHost::SetProgress(double fraction, const std::string& percentText) {
   const int track = TrackWidth();
   const int bar = std::clamp(static_cast<int>(std::lround(fraction * track)), 0, track);
   FForm.Image_pro->resize(bar, FForm.Image_pro->height());
+  FForm.Image_pro->show();
+  FForm.Image_pro->raise();
   if (!percentText.empty()) {
     FForm.Label11->setText(Text(percentText));
     FForm.Label11->adjustSize();
-    FForm.Label11->move(FForm.Image_pro->x() + bar - 20, FForm.Label11->y());
+    // The percentage travels with the bar's end, but never past the panel's edge.
+    const int left = FForm.Image_pro->x() + bar - 20;
+    const int room = FForm.Label11->parentWidget()->width() - FForm.Label11->width();
+    FForm.Label11->move(std::max(0, std::min(left, room)), FForm.Label11->y());
   }
 }
 

@@ -88,4 +88,23 @@ std::string FormatDecimal(double value) {
   return result;
 }
 
+std::string FormatOptionalDecimals(double value, int maxDecimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", maxDecimals, value);
+  std::string digits(text);
+  const char separator = LocaleDecimalSeparator();
+  const size_t point = digits.find_first_of(".,");
+  if (point != std::string::npos) {
+    while (digits.back() == '0') digits.pop_back();
+    if (digits.size() == point + 1) digits.pop_back();
+    else digits[point] = separator;
+  }
+  // No zero in front of the separator ("0.5" is ".5", "0" is empty).
+  const bool negative = !digits.empty() && digits[0] == '-';
+  const size_t first = negative ? 1 : 0;
+  if (digits.size() > first && digits[first] == '0') digits.erase(first, 1);
+  if (digits == "-") digits.clear();
+  return digits;
+}
+
 }  // namespace cw

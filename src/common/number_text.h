@@ -24,4 +24,9 @@ std::string FormatDecimal(double value);
 // The same with "." whatever the locale (option texts for FFmpeg).
 std::string FormatDecimalDot(double value);
 
+// The value with at most `maxDecimals` decimals, no trailing zeros and no zero
+// before the separator, as the picture "#.##" writes it (16/9 gives "1.78",
+// 0.5 gives ".5", 2 gives "2", 0 gives ""); the locale's separator is used.
+std::string FormatOptionalDecimals(double value, int maxDecimals);
+
 }  // namespace cw

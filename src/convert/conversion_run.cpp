@@ -1,6 +1,7 @@
 #include "convert/conversion_run.h"
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -147,6 +148,8 @@ void TConversionRun::Main() {
 }
 
 void TConversionRun::PictureLoop(TGIFImage* gif) {
+  // Frames are made on a worker while the next picture is decoded and resized.
+  if (gif) FReducer = std::make_unique<TFrameReducer>();
   const int32_t count = FState.OutputFrameCount;
   const int track = FHost.TrackWidth();
   for (int32_t j = 0; j < count; ++j) {
@@ -181,6 +184,30 @@ void TConversionRun::PictureLoop(TGIFImage* gif) {
     if (!Advance()) break;
     if (FFlags.CancelRequested) break;
   }
+  if (gif && !FFlags.CancelRequested) CollectFrames(*gif, 0);
+  // After Cancel only the picture being made is waited for.
+  FReducer.reset();
+}
+
+void TConversionRun::CollectFrames(TGIFImage& gif, int mayStayPending) {
+  while (FReducer->Pending() > mayStayPending) {
+    std::optional<TReducedFrame> made = FReducer->Take(std::chrono::milliseconds(5));
+    if (!made) {
+      // Waiting for the worker: events still come through, so Cancel answers.
+      FHost.Pump();
+      if (FFlags.CancelRequested) return;
+      continue;
+    }
+    try {
+      if (made->Error) std::rethrow_exception(made->Error);
+      AppendAnimationFrame(gif, std::move(made->Frame), FSettings);
+    } catch (...) {
+      // The picture counted as written when it was handed over; it is missing after all.
+      --FReport.Written;
+      ++FReport.Failed;
+      FReport.LastError = ErrorText(std::current_exception());
+    }
+  }
 }
 
 bool TConversionRun::ProcessPicture(TGIFImage* gif, const std::string& fileName) {
@@ -205,7 +232,10 @@ bool TConversionRun::ProcessPicture(TGIFImage* gif, const std::string& fileName)
     FHost.Pump();
 
     if (gif) {
-      AddAnimationFrame(*gif, FView.IO.Bitmap(), FSettings);
+      // Room for the picture first: frames finished so far join the image in order.
+      CollectFrames(*gif, TFrameReducer::kMaxPending - 1);
+      if (FFlags.CancelRequested) return false;
+      FReducer->Submit(FView.IO.Bitmap(), NextFrameRecipe(*gif, FSettings));
     } else {
       WriteStill(FView, FSettings, fileName);
       FHost.ResultWritten(fileName);

@@ -9,9 +9,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "settings/conversion_settings.h"
+#include "convert/frame_reducer.h"
 #include "convert/run_host.h"
 #include "gif/gif_image.h"
 #include "media/ff_decoder.h"
@@ -66,6 +68,9 @@ class TConversionRun {
   bool Prepare();
   void PictureLoop(TGIFImage* gif);
   bool ProcessPicture(TGIFImage* gif, const std::string& fileName);
+  // Appends the frames the worker has finished, in order, until no more than
+  // `mayStayPending` pictures are still being made (waiting for the rest).
+  void CollectFrames(TGIFImage& gif, int mayStayPending);
   bool Advance();
   void Finish(TGIFImage* gif);
   bool SaveAnimation(TGIFImage& gif);
@@ -80,6 +85,7 @@ class TConversionRun {
   TRunHost& FHost;
   TRunFlags& FFlags;
   TImageView FView;  // one work image for every picture of the run
+  std::unique_ptr<TFrameReducer> FReducer;  // while an animated GIF's pictures are made
 
   bool FYesToAll = false;
   bool FPromptCancelled = false;

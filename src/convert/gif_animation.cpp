@@ -16,12 +16,16 @@ void PrepareAnimation(TGIFImage& gif, const ConversionSettings& settings) {
   gif.SetDitherMode(GifDitherMode(quality, settings.GifDither));
 }
 
-int AddAnimationFrame(TGIFImage& gif, const TBitmap& picture, ConversionSettings& settings) {
+namespace {
+
+void UseBestQualityReduction(TGIFImage& gif, const ConversionSettings& settings) {
   if (settings.GifQuality == gqBestQuality) {
     gif.SetColorReduction(rmQuantizeWindows);
     gif.SetDitherMode(dmFloydSteinberg);
   }
-  const int index = gif.Add(picture);
+}
+
+int AttachExtensions(TGIFImage& gif, int index, ConversionSettings& settings) {
   TGIFSubImage* frame = gif.Images()[index];
   if (index == 0) {
     auto loop = std::make_unique<TGIFAppExtNSLoop>(frame);
@@ -34,6 +38,29 @@ int AddAnimationFrame(TGIFImage& gif, const TBitmap& picture, ConversionSettings
   settings.FrameDelay = FormatDecimal(settings.FrameDelayValue());
   frame->Extensions().Add(std::move(control));
   return index;
+}
+
+}  // namespace
+
+int AddAnimationFrame(TGIFImage& gif, const TBitmap& picture, ConversionSettings& settings) {
+  UseBestQualityReduction(gif, settings);
+  return AttachExtensions(gif, gif.Add(picture), settings);
+}
+
+TFrameRecipe NextFrameRecipe(TGIFImage& gif, const ConversionSettings& settings) {
+  UseBestQualityReduction(gif, settings);
+  // Best quality's frames keep 256-entry tables, so its optimisation never changes
+  // their indices: they can be held coded from the start.
+  return TFrameRecipe{gif.ColorReduction(), gif.DitherMode(), gif.ReductionBits(),
+                      settings.GifQuality == gqBestQuality};
+}
+
+int AppendAnimationFrame(TGIFImage& gif, std::unique_ptr<TGIFSubImage> frame, ConversionSettings& settings) {
+  TGIFSubImage& placed = *frame;
+  const int index = gif.Add(std::move(frame));
+  // Placed again now that it belongs to the image, so the screen grows to hold it.
+  placed.SetBoundsRect(placed.BoundsRect());
+  return AttachExtensions(gif, index, settings);
 }
 
 void OptimizeAnimation(TGIFImage& gif, int gifQuality) {

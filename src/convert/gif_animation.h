@@ -4,7 +4,10 @@
 
 #include <string>
 
+#include <memory>
+
 #include "common/bitmap.h"
+#include "convert/frame_reducer.h"
 #include "settings/conversion_settings.h"
 #include "gif/gif_image.h"
 
@@ -20,6 +23,12 @@ void PrepareAnimation(TGIFImage& gif, const ConversionSettings& settings);
 // frame's delay is the parsed FrameDelay × 100, ties to even, and FrameDelay is
 // rewritten in its normalised form ("0.10" -> "0.1").
 int AddAnimationFrame(TGIFImage& gif, const TBitmap& picture, ConversionSettings& settings);
+
+// The same in two steps, for frames made away from the image: how the next
+// picture is to be reduced (this also sets the image's reduction as AddAnimationFrame
+// does), and the appending of the finished frame with its extensions.
+TFrameRecipe NextFrameRecipe(TGIFImage& gif, const ConversionSettings& settings);
+int AppendAnimationFrame(TGIFImage& gif, std::unique_ptr<TGIFSubImage> frame, ConversionSettings& settings);
 
 // Shrinks the image as its quality asks: best quality crops, merges, cleans up and
 // reduces colours; the other qualities also optimise the colour maps, then merge

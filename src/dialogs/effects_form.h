@@ -1,21 +1,42 @@
 #pragma once
 
-// TForm_Effects: the Effects dialog. Minimal version; its twelve effect buttons
-// come with the option dialogs. Choosing an effect emits effectChosen.
+// TForm_Effects: twelve picture buttons, one per effect, each showing the
+// sample landscape with its effect. A click chooses that effect and closes;
+// the close box closes without a change.
 
 #include <QDialog>
 #include <QString>
+#include <array>
+
+#include "ui_effects_form.h"
 
 namespace cw {
 
-class TForm_Effects : public QDialog {
+class TKVTButton;
+
+class TForm_Effects : public QDialog, public Ui::TForm_Effects {
   Q_OBJECT
 
 public:
   explicit TForm_Effects(QWidget* parent = nullptr);
 
+  // The twelve buttons in tag order (left column, right column, next row).
+  std::array<TKVTButton*, 12> EffectButtons() const;
+
+  // The one click handler: a tag of 0..11 chooses that effect; then the dialog closes.
+  void EffectButtonClick(int tag);
+
 signals:
+  // The main window shows the name on its effect button and redraws the preview.
   void effectChosen(const QString& name);
+
+protected:
+  bool event(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+private:
+  void DrawPictures();
+  int FPictureScale = 0;  // the scale the pictures were drawn at
 };
 
 }  // namespace cw

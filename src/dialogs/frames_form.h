@@ -1,29 +1,40 @@
 #pragma once
 
-// TForm_frames: the Frames dialog. Minimal version holding the images per
-// second; the dialog's controls come with the option dialogs.
+// TForm_frames: how many images per second a conversion takes, with the count
+// of output frames for the current work range shown as the rate is edited.
 
-#include <QDialog>
 #include <QString>
 
+#include "dialogs/option_dialog.h"
 #include "player/player_state.h"
 #include "settings/conversion_settings.h"
+#include "ui_frames_form.h"
 
 namespace cw {
 
-class TForm_frames : public QDialog {
+class TForm_frames : public TOptionDialog, public Ui::TForm_frames {
   Q_OBJECT
 
 public:
   explicit TForm_frames(QWidget* parent = nullptr);
 
-  void FillSettings(ConversionSettings& settings) const;  // ImagesPerSecond
+  // ImagesPerSecond: the IPS text as it stands.
+  void FillSettings(ConversionSettings& settings) const;
+  // At each load: the total frame count and the output count. The dialog
+  // keeps reading `state` (the main window's record, which outlives it) for
+  // the work range and the frame rate.
   void PrimeForVideo(const PlayerState& state);
-  QString ButtonCaption() const;                          // KVTButton7's text
+  // What the frames button shows: the output frame count in decimal.
+  QString ButtonCaption() const;
+
+  // The output frame count for the IPS text and the current work range.
+  int32_t OutputFrameCount() const;
 
 private:
-  QString FImagesPerSecond = QStringLiteral("1");
-  int FOutputFrameCount = 0;
+  void IPSChange();
+  void StepRate(int direction);
+
+  const PlayerState* FState = nullptr;
 };
 
 }  // namespace cw

@@ -1,24 +1,143 @@
 #include "dialogs/size_form.h"
 
-namespace cw {
+#include "common/number_text.h"
+#include "common/rounding.h"
+#include "dialogs/number_key_filter.h"
 
-TForm_size::TForm_size(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("Form_size"));
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <array>
+#include <limits>
+
+namespace cw {
+namespace {
+
+long long WholeOr(const QLineEdit* edit, long long fallback) {
+  return ParseWhole(edit->text().toStdString()).value_or(fallback);
 }
 
-void TForm_size::FillSettings(ConversionSettings& settings) const {
-  settings.SizeMode = FSizeMode;
-  settings.OutputWidth = FWidth.toStdString();
-  settings.OutputHeight = FHeight.toStdString();
-  settings.Interpolation = FInterpolation;
+// Round(value) as an edit text; values past the integer range saturate.
+QString RoundedText(double value) {
+  return QString::number(RoundSaturated(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+}  // namespace
+
+TForm_size::TForm_size(QWidget* parent) : TOptionDialog(parent) {
+  setupUi(this);
+  setObjectName(QStringLiteral("Form_size"));
+  setFixedSize(size());
+  TNumberKeyFilter::Install(pic_width);
+  TNumberKeyFilter::Install(pic_height);
+
+  connect(RadioButton1, &QRadioButton::clicked, this, &TForm_size::RadioButton1Click);
+  connect(RadioButton2, &QRadioButton::clicked, this, &TForm_size::RadioButton2Click);
+  connect(CheckBox1, &QCheckBox::clicked, this, &TForm_size::CheckBox1Click);
+  connect(pic_width, &QLineEdit::textChanged, this, &TForm_size::WidthChanged);
+  connect(pic_height, &QLineEdit::textChanged, this, &TForm_size::HeightChanged);
+  connect(UpDown1, &TUpDown::clickedUp, this, [this] { Step(pic_width, +1); });
+  connect(UpDown1, &TUpDown::clickedDown, this, [this] { Step(pic_width, -1); });
+  connect(UpDown2, &TUpDown::clickedUp, this, [this] { Step(pic_height, +1); });
+  connect(UpDown2, &TUpDown::clickedDown, this, [this] { Step(pic_height, -1); });
+  connect(Button1, &QPushButton::clicked, this, &TForm_size::ConfirmAndClose);
+  connect(Button2, &QPushButton::clicked, this, &TForm_size::reject);
+
+  // The proportion lives outside the controls; Cancel puts it back too, so
+  // that the restored check mark and caption mean what they say.
+  connect(this, &TOptionDialog::snapshotStored, this, [this] {
+    FSavedConstrain = ConstrainProportion;
+    FSavedAspectRatio = AspectRatio;
+  });
+  connect(this, &TOptionDialog::snapshotRestored, this, [this] {
+    ConstrainProportion = FSavedConstrain;
+    AspectRatio = FSavedAspectRatio;
+  });
+}
+
+void TForm_size::SetSizeControlsEnabled(bool enabled) {
+  const std::array<QWidget*, 8> controls = {Label1, pic_width, UpDown1, Label2, pic_height, UpDown2, CheckBox1,
+                                            ComboBox1};
+  for (QWidget* control : controls)
+    control->setEnabled(enabled);
+}
+
+void TForm_size::RadioButton1Click() {
+  SetSizeControlsEnabled(false);
+  pic_width->setText(QString::number(FVideoWidth));
+  pic_height->setText(QString::number(FVideoHeight));
+}
+
+void TForm_size::RadioButton2Click() {
+  SetSizeControlsEnabled(true);
+}
+
+void TForm_size::CheckBox1Click() {
+  if (SizeLinkBusy)
+    return;
+  if (!CheckBox1->isChecked()) {
+    ConstrainProportion = false;
+    CheckBox1->setText(QStringLiteral("Constrain Proportion"));
+    return;
+  }
+  ConstrainProportion = true;
+  const long long height = WholeOr(pic_height, 1);
+  if (height == 0)
+    return;
+  AspectRatio = static_cast<double>(WholeOr(pic_width, 1)) / static_cast<double>(height);
+  CheckBox1->setText(QStringLiteral("Constrain Proportion  ") +
+                     QString::fromStdString(FormatOptionalDecimals(AspectRatio, 2)) +
+                     QStringLiteral(" : 1"));
+}
+
+void TForm_size::WidthChanged() {
+  if (!ConstrainProportion || SizeLinkBusy)
+    return;
+  SizeLinkBusy = true;
+  if (AspectRatio != 0)
+    pic_height->setText(RoundedText(static_cast<double>(WholeOr(pic_width, 0)) / AspectRatio));
+  SizeLinkBusy = false;
+}
+
+void TForm_size::HeightChanged() {
+  if (!ConstrainProportion || SizeLinkBusy)
+    return;
+  SizeLinkBusy = true;
+  pic_width->setText(RoundedText(static_cast<double>(WholeOr(pic_height, 0)) * AspectRatio));
+  SizeLinkBusy = false;
+}
+
+void TForm_size::Step(QLineEdit* edit, int direction) {
+  const long long value = WholeOr(edit, 0);
+  const long long stepped = direction > 0 ? value + 1 : (value >= 2 ? value - 1 : 1);
+  edit->setText(QString::number(stepped));
 }
 
 void TForm_size::PrimeForVideo(const PlayerState& state) {
-  FSizeMode = smOriginalSize;
-  FWidth = QString::number(state.VideoWidth);
-  FHeight = QString::number(state.VideoHeight);
+  FVideoWidth = state.VideoWidth;
+  FVideoHeight = state.VideoHeight;
+  AspectRatio = state.AspectRatio;
+  // Both edits take the video's size as they are; neither recomputes the other.
+  SizeLinkBusy = true;
+  RadioButton1->setChecked(true);
+  RadioButton1Click();
+  SizeLinkBusy = false;
+  CheckBox1Click();
 }
 
-QString TForm_size::ButtonCaption() const { return FWidth + QStringLiteral(" x ") + FHeight; }
+void TForm_size::FillSettings(ConversionSettings& settings) const {
+  settings.SizeMode = RadioButton1->isChecked() ? smOriginalSize : smUserDefined;
+  settings.OutputWidth = pic_width->text().toStdString();
+  settings.OutputHeight = pic_height->text().toStdString();
+  settings.Interpolation = ComboBox1->currentIndex();
+}
+
+QString TForm_size::ButtonCaption() const {
+  if (RadioButton1->isChecked())
+    return QStringLiteral("%1 x %2").arg(FVideoWidth).arg(FVideoHeight);
+  return pic_width->text() + QStringLiteral(" x ") + pic_height->text();
+}
 
 }  // namespace cw

@@ -1,31 +1,52 @@
 #pragma once
 
-// TForm_size: the Size dialog. Minimal version holding the values the window
-// needs; the dialog's controls come with the option dialogs.
+// TForm_size: the output size and the resize filter. "Original Size" keeps
+// the video's size; "User-defined" opens the width and height edits, which
+// stay in proportion while "Constrain Proportion" is checked.
 
-#include <QDialog>
 #include <QString>
 
+#include "dialogs/option_dialog.h"
+#include "ui_size_form.h"
 #include "player/player_state.h"
 #include "settings/conversion_settings.h"
 
 namespace cw {
 
-class TForm_size : public QDialog {
+class TForm_size : public TOptionDialog, public Ui::TForm_size {
   Q_OBJECT
 
 public:
   explicit TForm_size(QWidget* parent = nullptr);
 
-  void FillSettings(ConversionSettings& settings) const;  // SizeMode, OutputWidth/Height, Interpolation
-  void PrimeForVideo(const PlayerState& state);           // at each load
-  QString ButtonCaption() const;                          // the text KVTButton2 shows after OK
+  bool ConstrainProportion = true;
+  double AspectRatio = 0.0;   // width / height the edits keep while constrained
+  bool SizeLinkBusy = false;  // one size edit is being written from the other
+
+  // SizeMode, OutputWidth, OutputHeight and Interpolation from the controls.
+  void FillSettings(ConversionSettings& settings) const;
+  // At each load: the video's size in both edits, "Original Size", and the
+  // proportion taken afresh from the two edits.
+  void PrimeForVideo(const PlayerState& state);
+  // What the size button shows: "640 x 360".
+  QString ButtonCaption() const;
+
+  // Handlers, open for the main window's load and for tests.
+  void RadioButton1Click();
+  void RadioButton2Click();
+  void CheckBox1Click();
 
 private:
-  TSizeMode FSizeMode = smOriginalSize;
-  QString FWidth = QStringLiteral("0");
-  QString FHeight = QStringLiteral("0");
-  int FInterpolation = ipSharpen;
+  void WidthChanged();
+  void HeightChanged();
+  void Step(QLineEdit* edit, int direction);
+  void SetSizeControlsEnabled(bool enabled);
+
+  int FVideoWidth = 0;
+  int FVideoHeight = 0;
+  // ConstrainProportion and AspectRatio as the opening found them.
+  bool FSavedConstrain = true;
+  double FSavedAspectRatio = 0.0;
 };
 
 }  // namespace cw

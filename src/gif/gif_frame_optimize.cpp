@@ -114,6 +114,7 @@ void TGIFSubImage::Merge(TGIFSubImage* previous) {
 
 void TGIFSubImage::Crop() {
   if (!WrittenTransparent() || Empty()) return;
+  Unpack();
   const uint8_t transparent = static_cast<uint8_t>(TransparentIndexOf(*this));
   const int width = Width();
   const int height = Height();

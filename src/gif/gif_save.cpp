@@ -93,10 +93,10 @@ void TGIFSubImage::SaveToStream(std::ostream& stream) {
   WriteByte(stream, d.PackedFields);
   if (local) WriteColorTable(stream, FColorMap);
 
-  TGIFImage* image = Image();
-  const int bits = local ? FColorMap.BitsPerPixel() : (image ? image->BitsPerPixel() : 0);
-  const int maxColor = local ? FColorMap.Count() : 1 << bits;
-  auto encoder = CreateEncoder(image ? image->Compression() : gcLZW);
+  int bits, maxColor;
+  CodingParameters(bits, maxColor);
+  if (WriteCodedData(stream, bits, maxColor)) return;
+  auto encoder = CreateEncoder(CodingCompression());
   encoder->Compress(stream, bits, maxColor, Data(), Interlaced(), Height(), Width());
 }
 

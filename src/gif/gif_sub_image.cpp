@@ -26,6 +26,7 @@ void TGIFSubImage::Place(int left, int top, int width, int height) {
   if (resized) {
     FreeBitmap();
     FreeMask();
+    FCoded.reset();
     FData.assign(static_cast<size_t>(width) * height, 0);
   }
   if (TGIFImage* image = Image()) image->GrowToHold(left + width, top + height);
@@ -51,11 +52,13 @@ void TGIFSubImage::SetInterlaced(bool value) {
 
 uint8_t* TGIFSubImage::Pixels(int x, int y) {
   if (x < 0 || y < 0 || x >= Width() || y >= Height()) throw GIFException(gif_msg::kInvalidPixelCoordinates);
+  Unpack();
   if (FData.empty()) throw GIFException(gif_msg::kImageEmpty);
   return FData.data() + static_cast<size_t>(y) * Width() + x;
 }
 
 uint8_t* TGIFSubImage::Scanline(int y) {
+  Unpack();
   if (FData.empty()) throw GIFException(gif_msg::kImageEmpty);
   if (y < 0 || y >= Height()) throw GIFException(gif_msg::kInvalidPixelCoordinates);
   return FData.data() + static_cast<size_t>(y) * Width();
@@ -75,6 +78,7 @@ void TGIFSubImage::Clear() {
   FExtensions.Clear();
   FColorMap.Clear();
   FData.clear();
+  FCoded.reset();
   FImageDescriptor.Width = 0;
   FImageDescriptor.Height = 0;
   FTransparent = false;

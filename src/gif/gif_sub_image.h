@@ -64,9 +64,16 @@ class TGIFSubImage : public TGIFItem {
   // The local table when it has entries, else the global one when that has entries,
   // else the (empty) local table.
   TGIFColorMap& ActiveColorMap();
-  uint8_t* Data() { return FData.data(); }
-  const uint8_t* Data() const { return FData.data(); }
-  int DataSize() const { return static_cast<int>(FData.size()); }
+  // A packed frame decodes its indices on the first access.
+  uint8_t* Data() {
+    Unpack();
+    return FData.data();
+  }
+  const uint8_t* Data() const {
+    Unpack();
+    return FData.data();
+  }
+  int DataSize() const { return FCoded ? Width() * Height() : static_cast<int>(FData.size()); }
   TGIFExtensionList& Extensions() { return FExtensions; }
   const TGIFExtensionList& Extensions() const { return FExtensions; }
   TGIFGraphicControlExtension* GraphicControlExtension() const { return FGCE; }
@@ -78,7 +85,16 @@ class TGIFSubImage : public TGIFItem {
     return FGCE && FExtensions.IndexOf(FGCE) >= 0 ? FGCE : nullptr;
   }
   bool WrittenTransparent() const;
-  bool Empty() const { return FData.empty() || Width() == 0 || Height() == 0; }
+  bool Empty() const { return (FData.empty() && !FCoded) || Width() == 0 || Height() == 0; }
+
+  // Codes the indices now, as they would be written, and keeps only the coded bytes
+  // (the cached bitmap goes too), so that a long animation holds each frame at about
+  // its size in the file. Writing uses the bytes as they stand while the table sizes
+  // and coder they were made with still hold; any access to the data decodes them
+  // again. An empty or interlaced frame, or data the coder refuses, stays as it is
+  // (the refusal is then raised when the frame is written).
+  void Pack();
+  bool Packed() const { return FCoded.has_value(); }
 
   TGIFVersion Version() const override;
   int BitsPerPixel() const { return FColorMap.BitsPerPixel(); }
@@ -96,6 +112,9 @@ class TGIFSubImage : public TGIFItem {
   // Makes the frame from a bitmap (indexed: copied; other depths: reduced by the
   // image's settings). On an error the frame is left partly built.
   void Assign(const TBitmap& bitmap);
+  // The same with the reduction settings given, for a frame made before it joins an
+  // image (the image's settings are read by the other overload).
+  void Assign(const TBitmap& bitmap, TColorReduction reduction, TDitherMode dither, int reductionBits);
 
   void SaveToStream(std::ostream& stream) override;
 
@@ -118,9 +137,25 @@ class TGIFSubImage : public TGIFItem {
   void ImportTrueColourRows(const TBitmap& bitmap);
   void ImportMask(const TBitmap& source);
   void ReportRowProgress(int row);
+  // Bits per pixel and number of valid indices the data is coded with.
+  void CodingParameters(int& bitsPerPixel, int& maxColor) const;
+  TGIFCompression CodingCompression() const;
+  void Unpack() const;
+  // Writes the kept coded bytes when they were made with these parameters.
+  bool WriteCodedData(std::ostream& stream, int bitsPerPixel, int maxColor) const;
+
+  struct TCodedData {
+    std::vector<uint8_t> Bytes;  // minimum code size, sub-blocks, terminator
+    int BitsPerPixel = 0;
+    int MaxColor = 0;
+    TGIFCompression Compression = gcLZW;
+  };
 
   TGIFLocalColorMap FColorMap{this};
-  std::vector<uint8_t> FData;  // Width * Height indices, rows top to bottom
+  // Width * Height indices, rows top to bottom; empty while the frame is packed
+  // (decoding them back is not a change of the frame, hence mutable).
+  mutable std::vector<uint8_t> FData;
+  mutable std::optional<TCodedData> FCoded;
   bool FTransparent = false;
   TGIFGraphicControlExtension* FGCE = nullptr;  // not owned
   // Every graphic control block created for the frame, appended or not; those

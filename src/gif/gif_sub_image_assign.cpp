@@ -19,6 +19,13 @@ void TGIFSubImage::ReportRowProgress(int row) {
 }
 
 void TGIFSubImage::Assign(const TBitmap& bitmap) {
+  TGIFImage* image = Image();
+  Assign(bitmap, image ? image->ColorReduction() : rmNone, image ? image->DitherMode() : dmNearest,
+         image ? image->ReductionBits() : 8);
+}
+
+void TGIFSubImage::Assign(const TBitmap& bitmap, TColorReduction reduction, TDitherMode dither,
+                          int reductionBits) {
   Clear();
   if (bitmap.Empty()) return;
   SetWidth(bitmap.Width());
@@ -28,10 +35,7 @@ void TGIFSubImage::Assign(const TBitmap& bitmap) {
   if (IsIndexed(bitmap.BitsPerPixel())) {
     FBitmap = bitmap;
   } else {
-    const TColorReduction reduction = image ? image->ColorReduction() : rmNone;
-    const TDitherMode dither = image ? image->DitherMode() : dmNearest;
-    const int bits = image ? image->ReductionBits() : 8;
-    FBitmap = QuantizeBitmap(bitmap, reduction, dither, nullptr, bits);
+    FBitmap = QuantizeBitmap(bitmap, reduction, dither, nullptr, reductionBits);
     if (!IsIndexed(FBitmap->BitsPerPixel()) && FBitmap->BitsPerPixel() != 24)
       FBitmap = ConvertToTrueColour(*FBitmap, 24);
   }

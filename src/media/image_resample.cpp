@@ -141,6 +141,36 @@ inline int Dot(const int16_t* w, const int16_t* v, int taps) {
 #endif
 }
 
+// The dot products of the three channels of a 24-bit row at one destination
+// index: each block of weights is loaded once for all three, and the three sums
+// are added across their lanes together. Integer sums, so the result is Dot's.
+inline void Dot3(const int16_t* w, const int16_t* blue, const int16_t* green, const int16_t* red, int taps,
+                 int sums[3]) {
+#if defined(__SSE2__)
+  __m128i b = _mm_setzero_si128(), g = _mm_setzero_si128(), r = _mm_setzero_si128();
+  for (int t = 0; t < taps; t += kTapBlock) {
+    const __m128i weights = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + t));
+    b = _mm_add_epi32(b, _mm_madd_epi16(weights, _mm_loadu_si128(reinterpret_cast<const __m128i*>(blue + t))));
+    g = _mm_add_epi32(g, _mm_madd_epi16(weights, _mm_loadu_si128(reinterpret_cast<const __m128i*>(green + t))));
+    r = _mm_add_epi32(r, _mm_madd_epi16(weights, _mm_loadu_si128(reinterpret_cast<const __m128i*>(red + t))));
+  }
+  // Transposed lane sums: (b0+b2, g0+g2, r0+r2, 0) + (b1+b3, g1+g3, r1+r3, 0).
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i bg = _mm_add_epi32(_mm_unpacklo_epi32(b, g), _mm_unpackhi_epi32(b, g));
+  const __m128i r0 = _mm_add_epi32(_mm_unpacklo_epi32(r, zero), _mm_unpackhi_epi32(r, zero));
+  alignas(16) int lanes[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(lanes),
+                  _mm_add_epi32(_mm_unpacklo_epi64(bg, r0), _mm_unpackhi_epi64(bg, r0)));
+  sums[0] = lanes[0];
+  sums[1] = lanes[1];
+  sums[2] = lanes[2];
+#else
+  sums[0] = Dot(w, blue, taps);
+  sums[1] = Dot(w, green, taps);
+  sums[2] = Dot(w, red, taps);
+#endif
+}
+
 // The weights of the last few passes, kept because a run resamples every
 // picture between the same two sizes.
 const TContributions& CachedContributions(int sourceSize, int destSize, TResampleFilter filter, int tapMultiple) {
@@ -192,6 +222,18 @@ void ResampleRows(const TBitmap& source, TBitmap& dest, int channels, const TCon
       }
     }
     uint8_t* out = dest.StorageRow(r);
+    if (channels == 3) {
+      const int16_t* blue = plane.data();
+      const int16_t* green = blue + padded;
+      const int16_t* red = green + padded;
+      for (int x = 0; x < dw; ++x, out += 3) {
+        int sums[3];
+        Dot3(&c.Weights[static_cast<size_t>(x) * c.Taps], blue + c.First[x], green + c.First[x], red + c.First[x],
+             c.Taps, sums);
+        for (int ch = 0; ch < 3; ++ch) out[ch] = ScaleToByte(sums[ch], c.Total[x], c.Magic[x]);
+      }
+      continue;
+    }
     for (int x = 0; x < dw; ++x) {
       const int16_t* w = &c.Weights[static_cast<size_t>(x) * c.Taps];
       for (int ch = 0; ch < channels; ++ch) {

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "common/rounding.h"
+
 #include "media/image_error.h"
 #include "media/image_resample.h"
 
@@ -101,4 +107,84 @@ TEST(Resample, ShrinkingKeepsAUniformPictureAndSurvivesExtremeRatios) {
 
 TEST(Resample, RejectsAnEmptyTarget) {
   EXPECT_THROW(ResampleBitmap(GreyPicture(1, 1, {5}), 0, 3, rfBSpline), ImageException);
+}
+
+namespace {
+
+// The resampling rules computed the plain way, in doubles and one division per
+// value, as the oracle for the fast passes.
+double Kernel(TResampleFilter filter, double x) {
+  const double a = std::abs(x);
+  if (filter == rfBSpline) return a < 1 ? 0.5 * a * a * a - a * a + 2.0 / 3.0 : a < 2 ? (2 - a) * (2 - a) * (2 - a) / 6 : 0;
+  const auto sinc = [](double v) { return v == 0 ? 1.0 : std::sin(M_PI * v) / (M_PI * v); };
+  return a < 3 ? sinc(x) * sinc(x / 3) : 0;
+}
+
+// One value of a pass: `at(j)` reads source index j (already mirrored and clamped).
+template <class TAt>
+uint8_t PlainValue(int i, int sourceSize, int destSize, TResampleFilter filter, TAt at) {
+  const double s = (sourceSize == 1 || destSize == 1) ? double(destSize) / sourceSize
+                                                      : double(destSize - 1) / (sourceSize - 1);
+  const double width = (filter == rfBSpline ? 2.0 : 3.0) / std::min(s, 1.0);
+  const double center = i / s;
+  long sum = 0, total = 0;
+  for (int j = int(std::ceil(center - width)); j <= int(std::floor(center + width)); ++j) {
+    const double weight = s < 1 ? Kernel(filter, (center - j) * s) * s : Kernel(filter, center - j);
+    const long whole = Round(256 * weight);
+    int k = j < 0 ? -j : j;
+    if (k >= sourceSize) k = 2 * sourceSize - 1 - k;
+    sum += whole * at(std::clamp(k, 0, sourceSize - 1));
+    total += whole;
+  }
+  if (total == 0) return at(std::clamp(int(Round(center)), 0, sourceSize - 1));
+  return static_cast<uint8_t>(std::clamp<long>(sum / total, 0, 255));
+}
+
+TBitmap PlainResample(const TBitmap& source, int width, int height, TResampleFilter filter) {
+  const int step = source.BitsPerPixel() / 8;
+  TBitmap rows(width, source.Height(), source.BitsPerPixel());
+  for (int r = 0; r < source.Height(); ++r)
+    for (int x = 0; x < width; ++x)
+      for (int ch = 0; ch < step; ++ch)
+        rows.StorageRow(r)[x * step + ch] = PlainValue(x, source.Width(), width, filter,
+                                                       [&](int j) { return source.StorageRow(r)[j * step + ch]; });
+  TBitmap out(width, height, source.BitsPerPixel());
+  for (int r = 0; r < height; ++r)
+    for (int b = 0; b < width * step; ++b)
+      out.StorageRow(r)[b] =
+          PlainValue(r, source.Height(), height, filter, [&](int j) { return rows.StorageRow(j)[b]; });
+  return out;
+}
+
+}  // namespace
+
+TEST(Resample, FastPassesGiveThePlainResult) {
+  struct TCase {
+    int sw, sh, dw, dh, bits;
+  };
+  const TCase kCases[] = {
+      {333, 97, 80, 23, 24},  // shrinking by about 4, as 1080p to 480 wide
+      {64, 48, 150, 113, 24}, // enlarging
+      {61, 40, 60, 41, 32},   // nearly the same size, four channels
+      {1, 9, 5, 2, 24},       {17, 1, 4, 1, 32},
+  };
+  uint32_t seed = 12345;
+  for (const TCase& c : kCases) {
+    TBitmap source(c.sw, c.sh, c.bits);
+    for (int r = 0; r < c.sh; ++r)
+      for (int b = 0; b < c.sw * c.bits / 8; ++b) {
+        seed = seed * 1103515245u + 12345u;
+        // Ramps, hard edges and noise, so that weights of both signs matter.
+        const int ramp = (b * 7 + r * 3) % 196;
+        const int edge = (b / 9 + r / 5) % 2 ? 55 : 0;
+        source.StorageRow(r)[b] = static_cast<uint8_t>(ramp + edge + int(seed >> 30));
+      }
+    for (TResampleFilter filter : {rfBSpline, rfLanczos3}) {
+      const TBitmap fast = ResampleBitmap(source, c.dw, c.dh, filter);
+      const TBitmap plain = PlainResample(source, c.dw, c.dh, filter);
+      for (int r = 0; r < c.dh; ++r)
+        ASSERT_EQ(0, std::memcmp(fast.StorageRow(r), plain.StorageRow(r), size_t(c.dw) * c.bits / 8))
+            << c.sw << "x" << c.sh << " to " << c.dw << "x" << c.dh << " filter " << filter << " row " << r;
+    }
+  }
 }

@@ -1,0 +1,29 @@
+#pragma once
+
+// The key filter of the dialogs' number edits: digits, "." and Backspace are
+// typed; other characters are dropped. Keys that type nothing (the arrows) or a
+// control character (Delete, Enter, copy and paste) pass. Under a locale whose
+// decimal separator is not ".", a typed "." or the separator itself goes in as
+// the separator, so the text stays in the form the dialogs write and parse.
+
+#include <QObject>
+
+class QLineEdit;
+
+namespace cw {
+
+class TNumberKeyFilter : public QObject {
+  Q_OBJECT
+
+public:
+  // Filters the keys of `edit`; the filter belongs to the edit.
+  static void Install(QLineEdit* edit);
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  using QObject::QObject;
+};
+
+}  // namespace cw

@@ -1,0 +1,105 @@
+// Frames made on the worker must give the file that adding each picture in turn
+// gives, for every quality, and come back in the order they were handed over.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <random>
+#include <sstream>
+
+#include "convert/frame_reducer.h"
+#include "convert/gif_animation.h"
+
+namespace cw {
+namespace {
+
+// A moving gradient with noise; pictures 2 and 3 are the same, so the optimiser
+// has a frame to merge away where the quality allows it.
+TBitmap Picture(int number) {
+  const int shown = number == 3 ? 2 : number;
+  std::mt19937 random(static_cast<uint32_t>(shown));
+  TBitmap picture(96, 54, 24);
+  for (int y = 0; y < picture.Height(); ++y) {
+    uint8_t* p = picture.ScanLine(y);
+    for (int x = 0; x < picture.Width(); ++x, p += 3) {
+      p[0] = static_cast<uint8_t>(x * 2 + shown * 20);
+      p[1] = static_cast<uint8_t>(y * 4 + (random() % 16));
+      p[2] = static_cast<uint8_t>((x + y) * 3 - shown * 7);
+    }
+  }
+  return picture;
+}
+
+std::string Saved(TGIFImage& gif) {
+  std::ostringstream out;
+  gif.SaveToStream(out);
+  return out.str();
+}
+
+TReducedFrame Wait(TFrameReducer& reducer) {
+  for (;;)
+    if (std::optional<TReducedFrame> made = reducer.Take(std::chrono::milliseconds(50))) return std::move(*made);
+}
+
+}  // namespace
+
+TEST(FrameReducer, GivesTheFileOfAddingEachPictureInTurn) {
+  const int kQualities[] = {gqBestQuality, gqNetscape216, gqGrayScale, gqWindows20, gqWindowsGray4, gqMonochrome};
+  for (const int quality : kQualities)
+    for (const bool dither : {true, false}) {
+      ConversionSettings inTurnSettings;
+      inTurnSettings.GifQuality = quality;
+      inTurnSettings.GifDither = dither;
+      ConversionSettings workerSettings = inTurnSettings;
+      TGIFImage inTurn, byWorker;
+      PrepareAnimation(inTurn, inTurnSettings);
+      PrepareAnimation(byWorker, workerSettings);
+
+      TFrameReducer reducer;
+      for (int n = 0; n < 5; ++n) {
+        AddAnimationFrame(inTurn, Picture(n), inTurnSettings);
+        if (reducer.Pending() == TFrameReducer::kMaxPending)
+          AppendAnimationFrame(byWorker, Wait(reducer).Frame, workerSettings);
+        reducer.Submit(Picture(n), NextFrameRecipe(byWorker, workerSettings));
+      }
+      while (reducer.Pending() > 0) AppendAnimationFrame(byWorker, Wait(reducer).Frame, workerSettings);
+
+      const std::string what = "quality " + std::to_string(quality) + (dither ? " dithered" : "");
+      ASSERT_EQ(byWorker.Images().Count(), 5) << what;
+      // Best quality's frames wait for the optimiser already coded.
+      EXPECT_EQ(byWorker.Images()[4]->Packed(), quality == gqBestQuality) << what;
+      EXPECT_EQ(byWorker.Width(), 96) << what;
+      EXPECT_EQ(byWorker.Height(), 54) << what;
+      OptimizeAnimation(inTurn, quality);
+      OptimizeAnimation(byWorker, quality);
+      EXPECT_TRUE(Saved(inTurn) == Saved(byWorker)) << what;
+    }
+}
+
+TEST(FrameReducer, AFailedPictureKeepsItsPlaceInTheOrder) {
+  TFrameReducer reducer;
+  const TFrameRecipe good{rmNetscape, dmNearest, 8, false};
+  const TFrameRecipe refused{rmQuantize, dmNearest, 9, false};  // bits outside 3..8
+  reducer.Submit(Picture(0), good);
+  reducer.Submit(Picture(1), refused);
+  TReducedFrame first = Wait(reducer);
+  reducer.Submit(Picture(2), good);
+  TReducedFrame second = Wait(reducer);
+  TReducedFrame third = Wait(reducer);
+  ASSERT_TRUE(first.Frame && !first.Error);
+  ASSERT_TRUE(!second.Frame && second.Error);
+  ASSERT_TRUE(third.Frame && !third.Error);
+  EXPECT_EQ(reducer.Pending(), 0);
+  // The third is picture 2, not picture 0 again: their first indices differ.
+  TGIFImage expected;
+  expected.SetColorReduction(rmNetscape);
+  expected.Add(Picture(2));
+  EXPECT_EQ(std::vector<uint8_t>(third.Frame->Data(), third.Frame->Data() + third.Frame->DataSize()),
+            std::vector<uint8_t>(expected.Images()[0]->Data(), expected.Images()[0]->Data() + 96 * 54));
+  try {
+    std::rethrow_exception(second.Error);
+  } catch (const GIFException& e) {
+    EXPECT_STREQ(e.what(), "Invalid Bits Per Pixel value");
+  }
+}
+
+}  // namespace cw

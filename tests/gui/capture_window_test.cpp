@@ -1,0 +1,107 @@
+// Capture through the real main window: the save dialog, the picture written
+// with the effect and without letterbox, the overwrite prompt, and failures.
+#include "app/main_window.h"
+#include "app/sure_form.h"
+#include "controls/kvt_button.h"
+#include "gui_events.h"
+#include "modal_helpers.h"
+#include "player_window_fixture.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QTemporaryDir>
+
+namespace cw {
+namespace {
+
+class Capture : public test::PlayerWindow {
+protected:
+  // Clicks the capture button and answers the save dialog with `file`; returns
+  // the name the dialog proposed.
+  QString CaptureTo(const QString& file) {
+    QString proposed;
+    test::WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+      proposed = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+      dialog->selectFile(file);
+      QMetaObject::invokeMethod(dialog, "accept");
+    });
+    Click(Form->CAP_BUTTON);
+    return proposed;
+  }
+  QTemporaryDir Folder;
+};
+
+TEST_F(Capture, SavesThePictureAtTheVideosSizeWithTheEffect) {
+  const QString plain = Folder.filePath("plain.png"), inverted = Folder.filePath("inverted.png");
+  const QString proposed = CaptureTo(plain);
+  EXPECT_EQ(proposed, QFileInfo(Form->path->text()).fileName() + "_");
+  Form->KVTButton5->SetMYText("Invert");
+  CaptureTo(inverted);
+
+  const QImage a = QImage(plain).convertToFormat(QImage::Format_RGB888);
+  const QImage b = QImage(inverted).convertToFormat(QImage::Format_RGB888);
+  ASSERT_EQ(a.size(), QSize(64, 48));  // the video's own size: no letterbox
+  ASSERT_EQ(b.size(), a.size());
+  int differing = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+      if (qRed(q) != 255 - qRed(p) || qGreen(q) != 255 - qGreen(p) || qBlue(q) != 255 - qBlue(p)) ++differing;
+    }
+  EXPECT_EQ(differing, 0);
+}
+
+TEST_F(Capture, AsksBeforeReplacingAFile) {
+  const QString file = Folder.filePath("shot.png");
+  CaptureTo(file);
+  const qint64 size = QFileInfo(file).size();
+  ASSERT_GT(size, 0);
+  Form->KVTButton5->SetMYText("Invert");
+
+  QString question;
+  test::WhenModal<Tsure_Form>([&](Tsure_Form* prompt) {
+    question = prompt->Label1->text();
+    test::Click(*prompt->cancel_button);
+  });
+  CaptureTo(file);
+  EXPECT_TRUE(question.startsWith("shot.png")) << question.toStdString();
+  EXPECT_TRUE(question.endsWith("already exist,overwrite currently file?")) << question.toStdString();
+  const QImage kept(file);
+  ASSERT_FALSE(kept.isNull());
+
+  test::WhenModal<Tsure_Form>([&](Tsure_Form* prompt) { test::Click(*prompt->ok_button); });
+  CaptureTo(file);
+  EXPECT_NE(QImage(file).convertToFormat(QImage::Format_RGB888),
+            kept.convertToFormat(QImage::Format_RGB888));  // replaced by the inverted picture
+}
+
+TEST_F(Capture, AFailedWriteSaysSoAndLeavesNoFile) {
+  const struct {
+    const char* What;
+    QString File;
+  } cases[] = {
+      {"missing folder", Folder.filePath("no such folder/shot.png")},
+      {"unknown extension", Folder.filePath("shot.mp4_")},
+  };
+  for (const auto& c : cases) {
+    QString message;
+    test::AnswerMessageBox(&message);
+    CaptureTo(c.File);
+    EXPECT_TRUE(message.startsWith("The picture could not be saved.")) << c.What << ": " << message.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(c.File)) << c.What;
+  }
+  EXPECT_TRUE(QDir(Folder.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(Capture, WithoutAPictureReportsTheDecodersError) {
+  Form->FAVProbe.CloseFile();  // as after a file that could not be opened
+  QString message;
+  test::AnswerMessageBox(&message);
+  Click(Form->CAP_BUTTON);
+  EXPECT_TRUE(message.startsWith("***ReadFrame failed: ")) << message.toStdString();
+}
+
+}  // namespace
+}  // namespace cw

@@ -1,0 +1,144 @@
+#include "dialogs/frames_form.h"
+#include "common/number_text.h"
+#include "dialog_driver.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <clocale>
+#include <gtest/gtest.h>
+
+namespace cw {
+namespace {
+
+using test::LoadedVideo;
+using test::Retype;
+
+struct TOpenFrames {
+  explicit TOpenFrames(PlayerState state = LoadedVideo(640, 360, 25, 10)) : State(state) {
+    Dialog.PrimeForVideo(State);
+    Dialog.show();
+  }
+  void Up() { QTest::mouseClick(Dialog.UpDown1->UpButton(), Qt::LeftButton); }
+  void Down() { QTest::mouseClick(Dialog.UpDown1->DownButton(), Qt::LeftButton); }
+
+  PlayerState State;
+  TForm_frames Dialog;
+};
+
+// Restores the C locale's numbers when a test changed them.
+struct TLocaleGuard {
+  ~TLocaleGuard() { std::setlocale(LC_NUMERIC, "C"); }
+};
+
+TEST(FramesForm, DesignedDialogAndLoad) {
+  TForm_frames designed;
+  EXPECT_EQ(designed.windowTitle(), "Frames");
+  EXPECT_EQ(designed.size(), QSize(272, 145));
+  EXPECT_EQ(designed.IPS->text(), "1");
+  EXPECT_TRUE(designed.Label2->font().bold());
+
+  TOpenFrames open;
+  EXPECT_EQ(open.Dialog.Label2->text(), "Total frames: 250");
+  EXPECT_EQ(open.Dialog.Label1->text(), "Output frames: 10");
+  EXPECT_EQ(open.Dialog.ButtonCaption(), "10");
+}
+
+TEST(FramesForm, OutputFramesFollowTheRateAsTyped) {
+  const struct { double workSeconds; const char* rate; const char* label; } cases[] = {
+      {1.25, "2", "Output Frames:2"},   // 2.5 goes to the even neighbour
+      {1.75, "2", "Output Frames:4"},   // 3.5 too
+      {10, "0.3", "Output Frames:3"},
+      {10, "", "Output Frames:10"},     // unparsable counts as 1 per second
+      {10, ".", "Output Frames:10"},
+      {0.2, "2", "Output Frames:0"},    // shorter than half an interval
+  };
+  for (const auto& c : cases) {
+    PlayerState state = LoadedVideo(640, 360, 25, 10);
+    state.EndTime = static_cast<int64_t>(c.workSeconds * 1e6);
+    TOpenFrames open(state);
+    Retype(open.Dialog.IPS, c.rate);
+    EXPECT_EQ(open.Dialog.Label1->text(), c.label) << c.workSeconds << " s at " << c.rate;
+  }
+}
+
+TEST(FramesForm, TheCountUsesTheWorkRangeOfTheMoment) {
+  TOpenFrames open;
+  open.State.StartTime = 2'000'000;  // the markers moved after the load
+  open.State.EndTime = 6'000'000;
+  Retype(open.Dialog.IPS, "3");
+  EXPECT_EQ(open.Dialog.Label1->text(), "Output Frames:12");
+}
+
+TEST(FramesForm, UpDownStepsATenthBetweenATenthAndTheFrameRate) {
+  const struct { const char* start; bool up; int clicks; const char* result; } cases[] = {
+      {"1.1", true, 1, "1.2"},     // written with 15 significant digits
+      {"24.85", true, 5, "25"},    // stops at the video's whole frame rate
+      {"30", true, 1, "25"},
+      {"0.3", false, 5, "0.1"},    // stops at a tenth
+      {"0.1", false, 1, "0.1"},
+      {"abc", true, 1, "0.1"},     // unparsable counts as 0 here
+      {"abc", false, 1, "0.1"},
+      {"2", false, 3, "1.7"},
+  };
+  for (const auto& c : cases) {
+    TOpenFrames open;
+    open.Dialog.IPS->setText(c.start);
+    for (int i = 0; i < c.clicks; ++i) c.up ? open.Up() : open.Down();
+    EXPECT_EQ(open.Dialog.IPS->text(), c.result) << c.start << (c.up ? " up" : " down");
+    EXPECT_EQ(open.Dialog.Label1->text(), QStringLiteral("Output Frames:%1").arg(open.Dialog.OutputFrameCount()));
+  }
+}
+
+TEST(FramesForm, RateTakesOnlyDigitsAndPoint) {
+  TOpenFrames open;
+  Retype(open.Dialog.IPS, "2,a5-.5e");
+  EXPECT_EQ(open.Dialog.IPS->text(), "25.5");
+}
+
+TEST(FramesForm, CommaLocaleTypesAndStepsInItsOwnForm) {
+  TLocaleGuard guard;
+  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
+    GTEST_SKIP() << "no comma locale installed";
+  TOpenFrames open;
+  Retype(open.Dialog.IPS, "1.5");  // the user types "."; it goes in as the separator
+  EXPECT_EQ(open.Dialog.IPS->text(), "1,5");
+  EXPECT_EQ(open.Dialog.Label1->text(), "Output Frames:15");
+  Retype(open.Dialog.IPS, "2,5");  // the separator itself is taken too
+  EXPECT_EQ(open.Dialog.Label1->text(), "Output Frames:25");
+  open.Up();
+  EXPECT_EQ(open.Dialog.IPS->text(), "2,6");
+  ConversionSettings settings;
+  settings.EndTime = 10'000'000;
+  open.Dialog.FillSettings(settings);
+  EXPECT_EQ(settings.ImagesPerSecondValue(), 2.6);
+  EXPECT_EQ(settings.FrameStep(), 384'615);
+}
+
+TEST(FramesForm, CloseBoxUndoesAndOkKeeps) {
+  TOpenFrames open;
+  Retype(open.Dialog.IPS, "4");
+  open.Dialog.close();
+  EXPECT_EQ(open.Dialog.IPS->text(), "1");
+  EXPECT_EQ(open.Dialog.Label1->text(), "Output frames: 10");
+  EXPECT_EQ(open.Dialog.ButtonCaption(), "10");
+
+  open.Dialog.show();
+  Retype(open.Dialog.IPS, "2.5");
+  QTest::mouseClick(open.Dialog.Button1, Qt::LeftButton);
+  EXPECT_FALSE(open.Dialog.isVisible());
+  EXPECT_EQ(open.Dialog.IPS->text(), "2.5");
+  EXPECT_EQ(open.Dialog.ButtonCaption(), "25");
+  ConversionSettings settings;
+  open.Dialog.FillSettings(settings);
+  EXPECT_EQ(settings.ImagesPerSecond, "2.5");
+  // A new video keeps the rate.
+  const PlayerState next = LoadedVideo(320, 240, 30, 4);
+  open.Dialog.PrimeForVideo(next);
+  EXPECT_EQ(open.Dialog.IPS->text(), "2.5");
+  EXPECT_EQ(open.Dialog.Label2->text(), "Total frames: 120");
+  EXPECT_EQ(open.Dialog.Label1->text(), "Output frames: 10");
+}
+
+}  // namespace
+}  // namespace cw

@@ -1,0 +1,430 @@
+// Scenarios through the real main window: start-up, loading, runs, keys, resize
+// and closing while loops deliver events.
+
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "app/main_window.h"
+#include "app/sure_form.h"
+#include "controls/kvt_button.h"
+#include "gui/gui_events.h"
+#include "gui/modal_answers.h"
+#include "player/video_loader.h"
+#include "settings/setup_ini.h"
+#include "support/clip_fixtures.h"
+
+namespace cw {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Frames and size of a GIF as giflib reads it; -1 frames when it cannot.
+struct TGifFacts {
+  int Frames = -1;
+  int Width = 0;
+  int Height = 0;
+};
+
+TGifFacts ReadGif(const fs::path& file) {
+  int error = 0;
+  GifFileType* gif = DGifOpenFileName(file.c_str(), &error);
+  if (!gif) return {};
+  TGifFacts facts;
+  if (DGifSlurp(gif) == GIF_OK) facts = {gif->ImageCount, gif->SWidth, gif->SHeight};
+  DGifCloseFile(gif, &error);
+  return facts;
+}
+
+std::string ReadBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// 2 s, 25 frames per second, 160 x 120.
+std::string ShortClip() { return test::TestPatternClip("25", 2, "mp4", "160x120"); }
+// 10 s: at one image per second the run decodes 25 pictures per image, with a
+// pause for events after each, so it is still running when a scenario steps in.
+std::string LongClip() { return test::TestPatternClip("25", 10, "mp4", "160x120"); }
+
+void Key(QWidget& window, QEvent::Type type, int key) {
+  QKeyEvent event(type, key, Qt::NoModifier);
+  QCoreApplication::sendEvent(&window, &event);
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(FHome.isValid());
+    qputenv("HOME", FHome.path().toUtf8());
+    qunsetenv("XDG_CONFIG_HOME");
+    Start();
+  }
+
+  // The program's start-up, as main() does it (without the splash).
+  void Start() {
+    FForm = std::make_unique<TForm1>();
+    ASSERT_TRUE(FForm->Initialised());
+    FForm->CreateAboutWindow();
+    FForm->CreateDialogs();
+    FForm->show();
+    QCoreApplication::processEvents();
+  }
+
+  fs::path Home() const { return FHome.path().toStdString(); }
+  fs::path DataFolder() const { return Home() / "Documents" / "Quillmark" / "Clipweaver"; }
+
+  // Loads `video`, answering any message box; returns the texts shown.
+  QStringList Load(const std::string& video) {
+    QStringList messages;
+    test::TModalAnswers answers([&](QWidget& modal) {
+      messages << test::MessageText(modal);
+      test::Press(modal, QMessageBox::Ok);
+    });
+    FForm->OpenFile(QString::fromStdString(video));
+    return messages;
+  }
+
+  // Runs a conversion into `folder`, answering the finish question No.
+  QStringList Run(const fs::path& folder, const std::function<void(Tsure_Form&)>& prompt = {}) {
+    FForm->Edit1->setText(QString::fromStdString(folder.string()));
+    QStringList messages;
+    test::TModalAnswers answers([&](QWidget& modal) {
+      if (auto* sure = qobject_cast<Tsure_Form*>(&modal)) {
+        messages << QStringLiteral("prompt");
+        if (prompt) prompt(*sure);
+        else sure->reject();
+        return;
+      }
+      messages << test::MessageText(modal);
+      test::Press(modal, QMessageBox::No);
+      test::Press(modal, QMessageBox::Ok);
+    });
+    FForm->RUN_BUTTONClick();
+    return messages;
+  }
+
+  QTemporaryDir FHome;
+  std::unique_ptr<TForm1> FForm;
+};
+
+// --- Start-up ---------------------------------------------------------------------
+
+TEST_F(MainWindowTest, FirstStartMakesTheDataFolderAndShowsItWithoutWritingSettings) {
+  EXPECT_TRUE(fs::is_directory(DataFolder()));
+  EXPECT_EQ(FForm->Edit1->text().toStdString(), DataFolder().string() + "/");
+  EXPECT_FALSE(fs::exists(DataFolder() / "Setup.ini"));
+  EXPECT_EQ(FForm->KVTButton6->MYText(), "Animated GIF");
+}
+
+TEST_F(MainWindowTest, StoredOutputFolderIsShownWithItsSeparator) {
+  const struct {
+    const char* Stored;
+    const char* Shown;
+  } cases[] = {
+      {"/srv/gifs", "/srv/gifs/"},
+      {"/srv/gifs/", "/srv/gifs/"},
+      {"/", "/"},
+      {"", ""},  // present but empty: no folder, a run asks for one
+  };
+  for (const auto& c : cases) {
+    std::ofstream(DataFolder() / "Setup.ini") << "[Setup]\nOutputDir=" << c.Stored << "\n";
+    Start();
+    EXPECT_EQ(FForm->Edit1->text().toStdString(), c.Shown) << c.Stored;
+  }
+}
+
+TEST_F(MainWindowTest, BeforeALoadThePlayerAndRunAreLockedAndTheTimelineHidden) {
+  for (TKVTButton* button : {FForm->PLAY_BUTTON, FForm->PAUSE_BUTTON, FForm->STOP_BUTTON, FForm->PREV_BUTTON,
+                             FForm->NEXT_BUTTON, FForm->CAP_BUTTON, FForm->RUN_BUTTON, FForm->KVTButton2,
+                             FForm->KVTButton5, FForm->KVTButton6, FForm->KVTButton7, FForm->KVTButton8})
+    EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
+  for (QWidget* part : {static_cast<QWidget*>(FForm->Image9), static_cast<QWidget*>(FForm->Image_pro),
+                        static_cast<QWidget*>(FForm->work_image), static_cast<QWidget*>(FForm->Panel1),
+                        static_cast<QWidget*>(FForm->Panel2), static_cast<QWidget*>(FForm->cancel_run)})
+    EXPECT_FALSE(part->isVisible()) << part->objectName().toStdString();
+  EXPECT_EQ(FForm->cancel_run->geometry(), FForm->RUN_BUTTON->geometry());
+  EXPECT_EQ(FForm->Label8->text(), "Original Info: Unknown");
+  EXPECT_EQ(FForm->path->text(), kPathPrompt);
+}
+
+// --- Loading ------------------------------------------------------------------------
+
+TEST_F(MainWindowTest, LoadSetsEveryControlForTheVideo) {
+  const std::string clip = ShortClip();
+  FForm->KVTButton5->SetMYText(QStringLiteral("Invert"));  // a load resets the effect
+  EXPECT_TRUE(Load(clip).isEmpty());
+
+  EXPECT_EQ(FForm->path->text().toStdString(), clip);
+  EXPECT_EQ(FForm->Label8->text(), "Original Info: 00:00:02 / 160 x 120 / 25 FPS");
+  EXPECT_EQ(FForm->Label9->text(), "Start point: 00:00:00");
+  EXPECT_EQ(FForm->Label12->text(), "End point: 00:00:02");
+  EXPECT_EQ(FForm->KVTButton2->MYText(), "160 x 120");
+  EXPECT_EQ(FForm->KVTButton5->MYText(), "None");
+  EXPECT_EQ(FForm->KVTButton7->MYText(), "2");  // 1 image per second over 2 s
+  EXPECT_EQ(FForm->FPlayerState.TotalFrames, 50);
+
+  EXPECT_EQ(FForm->Image_pro->width(), 0);
+  EXPECT_EQ(FForm->Panel1->x(), 8);
+  EXPECT_EQ(FForm->Panel2->x(), FForm->Image9->x() + FForm->Image9->width());
+  EXPECT_EQ(FForm->work_image->x(), 18);
+  EXPECT_EQ(FForm->work_image->width(), FForm->Panel2->x() - 8 - 10);
+  for (QWidget* part : {static_cast<QWidget*>(FForm->Image9), static_cast<QWidget*>(FForm->Image_pro),
+                        static_cast<QWidget*>(FForm->work_image), static_cast<QWidget*>(FForm->Panel1),
+                        static_cast<QWidget*>(FForm->Panel2)})
+    EXPECT_TRUE(part->isVisible()) << part->objectName().toStdString();
+  for (TKVTButton* button : {FForm->OPEN_BUTTON, FForm->PLAY_BUTTON, FForm->STOP_BUTTON, FForm->PREV_BUTTON,
+                             FForm->NEXT_BUTTON, FForm->CAP_BUTTON, FForm->RUN_BUTTON, FForm->KVTButton2,
+                             FForm->KVTButton5, FForm->KVTButton6, FForm->KVTButton7, FForm->KVTButton8})
+    EXPECT_TRUE(button->isEnabled()) << button->objectName().toStdString();
+  EXPECT_EQ(FForm->Display->cursor().shape(), Qt::PointingHandCursor);
+
+  // The first picture fills the preview's height, with black bars left and right
+  // (the preview is relatively wider than 4:3).
+  const QImage shown = FForm->Display->Composed();
+  ASSERT_FALSE(shown.isNull());
+  ASSERT_GT(FForm->Display->width() * 3, FForm->Display->height() * 4);
+  EXPECT_EQ(shown.size(), FForm->Display->size() * FForm->Display->devicePixelRatioF());
+  EXPECT_EQ(shown.pixelColor(0, shown.height() / 2), QColor(Qt::black));  // "None" again: black bars
+  EXPECT_NE(shown.pixelColor(shown.width() / 2, 0), QColor(Qt::black));
+}
+
+TEST_F(MainWindowTest, AFileThatIsNoVideoIsRefusedAndThePreviousVideoStays) {
+  Load(ShortClip());
+  const QString info = FForm->Label8->text();
+  const QStringList messages = Load(test::MakeFile("notes.mp4", "This is a text file, not a video.\n"));
+  EXPECT_EQ(messages, QStringList{"Fail to recognize the video format!"});
+  EXPECT_TRUE(FForm->path->text().isEmpty());
+  EXPECT_EQ(FForm->Label8->text(), info);
+  EXPECT_TRUE(FForm->OPEN_BUTTON->isEnabled());
+}
+
+TEST_F(MainWindowTest, ADropLoadsTheFirstFileAndIsIgnoredDuringARun) {
+  const auto drop = [&](const QStringList& files) { FForm->DropFiles(files); };
+  const QString first = QString::fromStdString(ShortClip());
+  drop({first, QString::fromStdString(LongClip()), QStringLiteral("/no/such/video.mp4")});
+  EXPECT_EQ(FForm->path->text(), first);
+
+  // A file dropped while a run reads the decoder would pull it from under the run.
+  bool dropped = false;
+  QTimer during;
+  QObject::connect(&during, &QTimer::timeout, [&] {
+    if (dropped || !FForm->FRunFlags.Converting) return;
+    drop({QString::fromStdString(LongClip())});
+    dropped = true;
+  });
+  during.start(1);
+  Run(Home());
+  EXPECT_TRUE(dropped);
+  EXPECT_EQ(FForm->path->text(), first);
+  EXPECT_EQ(ReadGif(Home() / "OutputPics" / (fs::path(ShortClip()).stem().string() + ".gif")).Frames, 2);
+}
+
+TEST_F(MainWindowTest, ChosenOutputFolderIsShownAndStoredAtOnce) {
+  const struct {
+    std::string Chosen;
+    std::string Stored;
+  } cases[] = {
+      {(Home() / "gifs").string(), (Home() / "gifs").string() + "/"},
+      {"/", "/"},  // a root already ends in its separator
+  };
+  fs::create_directory(Home() / "gifs");
+  for (const auto& c : cases) {
+    QString title;
+    test::TModalAnswers answers([&](QWidget& modal) {
+      auto* browser = qobject_cast<QFileDialog*>(&modal);
+      ASSERT_NE(browser, nullptr);
+      title = browser->windowTitle();
+      browser->setDirectory(QString::fromStdString(c.Chosen));
+      static_cast<QDialog*>(browser)->accept();
+    });
+    test::Click(*FForm->KVTButton1);
+    EXPECT_EQ(title, "Please select path:");
+    EXPECT_EQ(FForm->Edit1->text().toStdString(), c.Stored);
+    EXPECT_EQ(TSetupIni(DataFolder() / "Setup.ini").Read("Setup", "OutputDir"), c.Stored);
+  }
+  // A cancelled browser changes nothing.
+  test::TModalAnswers cancel([](QWidget& modal) { static_cast<QDialog&>(modal).reject(); });
+  test::Click(*FForm->KVTButton1);
+  EXPECT_EQ(FForm->Edit1->text(), "/");
+}
+
+// --- Runs ------------------------------------------------------------------------------
+
+TEST_F(MainWindowTest, RunWritesTheAnimatedGifAndUnlocksTheWindow) {
+  Load(ShortClip());
+  const fs::path folder = Home() / "out";
+  fs::create_directory(folder);
+  // What a person sees while the run goes: the window locked, Cancel in Run's
+  // place, and the "almost done" panel while the GIF is optimised and written.
+  bool locked = false, waitPanelShown = false;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (!FForm->FRunFlags.Converting) return;
+    if (FForm->cancel_run->isVisible() && !FForm->RUN_BUTTON->isVisible() && !FForm->Panel4->isEnabled() &&
+        !FForm->KVTButton5->isEnabled() && !FForm->KVTButton1->isEnabled() && !FForm->Panel1->isVisible() &&
+        !FForm->PLAY_BUTTON->isEnabled())
+      locked = true;
+    if (FForm->Panel_wait->isVisible()) waitPanelShown = true;
+  });
+  watch.start(0);
+  const QStringList messages = Run(folder);
+  watch.stop();
+  EXPECT_TRUE(locked);
+  EXPECT_TRUE(waitPanelShown);
+  EXPECT_FALSE(FForm->Panel_wait->isVisible());
+
+  EXPECT_EQ(messages, QStringList{"Task has been finished.\nDo you want to open output folder?"});
+  const TGifFacts gif = ReadGif(folder / "OutputPics" / (fs::path(ShortClip()).stem().string() + ".gif"));
+  EXPECT_EQ(gif.Frames, 2);
+  EXPECT_EQ(gif.Width, 160);
+  EXPECT_EQ(gif.Height, 120);
+  EXPECT_EQ(FForm->Edit1->text().toStdString(), folder.string() + "/");  // the run added the separator
+  EXPECT_TRUE(FForm->RUN_BUTTON->isVisible());
+  EXPECT_FALSE(FForm->cancel_run->isVisible());
+  EXPECT_FALSE(FForm->Label11->isVisible());
+  EXPECT_TRUE(FForm->Panel4->isEnabled());
+  EXPECT_TRUE(FForm->Panel1->isVisible());
+  EXPECT_FALSE(FForm->FRunFlags.Converting);
+}
+
+TEST_F(MainWindowTest, CancelDuringTheRunWritesNoGif) {
+  Load(LongClip());
+  FForm->Edit1->setText(QString::fromStdString(Home().string()));
+  // Cancel is pressed as soon as the run shows its progress.
+  bool pressed = false;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (!pressed && FForm->cancel_run->isVisible() && FForm->Label11->isVisible()) {
+      test::Click(*FForm->cancel_run);
+      pressed = true;
+    }
+  });
+  watch.start(1);
+  const QStringList messages = Run(Home());
+  EXPECT_TRUE(pressed);
+  EXPECT_TRUE(messages.isEmpty());  // no finish question after Cancel
+  EXPECT_FALSE(fs::exists(Home() / "OutputPics" / (fs::path(LongClip()).stem().string() + ".gif")));
+  EXPECT_TRUE(FForm->RUN_BUTTON->isVisible());
+}
+
+TEST_F(MainWindowTest, OverwritePromptAnswersDecideAboutTheExistingGif) {
+  const struct {
+    const char* Answer;
+    bool Replaced;
+    int Questions;  // prompt, then the finish question when something was written
+  } cases[] = {{"ok_button", true, 2}, {"cancel_button", false, 1}, {"no_button", false, 1}};
+  Load(ShortClip());
+  const fs::path gif = Home() / "OutputPics" / (fs::path(ShortClip()).stem().string() + ".gif");
+  for (const auto& c : cases) {
+    fs::create_directories(gif.parent_path());
+    std::ofstream(gif, std::ios::binary) << "older file";
+    const QStringList messages = Run(Home(), [&](Tsure_Form& prompt) {
+      test::Click(*prompt.findChild<TKVTButton*>(QString::fromLatin1(c.Answer)));
+    });
+    EXPECT_EQ(messages.size(), c.Questions) << c.Answer;
+    EXPECT_EQ(messages.value(0), "prompt") << c.Answer;
+    if (c.Replaced) EXPECT_EQ(ReadGif(gif).Frames, 2) << c.Answer;
+    else EXPECT_EQ(ReadBytes(gif), "older file") << c.Answer;
+  }
+}
+
+// --- Keys ---------------------------------------------------------------------------------
+
+TEST_F(MainWindowTest, SpaceAndEscDoNothingBeforeALoadOrDuringARun) {
+  QSignalSpy plays(FForm->PLAY_BUTTON, &TKVTButton::OnClick);
+  Key(*FForm, QEvent::KeyPress, Qt::Key_Space);
+  Key(*FForm, QEvent::KeyPress, Qt::Key_Escape);
+  EXPECT_EQ(plays.count(), 0);
+  EXPECT_FALSE(FForm->FPlayerState.EscapeHeld);
+
+  Load(LongClip());
+  bool pressedDuringRun = false;
+  bool escapeDuringRun = true;
+  QTimer during;
+  QObject::connect(&during, &QTimer::timeout, [&] {
+    if (pressedDuringRun || !FForm->FRunFlags.Converting) return;
+    Key(*FForm, QEvent::KeyPress, Qt::Key_Space);
+    Key(*FForm, QEvent::KeyPress, Qt::Key_Escape);
+    escapeDuringRun = FForm->FPlayerState.EscapeHeld;
+    Key(*FForm, QEvent::KeyRelease, Qt::Key_Escape);
+    pressedDuringRun = true;
+  });
+  during.start(1);
+  Run(Home());
+  EXPECT_TRUE(pressedDuringRun);
+  EXPECT_FALSE(escapeDuringRun);
+  EXPECT_EQ(plays.count(), 0);
+
+  // Loaded and idle, the keys act: Space is the play button, Esc is held until released.
+  Key(*FForm, QEvent::KeyPress, Qt::Key_Space);
+  EXPECT_EQ(plays.count(), 1);
+  Key(*FForm, QEvent::KeyPress, Qt::Key_Escape);
+  EXPECT_TRUE(FForm->FPlayerState.EscapeHeld);
+  Key(*FForm, QEvent::KeyRelease, Qt::Key_Escape);
+  EXPECT_FALSE(FForm->FPlayerState.EscapeHeld);
+}
+
+// --- Resize -----------------------------------------------------------------------------------
+
+TEST_F(MainWindowTest, ResizePlacesMarkersBarAndWaitPanel) {
+  Load(ShortClip());  // 50 frames at 25 per second
+  SetWorkRange(FForm->FPlayerState, FForm->FSettings, 400000, 1600000);  // frames 10 and 40
+  FForm->FPlayerState.TimelinePos = 1000000;                              // half way
+  FForm->resize(1103, 700);
+  QCoreApplication::processEvents();
+
+  const int track = FForm->Image9->width();
+  ASSERT_EQ(track, 869 + 200);
+  EXPECT_EQ(FForm->Image_pro->width(), 534);       // Round(0.5 × 1069) = 534 (ties to even)
+  EXPECT_EQ(FForm->Panel1->x(), 214 + 8);          // Round(10 × 1069/50) = 214
+  EXPECT_EQ(FForm->Panel2->x(), 855 + 18);         // Round(1069/50 × 40) = 855
+  EXPECT_EQ(FForm->work_image->x(), 222 + 10);
+  EXPECT_EQ(FForm->work_image->width(), 873 - 222 - 10);
+  const QPoint wait = FForm->Panel_wait->mapTo(FForm.get(), QPoint(0, 0));
+  EXPECT_EQ(wait.x(), 1103 / 2 - 245 / 2);
+  EXPECT_EQ(wait.y(), 700 / 2 - 51);
+}
+
+// --- Closing -------------------------------------------------------------------------------------
+
+TEST_F(MainWindowTest, ClosingDuringARunCancelsItThenCloses) {
+  Load(LongClip());
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (FForm->FRunFlags.Converting && FForm->Label11->isVisible()) FForm->close();
+  });
+  closer.start(1);
+  Run(Home());
+  closer.stop();
+  EXPECT_TRUE(FForm->ClosePending() || !FForm->isVisible());
+  QCoreApplication::processEvents();  // the close waits for the loop, then happens
+  EXPECT_FALSE(FForm->isVisible());
+  EXPECT_FALSE(FForm->FAVProbe.FileLoaded());
+  EXPECT_FALSE(fs::exists(Home() / "OutputPics" / (fs::path(LongClip()).stem().string() + ".gif")));
+}
+
+TEST_F(MainWindowTest, ClosingDuringASeekEndsTheSeekThenCloses) {
+  // One key picture only: a seek near the end decodes its way from the start.
+  const std::string clip = test::MakeClip(
+      "-f lavfi -i testsrc2=s=160x120:r=25 -t 8 -c:v libx264 -preset ultrafast -g 1000 -pix_fmt yuv420p -an", "mp4");
+  Load(clip);
+  QTimer::singleShot(0, FForm.get(), [&] { FForm->close(); });
+  EXPECT_FALSE(FForm->MYSeek(7500000));  // aborted by the close
+  EXPECT_TRUE(FForm->isVisible());         // not yet: the seek was still using the decoder
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(FForm->isVisible());
+  EXPECT_FALSE(FForm->FAVProbe.FileLoaded());
+}
+
+}  // namespace
+}  // namespace cw

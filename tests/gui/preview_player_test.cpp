@@ -1,0 +1,188 @@
+// The player through the real main window: play, pause, stop, timeline
+// clicks, and what may happen while the play loop delivers events.
+#include "app/main_window.h"
+#include "app/preview_player.h"
+#include "controls/kvt_button.h"
+#include "modal_helpers.h"
+#include "player/timeline_geometry.h"
+#include "player_window_fixture.h"
+
+#include <QLabel>
+#include <QTimer>
+
+namespace cw {
+namespace {
+
+class Player : public test::PlayerWindow {
+protected:
+  // Runs `step` `ms` milliseconds from now, inside whatever loop delivers events then.
+  void After(int ms, std::function<void()> step) { QTimer::singleShot(ms, Form.get(), step); }
+};
+
+
+struct TButtonsSeen {
+  bool PlayVisible, PauseVisible, RangeEnabled, TimerOn, Idle;
+};
+
+TButtonsSeen Buttons(const TForm1& form) {
+  return {form.PLAY_BUTTON->isVisible(), form.PAUSE_BUTTON->isVisible(),
+          form.PREV_BUTTON->isEnabled() && form.NEXT_BUTTON->isEnabled() && form.RUN_BUTTON->isEnabled() &&
+              form.CAP_BUTTON->isEnabled() && form.KVTButton8->isEnabled(),
+          form.Timer1->isActive(), form.FPlayerState.PlaybackIdle};
+}
+
+void ExpectIdle(const TForm1& form, const char* when) {
+  const TButtonsSeen seen = Buttons(form);
+  EXPECT_TRUE(seen.PlayVisible) << when;
+  EXPECT_FALSE(seen.PauseVisible) << when;
+  EXPECT_TRUE(seen.RangeEnabled) << when;
+  EXPECT_FALSE(seen.TimerOn) << when;
+  EXPECT_TRUE(seen.Idle) << when;
+}
+
+TEST_F(Player, PlaysToTheEndPointWithTheButtonsAndProgressInStep) {
+  TButtonsSeen during{};
+  After(400, [&] { during = Buttons(*Form); });
+  Click(Form->PLAY_BUTTON);  // returns when the play loop has ended
+
+  EXPECT_FALSE(during.PlayVisible);
+  EXPECT_TRUE(during.PauseVisible);
+  EXPECT_FALSE(during.RangeEnabled);
+  EXPECT_TRUE(during.TimerOn);
+  EXPECT_FALSE(during.Idle);
+
+  ExpectIdle(*Form, "after the end point");
+  EXPECT_EQ(DecoderPts(), 1960000);  // the last picture: the end point is the duration
+  // The play timer moved the progress bar with the played position.
+  EXPECT_GT(State().TimelinePos, 1400000);
+  EXPECT_EQ(Form->Image_pro->width(), ProgressBarWidth(State(), Form->Image9->width(), State().TimelinePos));
+
+  // Play where the video ran out starts over from the start point.
+  int64_t early = -1;
+  After(150, [&] {
+    early = DecoderPts();
+    Click(Form->PAUSE_BUTTON);
+  });
+  Click(Form->PLAY_BUTTON);
+  EXPECT_GE(early, 0);
+  EXPECT_LT(early, 500000);
+  ExpectIdle(*Form, "after the pause");
+}
+
+TEST_F(Player, PauseHoldsThePositionAndStopRewindsToTheStartPoint) {
+  After(500, [&] { Click(Form->PAUSE_BUTTON); });
+  Click(Form->PLAY_BUTTON);
+  ExpectIdle(*Form, "after the pause");
+  const int64_t paused = DecoderPts();
+  EXPECT_GT(paused, 200000);
+  EXPECT_LT(paused, 1500000);
+
+  // Playing on continues from the paused picture, not from the start.
+  int64_t resumed = -1;
+  After(100, [&] {
+    resumed = DecoderPts();
+    Click(Form->PAUSE_BUTTON);
+  });
+  Click(Form->PLAY_BUTTON);
+  EXPECT_GE(resumed, paused);
+
+  Click(Form->STOP_BUTTON);
+  EXPECT_EQ(DecoderPts(), 0);
+  EXPECT_EQ(Form->Image_pro->width(), 0);
+  ExpectIdle(*Form, "after stop");
+
+  // A click on the preview toggles play and pause like the buttons.
+  bool playing = false;
+  After(150, [&] {
+    playing = !State().PlaybackIdle;
+    QTest::mouseClick(Form->Display, Qt::LeftButton);
+  });
+  QTest::mouseClick(Form->Display, Qt::LeftButton);
+  EXPECT_TRUE(playing);
+  ExpectIdle(*Form, "after the second click on the preview");
+}
+
+// frame = Round((X - 6) / (W / TotalFrames)); only the track right of the
+// progress bar takes clicks, since the bar lies over it.
+TEST_F(Player, TimelineClickSeeksRightOfTheProgressBarOnly) {
+  const int track = Form->Image9->width();
+  const double perFrame = static_cast<double>(track) / State().TotalFrames;
+  const int x = 6 + static_cast<int>(30 * perFrame + 0.5);  // frame 30: 1.2 s
+  ClickAt(Form->Image9, QPoint(x, 1));
+  EXPECT_EQ(DecoderPts(), 1200000);
+  EXPECT_EQ(Form->Image_pro->width(), ProgressBarWidth(State(), track, 1200000));
+  EXPECT_EQ(State().StartTime, 0);  // the work range stays
+  EXPECT_EQ(State().TimelinePos, 0);
+
+  ClickAt(Form->Image9, QPoint(Form->Image_pro->width() / 2, 1));
+  EXPECT_EQ(DecoderPts(), 1200000) << "a click on the progress bar seeks nowhere";
+}
+
+// Things a person can do while the play loop delivers events: none may crash
+// or leave a button in the wrong state.
+TEST_F(Player, SurvivesPausePlayAMarkerDropAndAnotherVideoWhilePlaying) {
+  const QString otherVideo = QString::fromStdString(test::PlayerClip("80x60", 3));
+  int64_t afterDrop = -1, startAfterDrop = -1;
+  bool stillPlaying = false, playingOnNewVideo = false;
+  After(200, [&] {
+    // Pause and play within one delivery: the running loop simply goes on.
+    Click(Form->PAUSE_BUTTON);
+    Click(Form->PLAY_BUTTON);
+  });
+  After(350, [&] {
+    Drag(Form->Panel1, 300);  // the drop seeks the playing position there
+    afterDrop = DecoderPts();
+    startAfterDrop = State().StartTime;
+    stillPlaying = !State().PlaybackIdle && Form->Timer1->isActive();
+  });
+  After(600, [&] {
+    Form->OpenFile(otherVideo);
+    After(300, [&] {
+      playingOnNewVideo = State().VideoWidth == 80 && !State().PlaybackIdle;
+      Click(Form->PAUSE_BUTTON);
+    });
+  });
+  Click(Form->PLAY_BUTTON);
+  EXPECT_TRUE(stillPlaying);
+  EXPECT_TRUE(playingOnNewVideo) << "the loop goes on with the new video";
+  EXPECT_GT(startAfterDrop, 0);
+  EXPECT_GE(afterDrop, startAfterDrop);
+  ExpectIdle(*Form, "after everything");
+  EXPECT_EQ(State().VideoWidth, 80);
+}
+
+// A resize by the border keeps the preview playing, composed at the new size.
+TEST_F(Player, KeepsPlayingThroughAResize) {
+  int64_t atResize = -1, later = -1;
+  bool timerOn = false;
+  QSize composed, area;
+  After(300, [&] {
+    Form->resize(Form->width() + 200, Form->height() + 100);
+    atResize = DecoderPts();
+    After(300, [&] {
+      later = DecoderPts();
+      timerOn = Form->Timer1->isActive();
+      composed = Form->Display->Composed().size();
+      area = Form->Display->size() * Form->Display->devicePixelRatio();
+      Click(Form->PAUSE_BUTTON);
+    });
+  });
+  Click(Form->PLAY_BUTTON);
+  EXPECT_TRUE(timerOn);
+  EXPECT_GT(later, atResize + 100000);
+  EXPECT_EQ(composed, area);
+  ExpectIdle(*Form, "after the pause");
+}
+
+TEST_F(Player, ClosingWhilePlayingEndsTheLoopThenCloses) {
+  After(300, [&] { Form->close(); });
+  Click(Form->PLAY_BUTTON);
+  QCoreApplication::processEvents();
+  QTest::qWait(50);
+  EXPECT_FALSE(Form->isVisible());
+  EXPECT_TRUE(State().PlaybackIdle);
+  EXPECT_FALSE(Form->Timer1->isActive());
+}
+
+}  // namespace
+}  // namespace cw
