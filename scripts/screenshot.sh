@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs the desktop program on a virtual X screen and saves screenshots of the
 # splash, the main window (empty, with a video loaded, during a run, and the
-# finish question) and the overwrite prompt, at 1x and 2x scale. The run is
-# started as a person would, by clicking Run (xdotool).
+# finish question), the overwrite prompt, and the player (playing, markers
+# dragged, the TimeSet dialog, the capture's save dialog), at 1x and 2x scale.
+# The run and the player are driven as a person would, with xdotool.
 #   scripts/screenshot.sh [output folder]      (default: build/screenshots)
 # Needs a built program (build/clipweaver, or CLIPWEAVER_BIN), xvfb-run, xdotool,
 # ImageMagick and ffmpeg.
@@ -69,6 +70,46 @@ shoot 1 1280x800 prompt-mode0 1.5 --no-splash --ask-overwrite 0 "/videos/clip.mp
 shoot 2 2560x1600 splash-2x 1.6
 shoot 2 2560x1600 main-2x 6
 shoot 2 2560x1600 prompt-mode2-2x 1.5 --no-splash --ask-overwrite 2 "$LONG_NAME"
+
+# player SCALE SCREEN SUFFIX: loads the sample clip, then clicks and drags on the
+# window at the designed positions (scaled), saving a picture after each step.
+player() {
+  local scale="$1" screen="$2" suffix="$3"
+  xvfb-run -a -s "-screen 0 ${screen}x24" bash -c '
+    s="$1"; bin="$2"; out="$3"; suffix="$4"; video="$5"
+    QT_SCALE_FACTOR="$s" "$bin" --no-splash "$video" >/dev/null 2>&1 &
+    pid=$!
+    sleep 3
+    eval "$(xdotool search --sync --onlyvisible --name "^Clipweaver$" getwindowgeometry --shell | head -6)"
+    bottom=$((Y + HEIGHT - 189 * s))            # top of the bottom panel
+    at() { echo "$((X + $1 * s)) $((bottom + $2 * s))"; }           # from its left
+    atRight() { echo "$((X + WIDTH - $1 * s)) $((bottom + $2 * s))"; } # from its right
+    shot() { sleep "${2:-0.6}"; import -window root "$out/$1$suffix.png"; }
+    shot player-loaded 0
+    xdotool mousemove $(at 431 52) click 1          # Play
+    shot player-playing 1.2
+    xdotool mousemove $(at 431 52) click 1          # Pause
+    # Drag the start marker right and the end marker left.
+    xdotool mousemove $(at 13 19) mousedown 1 mousemove $(at 60 19) mousemove $(at 233 19) mouseup 1
+    xdotool mousemove $(atRight 12 19) mousedown 1 mousemove $(atRight 60 19) mousemove $(atRight 212 19) mouseup 1
+    xdotool mousemove $(at 450 120)
+    shot player-markers
+    xdotool mousemove $(atRight 27 50) click 1      # TimeSet
+    shot timeset
+    xdotool key Escape
+    xdotool mousemove $(at 517 52) click 1          # Capture
+    shot capture-save-dialog 1.2
+    xdotool key Escape
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  ' player "$scale" "$BIN" "$OUT" "$suffix" "$(realpath assets/sample.mp4)"
+  for name in player-loaded player-playing player-markers timeset capture-save-dialog; do
+    echo "$OUT/$name$suffix.png"
+  done
+}
+
 session 1 1280x800 ""
 session 2 2560x1600 "-2x"
+player 1 1280x800 ""
+player 2 2560x1600 "-2x"
 rm -rf "$(dirname "$CLIP")"

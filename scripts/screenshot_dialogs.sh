@@ -54,6 +54,12 @@ session() {
       for k in ${keys//+/ }; do key "$k"; done
       dialog Format "dialog-format-$name"
     done
+    # The GIF quality list opened by a click, on the animated GIF setup.
+    key Home; key Down; key Down
+    d=$(xdotool search --onlyvisible --name "^Format$" | tail -1); eval "$(xdotool getwindowgeometry --shell "$d")"
+    xdotool mousemove $((X + 255 * S)) $((Y + 147 * S)) click 1; sleep 0.8
+    import -window root -crop "$((460 * S))x$((330 * S))+$((X - 10 * S))+$((Y - 10 * S))" "$OUT/dialog-format-gif-quality$SUFFIX.png"
+    key Escape
     key Escape
 
     effect_button; dialog Effects dialog-effects

@@ -302,9 +302,7 @@ void TPreviewPlayer::RecountOutputs() {
   if (FForm.Form_frames) FForm.Form_frames->FillSettings(settings);
   const int32_t count = RecountOutputFrames(FForm.FPlayerState, settings);
   FForm.KVTButton7->SetMYText(QString::number(count));
-  if (FForm.Form_frames)
-    if (auto* label = FForm.Form_frames->findChild<QLabel*>(QStringLiteral("Label1")))
-      label->setText(QStringLiteral("Output Frames:") + QString::number(count));
+  if (FForm.Form_frames) FForm.Form_frames->Label1->setText(QStringLiteral("Output Frames:") + QString::number(count));
 }
 
 void TPreviewPlayer::ShowStartPoint() {

@@ -140,16 +140,18 @@ void TConversionRun::Main() {
       FFlags.Converting = false;
       return;
     }
+    if (FSettings.GifQuality == gqSharedPalette) FClipEncoder = std::make_unique<TClipGifEncoder>(*gif);
   }
 
   FHost.ShowProgressLabel(true);
   PictureLoop(gif.get());
   Finish(gif.get());
+  FClipEncoder.reset();
 }
 
 void TConversionRun::PictureLoop(TGIFImage* gif) {
   // Frames are made on a worker while the next picture is decoded and resized.
-  if (gif) FReducer = std::make_unique<TFrameReducer>();
+  if (gif && !FClipEncoder) FReducer = std::make_unique<TFrameReducer>();
   const int32_t count = FState.OutputFrameCount;
   const int track = FHost.TrackWidth();
   for (int32_t j = 0; j < count; ++j) {
@@ -184,7 +186,7 @@ void TConversionRun::PictureLoop(TGIFImage* gif) {
     if (!Advance()) break;
     if (FFlags.CancelRequested) break;
   }
-  if (gif && !FFlags.CancelRequested) CollectFrames(*gif, 0);
+  if (FReducer && !FFlags.CancelRequested) CollectFrames(*gif, 0);
   // After Cancel only the picture being made is waited for.
   FReducer.reset();
 }
@@ -231,7 +233,9 @@ bool TConversionRun::ProcessPicture(TGIFImage* gif, const std::string& fileName)
     ApplyWorkImageEffect(FView, FSettings.Effect);
     FHost.Pump();
 
-    if (gif) {
+    if (FClipEncoder) {
+      AddClipPicture(*FClipEncoder, FView.IO.Bitmap(), FSettings);
+    } else if (gif) {
       // Room for the picture first: frames finished so far join the image in order.
       CollectFrames(*gif, TFrameReducer::kMaxPending - 1);
       if (FFlags.CancelRequested) return false;
@@ -324,7 +328,8 @@ struct TFinalWriteStopped {};
 
 bool TConversionRun::SaveAnimation(TGIFImage& gif) {
   const std::string fileName = FReport.LastFileName.empty() ? ResultFileName(FSettings, 0, 0) : FReport.LastFileName;
-  const bool bestQuality = FSettings.GifQuality == gqBestQuality;
+  // The slow qualities show the wait panel and move the bar while optimising.
+  const bool bestQuality = FSettings.GifQuality == gqBestQuality || FClipEncoder;
   // Every progress report is also where a host that can stop this phase is asked.
   const auto attachProgress = [&](bool showBar) {
     gif.OnProgress = [this, showBar](TGIFImage&, TProgressStage stage, int percent, bool, const TGIFRect&,
@@ -337,7 +342,7 @@ bool TConversionRun::SaveAnimation(TGIFImage& gif) {
       if (stage == psRunning && FHost.FinalWriteInterrupted()) throw TFinalWriteStopped();
     };
   };
-  if (gif.Images().Count() == 0) {
+  if (FReport.Written == 0) {
     // The writer refuses an image without frames; say why in the user's terms.
     FReport.LastError = FReport.Failed > 0 ? "no picture could be made: " + FReport.LastError : kNothingToConvert;
     FHost.ShowTips(FReport.Failed > 0 ? "The animated GIF could not be written: " + FReport.LastError
@@ -349,6 +354,7 @@ bool TConversionRun::SaveAnimation(TGIFImage& gif) {
       FHost.ShowWaitPanel(true);
       FHost.Pump();
       attachProgress(true);
+      if (FClipEncoder) FClipEncoder->Finish();
       OptimizeAnimation(gif, FSettings.GifQuality);
     } else {
       attachProgress(false);

@@ -15,6 +15,7 @@
 #include "settings/conversion_settings.h"
 #include "convert/frame_reducer.h"
 #include "convert/run_host.h"
+#include "gif/gif_clip_encoder.h"
 #include "gif/gif_image.h"
 #include "media/ff_decoder.h"
 #include "media/ff_encoder.h"
@@ -85,6 +86,7 @@ class TConversionRun {
   TRunHost& FHost;
   TRunFlags& FFlags;
   TImageView FView;  // one work image for every picture of the run
+  std::unique_ptr<TClipGifEncoder> FClipEncoder;  // the shared-palette quality's pictures
   std::unique_ptr<TFrameReducer> FReducer;  // while an animated GIF's pictures are made
 
   bool FYesToAll = false;

@@ -63,11 +63,18 @@ int AppendAnimationFrame(TGIFImage& gif, std::unique_ptr<TGIFSubImage> frame, Co
   return AttachExtensions(gif, index, settings);
 }
 
+void AddClipPicture(TClipGifEncoder& encoder, const TBitmap& picture, ConversionSettings& settings) {
+  encoder.Add(picture, std::clamp(settings.FrameDelayHundredths(), 0, 65535));
+  settings.FrameDelay = FormatDecimal(settings.FrameDelayValue());
+}
+
 void OptimizeAnimation(TGIFImage& gif, int gifQuality) {
   constexpr TGIFOptimizeOptions kBestQuality = OptimizeOptionBit(ooCrop) | OptimizeOptionBit(ooMerge) |
                                                OptimizeOptionBit(ooCleanup) | OptimizeOptionBit(ooReduceColors);
   if (gifQuality == gqBestQuality) {
     gif.Optimize(kBestQuality, rmNone, dmNearest, 8);
+  } else if (gifQuality == gqSharedPalette) {
+    gif.Optimize(OptimizeOptionBit(ooCleanup), rmNone, dmNearest, 8);
   } else {
     gif.Optimize(ooAll, rmNone, dmNearest, 8);
     gif.OptimizeColorMap();

@@ -9,6 +9,7 @@
 #include "common/bitmap.h"
 #include "convert/frame_reducer.h"
 #include "settings/conversion_settings.h"
+#include "gif/gif_clip_encoder.h"
 #include "gif/gif_image.h"
 
 namespace cw {
@@ -30,9 +31,14 @@ int AddAnimationFrame(TGIFImage& gif, const TBitmap& picture, ConversionSettings
 TFrameRecipe NextFrameRecipe(TGIFImage& gif, const ConversionSettings& settings);
 int AppendAnimationFrame(TGIFImage& gif, std::unique_ptr<TGIFSubImage> frame, ConversionSettings& settings);
 
+// The shared-palette quality: the picture waits in the clip encoder, with the
+// same delay (and FrameDelay rewrite) as AddAnimationFrame gives a frame.
+void AddClipPicture(TClipGifEncoder& encoder, const TBitmap& picture, ConversionSettings& settings);
+
 // Shrinks the image as its quality asks: best quality crops, merges, cleans up and
-// reduces colours; the other qualities also optimise the colour maps, then merge
-// them into one global table.
+// reduces colours; the shared-palette quality, already cropped and merged by its
+// encoder, is only cleaned up; the other qualities also optimise the colour maps,
+// then merge them into one global table.
 void OptimizeAnimation(TGIFImage& gif, int gifQuality);
 
 }  // namespace cw

@@ -33,6 +33,9 @@ TForm_Format::TForm_Format(TSetupIni& setup, QWidget* parent) : TOptionDialog(pa
   setupUi(this);
   setObjectName(QStringLiteral("Form_Format"));
   setFixedSize(size());
+  // Qualities of our own follow the designed list, as the core's table holds them.
+  for (int quality = ComboBox2->count(); quality < kGifQualityCount; ++quality)
+    ComboBox2->addItem(QString::fromLatin1(kGifQualities[static_cast<size_t>(quality)].ListText));
 
   connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TForm_Format::ComboBox1Change);
   connect(jpeg_quality, &QScrollBar::valueChanged, this, &TForm_Format::jpeg_qualityChange);

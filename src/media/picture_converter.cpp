@@ -1,5 +1,7 @@
 #include "media/picture_converter.h"
 
+#include <cstring>
+
 extern "C" {
 #include <libavutil/pixdesc.h>
 }
@@ -81,14 +83,26 @@ bool TPictureConverter::Convert(const AVFrame& picture, TBitmap& bitmap, int bit
   bitmap.Transparent = false;
   bitmap.Mask.clear();
 
-  // Rows are stored bottom-up: start at the top row and walk back through memory.
-  uint8_t* destination[4] = {bitmap.ScanLine(0), nullptr, nullptr, nullptr};
-  const int strides[4] = {-bitmap.RowBytes(), 0, 0, 0};
+  // swscale's vector converters write whole blocks of 8 pixels and, when a row's
+  // stride has no room for the last block, leave up to 7 pixels at the end of each
+  // row unconverted (black). So convert into rows with room to spare, then copy
+  // them into the bitmap's bottom-up rows.
+  const int rowBytes = bitmap.RowBytes();
+  const int scratchStride = ((picture.width + 16) * (bitsPerPixel / 8) + 63) / 64 * 64;
+  FScratch.resize(static_cast<size_t>(scratchStride) * picture.height);
+  uint8_t* destination[4] = {FScratch.data(), nullptr, nullptr, nullptr};
+  const int strides[4] = {scratchStride, 0, 0, 0};
   const int rows = sws_scale(FScaler.get(), picture.data, picture.linesize, 0, picture.height,
                              destination, strides);
   if (rows != picture.height) {
     error = "picture conversion failed";
     return false;
+  }
+  const size_t used = static_cast<size_t>(picture.width) * (bitsPerPixel / 8);
+  for (int y = 0; y < picture.height; ++y) {
+    uint8_t* row = bitmap.ScanLine(y);
+    std::memcpy(row, FScratch.data() + static_cast<size_t>(y) * scratchStride, used);
+    std::memset(row + used, 0, static_cast<size_t>(rowBytes) - used);  // padding stays zero
   }
   return true;
 }

@@ -3,7 +3,9 @@
 // The scaler is kept between calls and rebuilt only when the input changes.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/bitmap.h"
 #include "media/ff_handles.h"
@@ -23,6 +25,7 @@ class TPictureConverter {
   };
   ff::TScaleContext FScaler;
   TKey FKey;
+  std::vector<uint8_t> FScratch;  // converted rows, top row first, with room for whole 8-pixel blocks
 };
 
 // The colour matrix a picture is converted with: the one it declares, else

@@ -28,9 +28,10 @@ constexpr int kOutputFormatCount = 9;
 
 // The GIF quality, in the order of its list.
 enum TGifQuality {
-  gqBestQuality, gqWindows256, gqNetscape216, gqGrayScale, gqWindows20, gqWindowsGray4, gqMonochrome
+  gqBestQuality, gqWindows256, gqNetscape216, gqGrayScale, gqWindows20, gqWindowsGray4, gqMonochrome,
+  gqSharedPalette  // one palette for the clip, unchanged pixels transparent (gif/gif_clip_encoder.h)
 };
-constexpr int kGifQualityCount = 7;
+constexpr int kGifQualityCount = 8;
 
 enum TBmpColors { bcBlackWhite, bcBlackWhiteDithered, bc16Colors, bc256Colors, bc24Bit };
 enum TTgaColors { tgMonochrome, tg256Colors, tg24Bit };
@@ -59,7 +60,7 @@ struct ConversionSettings {
   TIcoColors IcoColors = ic256Colors;
   bool IcoTransparent = false;
   TColor IcoTransparentColor = MakeColor(255, 255, 255);
-  int GifQuality = gqBestQuality;  // list index 0..6
+  int GifQuality = gqBestQuality;  // list index 0..7
   bool GifDither = true;
   std::string FrameDelay = "0.1";  // seconds
   std::string OutputFolder;

@@ -27,6 +27,8 @@ const std::array<TGifQualityEntry, kGifQualityCount> kGifQualities = {{
     {"Windows 20 Colors", false, rmWindows20, rmWindows20, false},
     {"Windows 4 GrayScale ", false, rmWindowsGray, rmWindowsGray, false},
     {"Monochrome B/W", false, rmMonochrome, rmMonochrome, false},
+    // Frames are made by the clip encoder from all pictures at once, not by Add.
+    {"High Quality, Small File", false, rmNone, rmNone, false},
 }};
 
 TDitherMode GifDitherMode(int gifQuality, bool gifDither) {

@@ -64,7 +64,7 @@ TEST_F(Cli, UsageErrorsExitWith2) {
       {"convert", Clip, "--bogus"},
       {"convert", Clip, "--size", "64"},
       {"convert", Clip, "--effect", "Sepia"},
-      {"convert", Clip, "--gif-quality", "7"},
+      {"convert", Clip, "--gif-quality", "8"},
       {"convert", Clip, "--ips", "0"},
       {"convert", Clip, "--ips", "-5"},
       {"convert", "--", Clip, "--ips"},  // after "--" an option is a second video

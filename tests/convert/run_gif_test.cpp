@@ -8,6 +8,7 @@
 #include "convert/result_names.h"
 #include "gif/gif_palettes.h"
 #include "run_fixture.h"
+#include "support/gif_playback.h"
 
 namespace cw::test {
 namespace {
@@ -98,6 +99,7 @@ std::vector<TQualityCase> QualityCases() {
       {"Windows20", gqWindows20, PaletteSet(DefaultSystemPalette()), 4},
       {"WindowsGray4", gqWindowsGray4, PaletteSet(WindowsGrayPalette()), 2},
       {"Monochrome", gqMonochrome, PaletteSet(MonochromePalette()), 2},
+      {"SharedPalette", gqSharedPalette, {}, 32},
   };
 }
 
@@ -130,13 +132,34 @@ TEST_P(RunGif, FramesDelaysLoopAndPaletteOfEachQuality) {
     EXPECT_TRUE(Within(read.ColoursUsed, c.Allowed));
   }
   EXPECT_GE(read.ColoursUsed.size(), c.MinColours);
-  EXPECT_TRUE(Host.WaitPanelShown == (c.Quality == gqBestQuality));
+  EXPECT_TRUE(Host.WaitPanelShown == (c.Quality == gqBestQuality || c.Quality == gqSharedPalette));
   EXPECT_EQ(Host.FinishQuestions, 1);
   EXPECT_EQ(FilesIn(Results()).size(), 1u);  // no temporary file left beside it
 }
 
 INSTANTIATE_TEST_SUITE_P(Qualities, RunGif, ::testing::ValuesIn(QualityCases()),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// A still clip (lossless, so every decoded picture is the same) through the
+// shared-palette quality: the pictures after the first add (next to) nothing.
+TEST_F(RunFixture, SharedPaletteStillClipWritesOneFrame) {
+  const std::string clip = MakeClip(
+      "-f lavfi -i testsrc2=s=96x64:r=25 -vf trim=end_frame=1,tpad=stop=60:stop_mode=clone -t 2 "
+      "-c:v libx264 -preset ultrafast -qp 0 -pix_fmt yuv420p -an",
+      "mp4");
+  Load(clip);
+  Settings.OutputFormat = ofAnimatedGif;
+  Settings.GifQuality = gqSharedPalette;
+  Settings.ImagesPerSecond = "4";
+  ASSERT_EQ(Run().Outcome, roFinished);
+  const TPlayedGif gif = PlayGif((Results() / (ResultBaseName(clip) + ".gif")).string());
+  ASSERT_TRUE(gif.Ok) << gif.Error;
+  ASSERT_FALSE(gif.Frames.empty());
+  long written = 0;
+  for (size_t i = 1; i < gif.Frames.size(); ++i)
+    written += long(gif.Frames[i].Width) * gif.Frames[i].Height - gif.Frames[i].TransparentPixels;
+  EXPECT_LE(written, 96 * 64 * 7 / 100) << gif.Frames.size() << " frames";
+}
 
 TEST_F(RunFixture, GifScreenHasTheOutputSize) {
   const std::string clip = TestPatternClip("25", 1, "mp4");

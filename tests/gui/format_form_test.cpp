@@ -60,6 +60,8 @@ TEST_F(FormatForm, DesignedDialog) {
   EXPECT_EQ(dialog.ComboBox1->itemText(7), "Portable Network Graphics (*.png)");
   EXPECT_EQ(dialog.ComboBox2->itemText(3), "GrayScale ");
   EXPECT_EQ(dialog.ComboBox2->itemText(5), "Windows 4 GrayScale ");
+  ASSERT_EQ(dialog.ComboBox2->count(), kGifQualityCount);
+  EXPECT_EQ(dialog.ComboBox2->itemText(gqSharedPalette), "High Quality, Small File");
   EXPECT_EQ(dialog.TIF_COMBOBOX1->itemText(3), "ZIP");
   EXPECT_EQ(dialog.ico_tc->text(), "TranspColor ");
   EXPECT_EQ(dialog.jpeg_quality->value(), 90);

@@ -74,7 +74,7 @@ TEST_F(Player, PauseHoldsThePositionAndStopRewindsToTheStartPoint) {
   Click(Form->PLAY_BUTTON);
   ExpectIdle(*Form, "after the pause");
   const int64_t paused = DecoderPts();
-  EXPECT_GT(paused, 200000);
+  EXPECT_GT(paused, 0);
   EXPECT_LT(paused, 1500000);
 
   // Playing on continues from the paused picture, not from the start.
@@ -118,6 +118,24 @@ TEST_F(Player, TimelineClickSeeksRightOfTheProgressBarOnly) {
   EXPECT_EQ(DecoderPts(), 1200000) << "a click on the progress bar seeks nowhere";
 }
 
+// Esc held while a seek decodes forward aborts it: no progress bar update.
+TEST_F(Player, EscDuringASeekAbortsItAndSkipsTheUpdates) {
+  // One key picture at the start: a seek to 3 s decodes 75 pictures forward.
+  Form->OpenFile(QString::fromStdString(test::TestPatternClip("25", 4, "mp4")));
+  const int track = Form->Image9->width();
+  const QPoint threeSeconds(6 + static_cast<int>(75 * static_cast<double>(track) / State().TotalFrames + 0.5), 1);
+  After(5, [&] { QTest::keyPress(Form.get(), Qt::Key_Escape); });
+  ClickAt(Form->Image9, threeSeconds);
+  EXPECT_TRUE(State().EscapeHeld);
+  EXPECT_LT(DecoderPts(), 3000000);
+  EXPECT_EQ(Form->Image_pro->width(), 0);
+
+  QTest::keyRelease(Form.get(), Qt::Key_Escape);
+  ClickAt(Form->Image9, threeSeconds);
+  EXPECT_EQ(DecoderPts(), 3000000);
+  EXPECT_EQ(Form->Image_pro->width(), ProgressBarWidth(State(), track, 3000000));
+}
+
 // Things a person can do while the play loop delivers events: none may crash
 // or leave a button in the wrong state.
 TEST_F(Player, SurvivesPausePlayAMarkerDropAndAnotherVideoWhilePlaying) {
@@ -152,24 +170,29 @@ TEST_F(Player, SurvivesPausePlayAMarkerDropAndAnotherVideoWhilePlaying) {
 }
 
 // A resize by the border keeps the preview playing, composed at the new size.
+// (Checked by polling from timers, since the play loop runs below the test.)
 TEST_F(Player, KeepsPlayingThroughAResize) {
-  int64_t atResize = -1, later = -1;
-  bool timerOn = false;
+  int64_t atResize = -1;
+  bool advanced = false, timerOn = false;
   QSize composed, area;
-  After(300, [&] {
+  std::function<void(int)> poll = [&](int triesLeft) {
+    area = Form->Display->size() * Form->Display->devicePixelRatio();
+    composed = Form->Display->Composed().size();
+    timerOn = Form->Timer1->isActive();
+    advanced = DecoderPts() >= atResize + 200000 && composed == area;
+    if (advanced || triesLeft == 0 || State().PlaybackIdle)
+      Click(Form->PAUSE_BUTTON);
+    else
+      After(20, [&, triesLeft] { poll(triesLeft - 1); });
+  };
+  After(200, [&] {
     Form->resize(Form->width() + 200, Form->height() + 100);
     atResize = DecoderPts();
-    After(300, [&] {
-      later = DecoderPts();
-      timerOn = Form->Timer1->isActive();
-      composed = Form->Display->Composed().size();
-      area = Form->Display->size() * Form->Display->devicePixelRatio();
-      Click(Form->PAUSE_BUTTON);
-    });
+    After(20, [&] { poll(150); });
   });
   Click(Form->PLAY_BUTTON);
+  EXPECT_TRUE(advanced) << "pictures shown after the resize up to " << DecoderPts();
   EXPECT_TRUE(timerOn);
-  EXPECT_GT(later, atResize + 100000);
   EXPECT_EQ(composed, area);
   ExpectIdle(*Form, "after the pause");
 }

@@ -126,6 +126,27 @@ TEST(Decoder, CopyToBitmapGivesTheQuadrantsTopRowFirst) {
   }
 }
 
+// Widths that are not a multiple of 8 (854 is common): every column is converted,
+// up to the last, at both depths.
+TEST(Decoder, CopyToBitmapConvertsEveryColumnOfOddWidths) {
+  for (const char* size : {"854x8", "66x6", "13x4"}) {
+    const std::string clip = test::MakeClip(std::string("-f lavfi -i color=white:s=") + size +
+                                                ":r=25 -t 0.12 -pix_fmt yuv420p -c:v libx264 -preset ultrafast -qp 0",
+                                            "mkv");
+    for (const int depth : {24, 32}) {
+      SCOPED_TRACE(std::string(size) + " at " + std::to_string(depth) + " bits");
+      TFFDecoder decoder;
+      Open(decoder, clip);
+      decoder.SetBitmapBitsPixel(depth);
+      ASSERT_TRUE(decoder.Decode(-1));
+      TBitmap bitmap;
+      ASSERT_TRUE(decoder.CopyToBitmap(bitmap));
+      for (int y = 0; y < bitmap.Height(); ++y)
+        for (int x = bitmap.Width() - 8; x < bitmap.Width(); ++x) ExpectColour(bitmap, x, y, 255, 255, 255, "white");
+    }
+  }
+}
+
 // A mid green where BT.601 and BT.709 decode some 20 levels apart.
 TEST(Decoder, CopyToBitmapUsesTheStreamsColourMatrixAndRange) {
   const struct {

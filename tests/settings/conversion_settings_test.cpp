@@ -150,7 +150,7 @@ TEST(SettingsTables, HoldTheExactTexts) {
   }
   const char* qualityTexts[] = {"Best Quality (slowest)", "Windows 256 Colors", "Netscape 216 Colors",
                                 "GrayScale ", "Windows 20 Colors", "Windows 4 GrayScale ",
-                                "Monochrome B/W"};
+                                "Monochrome B/W", "High Quality, Small File"};
   for (int i = 0; i < kGifQualityCount; ++i) EXPECT_STREQ(kGifQualities[i].ListText, qualityTexts[i]);
   EXPECT_STREQ(kInterpolationTexts[0], "Smooth");
   EXPECT_STREQ(kInterpolationTexts[2], "Sawtooth");

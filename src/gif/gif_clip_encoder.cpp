@@ -1,0 +1,198 @@
+#include "gif/gif_clip_encoder.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "gif/gif_clip_match.h"
+#include "gif/gif_clip_palette.h"
+#include "gif/gif_extensions.h"
+#include "gif/gif_lzw_choice.h"
+
+namespace cw {
+
+namespace {
+
+// How far (squared perceptual units, luma levels squared) a pixel may drift from
+// the best palette colour. Measured on photo, gradient, screen and grain clips:
+// -- a pixel may take any colour within (1 + kRelativeSlack) times the nearest
+//    colour's distance plus kAbsoluteSlack when that lets the LZW string grow;
+// -- what is shown may stay (transparent) within (1 + kRelativeSlack) times that
+//    distance; where the picture itself did not move since the picture before
+//    (less than kStill apart: decoder flicker), within kStillSlack more. Slowly
+//    moving gradients need the first rule tight, flickering screens the second.
+// Exact pictures (at most 255 colours) use none of this.
+constexpr float kRelativeSlack = 2.0f;
+constexpr float kAbsoluteSlack = 2.0f;
+constexpr float kStill = 0.3f;
+constexpr float kStillSlack = 4.0f;
+
+float Distance(const uint8_t* a, const uint8_t* b) {
+  return PerceptualDistance(PerceptualPoint(a[0], a[1], a[2]), PerceptualPoint(b[0], b[1], b[2]));
+}
+
+}  // namespace
+
+TClipGifEncoder::TClipGifEncoder(TGIFImage& gif, size_t memoryBudget) : FGif(gif), FMemoryBudget(memoryBudget) {}
+
+void TClipGifEncoder::Add(const TBitmap& picture, int delay) {
+  if (picture.BitsPerPixel() != 24 && picture.BitsPerPixel() != 32)
+    throw GIFException(gif_msg::kUnsupportedObject);
+  if (FPicturesAdded == 0) {
+    FWidth = picture.Width();
+    FHeight = picture.Height();
+  } else if (picture.Width() != FWidth || picture.Height() != FHeight) {
+    throw GIFException(gif_msg::kInvalidPixelCoordinates);
+  }
+  const size_t bytes = static_cast<size_t>(FWidth) * FHeight * 3;
+  if (!FWaiting.empty() && (FWaiting.size() + 1) * bytes > FMemoryBudget) CloseStretch();
+
+  TPicture waiting{std::vector<uint8_t>(bytes), delay};
+  const int step = picture.BitsPerPixel() / 8;
+  uint8_t* out = waiting.Rgb.data();
+  for (int y = 0; y < FHeight; ++y) {
+    const uint8_t* in = picture.ScanLine(y);
+    for (int x = 0; x < FWidth; ++x, in += step, out += 3) {
+      out[0] = in[2];  // bitmaps keep blue, green, red
+      out[1] = in[1];
+      out[2] = in[0];
+    }
+  }
+  FWaiting.push_back(std::move(waiting));
+  ++FPicturesAdded;
+}
+
+void TClipGifEncoder::Finish() {
+  if (!FWaiting.empty()) CloseStretch();
+}
+
+void TClipGifEncoder::CloseStretch() {
+  TClipHistogram histogram;
+  for (const TPicture& picture : FWaiting) histogram.AddPixels(picture.Rgb.data(), picture.Rgb.size() / 3);
+  // One entry stays free for transparency, unless the pictures need all 256 exactly.
+  TStretch stretch;
+  stretch.Palette = histogram.HasExactColors() && histogram.ExactColors().size() == 256
+                        ? histogram.ExactColors()
+                        : BuildClipPalette(histogram, 255);
+  stretch.TransparentIndex = stretch.Palette.size() < 256 ? static_cast<int>(stretch.Palette.size()) : -1;
+  for (TColor c : stretch.Palette) {
+    stretch.Points.push_back(PerceptualPoint(ColorRed(c), ColorGreen(c), ColorBlue(c)));
+    stretch.Bytes.insert(stretch.Bytes.end(), {ColorRed(c), ColorGreen(c), ColorBlue(c)});
+  }
+  // Pictures that fit their palette exactly stay exact.
+  if (!histogram.HasExactColors()) {
+    stretch.Lossy = true;
+  }
+  TNearestColorCache nearest(stretch.Palette);
+  const bool firstStretch = FPicturesWritten == 0;
+  for (const TPicture& picture : FWaiting) {
+    WriteFrame(picture, stretch, nearest, firstStretch);
+    ++FPicturesWritten;
+    FGif.Progress(psRunning, FPicturesWritten * 100 / std::max(FPicturesAdded, 1), false, "Writing frames...");
+  }
+  FWaiting.clear();
+}
+
+void TClipGifEncoder::WriteFrame(const TPicture& picture, const TStretch& stretch, TNearestColorCache& nearest,
+                                 bool firstStretch) {
+  const size_t pixels = static_cast<size_t>(FWidth) * FHeight;
+  const std::vector<TColor>& palette = stretch.Palette;
+  const uint8_t* rgb = picture.Rgb.data();
+  const bool firstFrame = FShown.empty();
+  if (firstFrame) FShown.resize(pixels * 3), FPrevious = picture.Rgb;
+  // The first frame covers the screen and needs no transparency.
+  const int transparentIndex = firstFrame ? -1 : stretch.TransparentIndex;
+  const bool lossy = stretch.Lossy;
+
+  // What each pixel would best become, and whether what is shown may stay.
+  std::vector<uint8_t> best(pixels), mayStay(pixels, 0);
+  int left = FWidth, right = -1, top = FHeight, bottom = -1;
+  for (int y = 0; y < FHeight; ++y) {
+    for (int x = 0; x < FWidth; ++x) {
+      const size_t i = static_cast<size_t>(y) * FWidth + x;
+      const uint8_t* source = rgb + 3 * i;
+      best[i] = static_cast<uint8_t>(nearest.Nearest(source[0], source[1], source[2]));
+      if (!firstFrame) {
+        const uint8_t* shown = &FShown[3 * i];
+        const uint8_t* fresh = &stretch.Bytes[3 * best[i]];
+        if (std::memcmp(shown, fresh, 3) == 0 ||
+            (lossy && transparentIndex >= 0 &&
+             Distance(source, shown) <= Distance(source, fresh) * (1 + kRelativeSlack) +
+                                            (Distance(source, &FPrevious[3 * i]) <= kStill ? kStillSlack : 0.0f))) {
+          mayStay[i] = 1;
+          continue;
+        }
+      }
+      left = std::min(left, x), right = std::max(right, x);
+      top = std::min(top, y), bottom = std::max(bottom, y);
+    }
+  }
+  if (right < 0) {  // nothing to show: the previous frame stays on screen longer
+    FPrevious = picture.Rgb;
+    TGIFSubImage* previous = FGif.Images()[FGif.Images().Count() - 1];
+    if (TGIFGraphicControlExtension* control = previous->GraphicControlExtension())
+      control->SetDelay(std::min(control->Delay() + picture.Delay, 0xFFFF));
+    return;
+  }
+
+  // Inside the changed rectangle, let the coder pick among the good enough colours.
+  const int width = right - left + 1, height = bottom - top + 1;
+  TPixelChoices choices;
+  choices.Resize(static_cast<size_t>(width) * height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const size_t i = static_cast<size_t>(top + y) * FWidth + left + x;
+      const size_t c = static_cast<size_t>(y) * width + x;
+      const uint8_t* source = rgb + 3 * i;
+      choices.Source[c] = PerceptualPoint(source[0], source[1], source[2]);
+      choices.Nearest[c] = best[i];
+      const float nearest = PerceptualDistance(choices.Source[c], stretch.Points[best[i]]);
+      choices.Limit[c] = lossy ? nearest * (1 + kRelativeSlack) + kAbsoluteSlack : nearest;
+      choices.MayStay[c] = transparentIndex >= 0 && mayStay[i];
+    }
+  }
+  std::vector<uint8_t> cropped = ChooseIndices(choices, stretch.Points, transparentIndex);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const uint8_t index = cropped[static_cast<size_t>(y) * width + x];
+      if (index != transparentIndex)
+        std::memcpy(&FShown[3 * (static_cast<size_t>(top + y) * FWidth + left + x)], &stretch.Bytes[3 * index], 3);
+    }
+  }
+  AddFrame(left, top, width, height, cropped, palette, transparentIndex, firstStretch, picture.Delay);
+  FPrevious = picture.Rgb;
+}
+
+void TClipGifEncoder::AddFrame(int left, int top, int width, int height, const std::vector<uint8_t>& indices,
+                               const std::vector<TColor>& palette, int transparentIndex, bool globalTable,
+                               int delay) {
+  if (FGif.Empty() && FGif.Width() == 0) {
+    FGif.SetWidth(FWidth);
+    FGif.SetHeight(FHeight);
+  }
+  auto frame = std::make_unique<TGIFSubImage>(&FGif);
+  frame->SetBoundsRect(TGIFRect{left, top, left + width - 1, top + height - 1});
+  std::memcpy(frame->Data(), indices.data(), indices.size());
+  TGIFColorMap& colours = globalTable ? static_cast<TGIFColorMap&>(FGif.GlobalColorMap()) : frame->ColorMap();
+  if (colours.Count() == 0) {
+    for (TColor c : palette) colours.Add(c);
+    if (palette.size() < 256) colours.Add(0);  // the transparent entry
+  }
+  const bool first = FGif.Empty();
+  TGIFSubImage* added = FGif.Images()[FGif.Add(std::move(frame))];
+  if (first) {
+    auto loop = std::make_unique<TGIFAppExtNSLoop>(added);
+    loop->SetLoops(0);
+    added->Extensions().Add(std::move(loop));
+  }
+  auto control = std::make_unique<TGIFGraphicControlExtension>(added);
+  control->SetDelay(std::clamp(delay, 0, 0xFFFF));
+  control->SetDisposal(dmNoDisposal);
+  if (transparentIndex >= 0) {
+    control->SetTransparent(true);
+    control->SetTransparentColorIndex(transparentIndex);
+  }
+  added->Extensions().Add(std::move(control));
+}
+
+}  // namespace cw

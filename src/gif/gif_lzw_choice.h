@@ -1,0 +1,34 @@
+// Indices chosen with the LZW coder in mind. Where several palette entries are
+// close enough to a pixel (or it may stay transparent), the one that lets the
+// string matched so far grow is taken, so the coder writes fewer, longer codes.
+// The choice follows the coder's own greedy matching and table resets, so the
+// strings it plans are the strings the writer finds.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "gif/gif_clip_palette.h"
+
+namespace cw {
+
+// What each pixel of a frame (in writing order) may become.
+struct TPixelChoices {
+  std::vector<TPerceptualPoint> Source;  // the wanted colour
+  std::vector<uint8_t> Nearest;          // the best palette entry
+  std::vector<float> Limit;              // any entry at most this far from Source will do
+  std::vector<uint8_t> MayStay;          // the transparent index will do (what is shown is close enough)
+  void Resize(size_t count) {
+    Source.resize(count);
+    Nearest.resize(count);
+    Limit.resize(count);
+    MayStay.resize(count);
+  }
+};
+
+// Picks the index of every pixel. `palette` holds the perceptual points of the
+// table's entries; `transparentIndex` is -1 when the frame has none.
+std::vector<uint8_t> ChooseIndices(const TPixelChoices& pixels, const std::vector<TPerceptualPoint>& palette,
+                                   int transparentIndex);
+
+}  // namespace cw
