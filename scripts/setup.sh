@@ -11,6 +11,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libgif-dev
   python3 python3-pil xvfb xauth xdotool gifsicle imagemagick locales-all
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -39,8 +39,6 @@ constexpr const char* kConvertUsage =
     "  -q, --quiet               no progress display\n"
     "  --                        ends the options (for a VIDEO whose name starts with \"-\")\n";
 
-constexpr int kExitCancelled = 130;
-
 // Options that only make sense once the video has been loaded (the load resets
 // the size and the effect).
 struct TConvertOptions {
@@ -153,6 +151,10 @@ void ApplyWorkRange(const TConvertOptions& options, PlayerState& state, Conversi
 int ExitCode(const TRunReport& report) {
   switch (report.Outcome) {
     case roFinished:
+      if (report.OutputFrameCount == 0) {
+        PrintMessage(kNothingToConvert);
+        return kExitFailure;
+      }
       if (report.Written == 0 && report.Declined > 0) {
         PrintMessage("Nothing written: an existing file was not overwritten (see --overwrite).");
         return kExitFailure;
@@ -164,13 +166,15 @@ int ExitCode(const TRunReport& report) {
       if (report.Failed > 0)
         PrintMessage(std::to_string(report.Failed) + " picture(s) could not be made; last error: " + report.LastError);
       return 0;
-    case roCancelled: return kExitCancelled;
+    case roCancelled: return InterruptedExitCode();
     case roDeclined:
       PrintMessage("Stopped: an existing file was not overwritten (see --overwrite).");
       return kExitFailure;
+    case roFailed:
+      if (!report.Told) PrintMessage(report.LastError);
+      break;
     case roNotStarted:
-    case roRefused:
-    case roFailed: break;
+    case roRefused: break;
   }
   return kExitFailure;
 }

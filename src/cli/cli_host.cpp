@@ -13,10 +13,14 @@ namespace cw::cli {
 
 namespace {
 
-std::atomic<bool> gInterrupted{false};
-static_assert(std::atomic<bool>::is_always_lock_free);
+// The signal that asked to stop (SIGINT or SIGTERM), 0 while none has.
+std::atomic<int> gInterruptSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
-void OnInterrupt(int) { gInterrupted.store(true); }
+void OnInterrupt(int signal) {
+  int none = 0;
+  gInterruptSignal.compare_exchange_strong(none, signal);
+}
 
 std::string Lines(std::string text) {
   for (char& c : text)
@@ -40,9 +44,15 @@ void InstallInterruptHandler() {
   // No SA_RESTART: a question waiting for input returns and counts as Cancel.
   action.sa_flags = 0;
   sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
 }
 
-bool Interrupted() { return gInterrupted.load(); }
+bool Interrupted() { return gInterruptSignal.load() != 0; }
+
+int InterruptedExitCode() {
+  const int signal = gInterruptSignal.load();
+  return 128 + (signal != 0 ? signal : SIGINT);
+}
 
 bool InteractiveTerminal() { return isatty(STDERR_FILENO) && isatty(STDIN_FILENO); }
 
@@ -85,6 +95,8 @@ void TCliRunHost::Pump() {
   if (Interrupted()) TConversionRun::Cancel(FFlags);
   DrawBar(false);
 }
+
+bool TCliRunHost::FinalWriteInterrupted() { return Interrupted(); }
 
 bool TCliRunHost::AskYesNo(const std::string&, const std::string&) { return false; }
 

@@ -16,9 +16,11 @@ namespace cw::cli {
 // the run stopped.
 enum TOverwritePolicy { opAsk, opAll, opSkip, opCancel };
 
-// Ctrl-C sets a flag that the hosts' Pump turns into a cancel.
+// Ctrl-C (SIGINT) and SIGTERM set a flag that the hosts' Pump turns into a cancel.
 void InstallInterruptHandler();
 bool Interrupted();
+// 128 + the signal that interrupted: 130 for Ctrl-C, 143 for SIGTERM.
+int InterruptedExitCode();
 
 // True when stderr and stdin are terminals (progress bar, questions).
 bool InteractiveTerminal();
@@ -37,6 +39,8 @@ class TCliRunHost : public TRunHost {
   TCliRunHost(TRunFlags& flags, TOverwritePolicy policy, bool quiet);
 
   void Pump() override;
+  // Unlike the window, a terminal can stop the GIF's final optimise-and-write.
+  bool FinalWriteInterrupted() override;
   void ShowMessage(const std::string& text) override { ClearBar(); PrintMessage(text); }
   void ShowTips(const std::string& text) override { ClearBar(); PrintMessage(text); }
   // The finish question ("open output folder?") is answered No: the program

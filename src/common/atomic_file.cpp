@@ -1,11 +1,18 @@
 #include "common/atomic_file.h"
 
-#include <chrono>
+#include <cctype>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
 #include <random>
 #include <system_error>
+
+#if defined(__unix__) || defined(__APPLE__)
+#include <signal.h>
+#include <unistd.h>
+#endif
 
 namespace cw {
 
@@ -13,21 +20,80 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A random name beside the target, so two writers never share a temporary file.
-std::string TemporarySibling(const std::string& path) {
-  static thread_local std::mt19937_64 random(
-      static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-      reinterpret_cast<uintptr_t>(&random));
-  const fs::path target(path);
-  char suffix[32];
-  std::snprintf(suffix, sizeof suffix, ".%016llx.tmp", static_cast<unsigned long long>(random()));
-  return (target.parent_path() / (target.filename().string() + suffix)).string();
+constexpr const char* kTag = ".cw";
+
+// Whether a process of that id runs (one of another user counts too). Without a
+// way to ask, every process counts as running and nothing is removed.
+bool ProcessRuns(long long id) {
+#if defined(__unix__) || defined(__APPLE__)
+  if (id <= 0 || id != static_cast<pid_t>(id)) return false;
+  return kill(static_cast<pid_t>(id), 0) == 0 || errno == EPERM;
+#else
+  (void)id;
+  return true;
+#endif
+}
+
+long long CurrentProcessId() {
+#if defined(__unix__) || defined(__APPLE__)
+  return static_cast<long long>(getpid());
+#else
+  return 0;
+#endif
+}
+
+// The process id in a name of ours, or -1: "." name ".cw" digits "-" 16 hex "." tmp|part.
+long long OwnerOf(const std::string& name) {
+  if (name.size() < 2 || name[0] != '.') return -1;
+  const size_t dot = name.rfind('.');
+  const std::string extension = name.substr(dot + 1);
+  if (extension != "tmp" && extension != "part") return -1;
+  if (dot < 17 || name[dot - 17] != '-') return -1;
+  for (size_t i = dot - 16; i < dot; ++i)
+    if (!std::isxdigit(static_cast<unsigned char>(name[i]))) return -1;
+  const size_t dash = dot - 17;
+  const size_t tag = name.rfind(kTag, dash);
+  if (tag == std::string::npos || tag == 0 || tag + 3 >= dash) return -1;
+  long long id = 0;
+  for (size_t i = tag + 3; i < dash; ++i) {
+    if (name[i] < '0' || name[i] > '9' || id > 1'000'000'000'000LL) return -1;
+    id = id * 10 + (name[i] - '0');
+  }
+  return id;
 }
 
 }  // namespace
 
+std::string TemporaryNameFor(const std::string& path, const std::string& extension) {
+  static std::mutex lock;
+  static std::mt19937_64 random{std::random_device{}()};
+  uint64_t tag;
+  {
+    std::lock_guard guard(lock);
+    tag = random();
+  }
+  const fs::path target(path);
+  char suffix[64];
+  std::snprintf(suffix, sizeof suffix, "%s%lld-%016llx.", kTag, CurrentProcessId(), static_cast<unsigned long long>(tag));
+  std::string name(1, '.');
+  name += target.filename().string();
+  name += suffix;
+  name += extension;
+  return (target.parent_path() / name).string();
+}
+
+void RemoveStaleTemporaries(const std::string& folder) {
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const long long owner = OwnerOf(it->path().filename().string());
+    if (owner < 0 || ProcessRuns(owner)) continue;
+    std::error_code ignored;
+    if (it->is_regular_file(ignored)) fs::remove(it->path(), ignored);
+  }
+}
+
 void WriteViaTemporaryFile(const std::string& path, const std::function<void(const std::string& tempPath)>& write) {
-  const std::string temp = TemporarySibling(path);
+  const std::string temp = TemporaryNameFor(path, "tmp");
   try {
     write(temp);
     fs::rename(temp, path);

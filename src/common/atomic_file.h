@@ -13,4 +13,12 @@ namespace cw {
 // travels on; an older `path` stays untouched.
 void WriteViaTemporaryFile(const std::string& path, const std::function<void(const std::string& tempPath)>& write);
 
+// A fresh temporary name beside `path`, hidden and recognisably ours:
+// ".<file name>.cw<process id>-<16 hex digits>.<extension>" ("tmp" or "part").
+std::string TemporaryNameFor(const std::string& path, const std::string& extension);
+
+// Removes the temporary files named by TemporaryNameFor in `folder` whose process
+// no longer runs (left by a killed program); anything else stays. Errors are ignored.
+void RemoveStaleTemporaries(const std::string& folder);
+
 }  // namespace cw

@@ -7,6 +7,7 @@
 #include <memory>
 #include <system_error>
 
+#include "common/atomic_file.h"
 #include "common/rounding.h"
 #include "picture/effects.h"
 #include "convert/encoder_route.h"
@@ -112,6 +113,9 @@ bool TConversionRun::Prepare() {
       return false;
     }
   }
+
+  // Temporary files a killed run left behind go before this run adds its own.
+  RemoveStaleTemporaries(results.string());
 
   RecountOutputFrames(FState, FSettings);
   FReport.OutputFrameCount = FState.OutputFrameCount;
@@ -220,7 +224,11 @@ bool TConversionRun::ProcessPicture(TGIFImage* gif, const std::string& fileName)
 
     const int width = FSettings.OutputWidthValue();
     const int height = FSettings.OutputHeightValue();
-    if (width != FState.VideoWidth || height != FState.VideoHeight)
+    // A stream whose pictures change size mid-way still gives every picture at the
+    // output size, so the picture's own size counts, not only the video's.
+    const TBitmap& picture = FView.IO.Bitmap();
+    if (width != FState.VideoWidth || height != FState.VideoHeight || picture.Width() != width ||
+        picture.Height() != height)
       ResampleWorkImage(FView, width, height, FSettings.Interpolation);
     ApplyWorkImageEffect(FView, FSettings.Effect);
     FHost.Pump();
@@ -299,7 +307,7 @@ void TConversionRun::Finish(TGIFImage* gif) {
   if (gif) {
     if (FReport.Declined == 0) {
       if (!SaveAnimation(*gif)) {
-        FReport.Outcome = roFailed;
+        FReport.Outcome = FFlags.CancelRequested ? roCancelled : roFailed;
         FReport.Written = 0;
         FFlags.Converting = false;
         return;
@@ -313,30 +321,53 @@ void TConversionRun::Finish(TGIFImage* gif) {
   FFlags.Converting = false;
 }
 
+namespace {
+// Thrown from the GIF's progress event when the host stops the final write.
+struct TFinalWriteStopped {};
+}  // namespace
+
 bool TConversionRun::SaveAnimation(TGIFImage& gif) {
   const std::string fileName = FReport.LastFileName.empty() ? ResultFileName(FSettings, 0, 0) : FReport.LastFileName;
   // The slow qualities show the wait panel and move the bar while optimising.
   const bool bestQuality = FSettings.GifQuality == gqBestQuality || FClipEncoder;
-  const auto attachProgress = [&] {
-    gif.OnProgress = [this](TGIFImage&, TProgressStage stage, int percent, bool, const TGIFRect&,
-                            const std::string&) {
-      if (stage == psStarting) ShowBar(0.0, false);
-      else if (stage == psEnding) ShowBar(1.0, false);
-      else ShowBar(percent / 100.0, false);
+  // Every progress report is also where a host that can stop this phase is asked.
+  const auto attachProgress = [&](bool showBar) {
+    gif.OnProgress = [this, showBar](TGIFImage&, TProgressStage stage, int percent, bool, const TGIFRect&,
+                                     const std::string&) {
+      if (showBar) {
+        if (stage == psStarting) ShowBar(0.0, false);
+        else if (stage == psEnding) ShowBar(1.0, false);
+        else ShowBar(percent / 100.0, false);
+      }
+      if (stage == psRunning && FHost.FinalWriteInterrupted()) throw TFinalWriteStopped();
     };
   };
+  if (FReport.Written == 0) {
+    // The writer refuses an image without frames; say why in the user's terms.
+    FReport.LastError = FReport.Failed > 0 ? "no picture could be made: " + FReport.LastError : kNothingToConvert;
+    FHost.ShowTips(FReport.Failed > 0 ? "The animated GIF could not be written: " + FReport.LastError
+                                      : std::string(kNothingToConvert));
+    return false;
+  }
   try {
     if (bestQuality) {
       FHost.ShowWaitPanel(true);
       FHost.Pump();
-      attachProgress();
+      attachProgress(true);
       if (FClipEncoder) FClipEncoder->Finish();
       OptimizeAnimation(gif, FSettings.GifQuality);
     } else {
+      attachProgress(false);
       OptimizeAnimation(gif, FSettings.GifQuality);
-      attachProgress();
+      attachProgress(true);
     }
+    if (FHost.FinalWriteInterrupted()) throw TFinalWriteStopped();
     gif.SaveToFile(fileName);
+  } catch (const TFinalWriteStopped&) {
+    gif.OnProgress = nullptr;
+    if (bestQuality) FHost.ShowWaitPanel(false);
+    FFlags.CancelRequested = true;
+    return false;
   } catch (...) {
     gif.OnProgress = nullptr;
     if (bestQuality) FHost.ShowWaitPanel(false);
@@ -375,8 +406,12 @@ void TConversionRun::RunEncoderRoute() {
     FReport.Written = 1;
     FHost.ResultWritten(route.ResultPath());
   } else {
-    // The set-up was refused (and said so), or the task wrote nothing.
+    // The set-up was refused (and said so), or the task wrote nothing: the window
+    // asks its finish question as usual, the report keeps the reason.
     FReport.Outcome = roFailed;
+    FReport.Told = route.SetUpFailed();
+    FReport.LastError = "The animated GIF could not be written: " +
+                        (route.TaskError().empty() ? std::string("the encoder wrote no file") : route.TaskError());
   }
 }
 

@@ -27,6 +27,7 @@ namespace cw {
 inline constexpr const char* kNoVideoMessage = "Please input video file.";
 inline constexpr const char* kNoOutputFolderMessage = "Please select output folder!";
 inline constexpr const char* kFolderDisabledMessage = "Error! current path is disabled!";
+inline constexpr const char* kNothingToConvert = "nothing to convert: the range holds no picture at this rate";
 
 enum TRunOutcome {
   roNotStarted,  // silently not started: no input path, or a rate of 0
@@ -44,6 +45,8 @@ struct TRunReport {
   int32_t Declined = 0;          // pictures not written because the user declined
   int32_t Failed = 0;            // pictures abandoned by an error
   std::string LastError;         // the reason of the last failure, for diagnostics
+  bool Told = true;              // a failed run has shown the user why (the window's
+                                 // encoder route keeps a failed task's reason to itself)
   std::string LastFileName;      // the result name built last
 };
 

@@ -109,6 +109,7 @@ void TEncoderRoute::StartEncoderTask() {
   const int task = FEncoder.AddTask(FSettings.InputFile, input);
   if (task < 0) {
     FHost.ShowMessage(kCannotConvert + FEncoder.LastErrMsg());
+    FSetUpFailed = true;
     FFlags.EncoderRunning = false;
     return;
   }
@@ -121,11 +122,13 @@ void TEncoderRoute::StartEncoderTask() {
   if (FEncoder.SetOutput(task, FResultPath, output) < 0) {
     FEncoder.RemoveTask(task);
     FHost.ShowMessage(kCannotConvert + FEncoder.LastErrMsg());
+    FSetUpFailed = true;
     FFlags.EncoderRunning = false;
     return;
   }
   if (!FEncoder.Start(1)) {  // only when the encoder is misused; say so like the other failures
     FHost.ShowMessage(kCannotConvert + FEncoder.LastErrMsg());
+    FSetUpFailed = true;
     FFlags.EncoderRunning = false;
   }
 }
@@ -167,7 +170,11 @@ void TEncoderRoute::SetBar(int64_t current, int64_t total, bool withLabel) {
 void TEncoderRoute::Progress(const TProgressInfo& info) { SetBar(info.CurrentDuration, info.TotalDuration, true); }
 
 void TEncoderRoute::Terminate(const TTerminateInfo& info) {
-  if (info.TaskIndex >= 0) return;  // one task's end; its error is not shown
+  if (info.TaskIndex >= 0) {
+    // One task's end; its error is not shown in the window, but kept for the report.
+    if (info.Exception) FTaskError = info.ExceptionMsg.empty() ? "the encoder failed" : info.ExceptionMsg;
+    return;
+  }
   FFlags.EncoderRunning = false;
   SetBar(1, 1, false);
 }

@@ -56,6 +56,10 @@ class TEncoderRoute {
   void Run();
 
   const std::string& ResultPath() const { return FResultPath; }
+  // The set-up was refused, and the user told why.
+  bool SetUpFailed() const { return FSetUpFailed; }
+  // Why the task failed while encoding, or empty.
+  const std::string& TaskError() const { return FTaskError; }
 
  private:
   void Progress(const TProgressInfo& info);
@@ -68,6 +72,8 @@ class TEncoderRoute {
   TRunFlags& FFlags;
   TEffectFunction FApplyEffect;
   std::string FResultPath;
+  std::string FTaskError;
+  bool FSetUpFailed = false;
 };
 
 }  // namespace cw

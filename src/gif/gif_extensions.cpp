@@ -18,11 +18,14 @@ TGIFImage* TGIFExtension::Image() const { return FSubImage ? FSubImage->Image() 
 
 TGIFGraphicControlExtension::TGIFGraphicControlExtension(TGIFSubImage* subImage)
     : TGIFExtension(subImage) {
-  if (FSubImage && !FSubImage->FGCE) FSubImage->FGCE = this;
+  if (!FSubImage) return;
+  FSubImage->FControlBlocks.push_back(this);
+  if (!FSubImage->FGCE) FSubImage->FGCE = this;
 }
 
 TGIFGraphicControlExtension::~TGIFGraphicControlExtension() {
   if (!FSubImage) return;
+  std::erase(FSubImage->FControlBlocks, this);
   if (FSubImage->FGCE != this) return;
   if (Transparent()) FSubImage->FTransparent = false;
   FSubImage->FGCE = nullptr;

@@ -83,6 +83,9 @@ class TGIFGraphicControlExtension : public TGIFExtension {
   void SetTransparentColor(TColor color);
 
   TGIFGCERec FGCExtension;
+
+ private:
+  friend class TGIFSubImage;  // detaches the blocks it outlives
 };
 
 // Text lines written as data sub-blocks.

@@ -13,8 +13,15 @@ void WriteFileAtomically(const std::string& fileName, const std::function<void(s
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     if (!out) throw std::system_error(errno, std::generic_category(), "Cannot create " + temporary);
     out.exceptions(std::ios::badbit | std::ios::failbit);
-    write(out);
-    out.close();
+    try {
+      errno = 0;
+      write(out);
+      out.close();
+    } catch (const std::ios_base::failure&) {
+      // The stream's own text says nothing; the system's reason is still in errno.
+      const int error = errno != 0 ? errno : EIO;
+      throw std::system_error(error, std::generic_category(), "Cannot write " + fileName);
+    }
   });
 }
 

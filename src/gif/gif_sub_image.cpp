@@ -9,7 +9,10 @@ namespace cw {
 
 TGIFSubImage::TGIFSubImage(TGIFImage* image) : TGIFItem(image) {}
 
-TGIFSubImage::~TGIFSubImage() { FExtensions.Clear(); }
+TGIFSubImage::~TGIFSubImage() {
+  FExtensions.Clear();
+  for (TGIFGraphicControlExtension* block : FControlBlocks) block->FSubImage = nullptr;
+}
 
 void TGIFSubImage::Place(int left, int top, int width, int height) {
   // The file stores each value, and each far edge, in 16 bits.

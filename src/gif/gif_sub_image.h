@@ -158,6 +158,9 @@ class TGIFSubImage : public TGIFItem {
   mutable std::optional<TCodedData> FCoded;
   bool FTransparent = false;
   TGIFGraphicControlExtension* FGCE = nullptr;  // not owned
+  // Every graphic control block created for the frame, appended or not; those
+  // still alive when the frame goes are told, so none keeps pointing at it.
+  std::vector<TGIFGraphicControlExtension*> FControlBlocks;
   std::optional<TBitmap> FBitmap;
   std::optional<std::vector<uint8_t>> FMask;
   bool FNeedMask = true;

@@ -5,6 +5,7 @@ extern "C" {
 #include <libavfilter/buffersrc.h>
 #include <libavutil/opt.h>
 #include <libavutil/pixdesc.h>
+#include <libswscale/swscale.h>
 }
 
 namespace cw {
@@ -59,6 +60,17 @@ std::string TGifGraph::ChainText(const TGifGraphSettings& settings) {
 
 bool TGifGraph::Build(const TGifGraphSettings& settings, std::string& error) {
   avfilter_graph_free(&FGraph);
+  // The scale filter of this FFmpeg loses its scaler when the scaler refuses the
+  // sizes; asking the scaler first keeps that failure out of the graph.
+  if (SwsContext* probe = sws_getContext(settings.InputWidth, settings.InputHeight, settings.InputFormat,
+                                         settings.OutputWidth, settings.OutputHeight, AV_PIX_FMT_BGRA, SWS_LANCZOS,
+                                         nullptr, nullptr, nullptr)) {
+    sws_freeContext(probe);
+  } else {
+    error = "cannot scale " + std::to_string(settings.InputWidth) + "x" + std::to_string(settings.InputHeight) +
+            " pictures to " + std::to_string(settings.OutputWidth) + "x" + std::to_string(settings.OutputHeight);
+    return false;
+  }
   FGraph = avfilter_graph_alloc();
   if (!FGraph) {
     error = "out of memory";

@@ -3,13 +3,13 @@
 #include <filesystem>
 #include <limits>
 #include <mutex>
-#include <random>
 #include <system_error>
 
 extern "C" {
 #include <libavutil/imgutils.h>
 }
 
+#include "common/atomic_file.h"
 #include "media/ff_gif_graph.h"
 #include "media/ff_handles.h"
 #include "media/picture_converter.h"
@@ -34,26 +34,6 @@ using TOutputContext = std::unique_ptr<AVFormatContext, OutputContextCloser>;
 int64_t SecondsToMicroseconds(double seconds) {
   const double us = seconds * 1e6 + 0.5;
   return us >= static_cast<double>(kNoEnd) ? kNoEnd : static_cast<int64_t>(us);
-}
-
-// A name beside the result that no other task picks, hidden from file lists.
-std::string TemporaryNameFor(const std::string& result) {
-  static std::mutex lock;
-  static std::mt19937_64 random{std::random_device{}()};
-  uint64_t tag;
-  {
-    std::lock_guard guard(lock);
-    tag = random();
-  }
-  const fs::path path(result);
-  char hex[17];
-  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(tag));
-  std::string name = ".";
-  name += path.filename().string();
-  name += '.';
-  name += hex;
-  name += ".part";
-  return (path.parent_path() / name).string();
 }
 
 }  // namespace
@@ -135,6 +115,7 @@ class TGifRun {
   AVStream* FOutStream = nullptr;
   std::string FTemporary;
   bool FDone = false;
+  bool FTrailerDue = false;  // the header is written: the muxer holds data until its trailer
 };
 
 bool TGifRun::OpenDecoder() {
@@ -281,7 +262,7 @@ bool TGifRun::OpenOutput(int width, int height) {
   if (const int error = avcodec_open2(FEncoder.get(), codec, nullptr); error < 0)
     return Fail("cannot open the GIF encoder: " + ff::ErrorText(error));
 
-  FTemporary = TemporaryNameFor(T.OutputFile);
+  FTemporary = TemporaryNameFor(T.OutputFile, "part");
   AVFormatContext* output = nullptr;
   if (avformat_alloc_output_context2(&output, nullptr, "gif", FTemporary.c_str()) < 0 || !output)
     return Fail("this FFmpeg has no GIF muxer");
@@ -297,6 +278,7 @@ bool TGifRun::OpenOutput(int width, int height) {
   const int error = avformat_write_header(output, &options);
   av_dict_free(&options);
   if (error < 0) return Fail("cannot write the GIF header: " + ff::ErrorText(error));
+  FTrailerDue = true;
   return true;
 }
 
@@ -323,6 +305,7 @@ bool TGifRun::Encode(AVFrame* picture) {
 bool TGifRun::Finish() {
   if (!FEncoder) return Fail("no picture in the chosen range");
   if (!Encode(nullptr)) return false;
+  FTrailerDue = false;
   if (const int error = av_write_trailer(FOutput.get()); error < 0)
     return Fail("writing the GIF failed: " + ff::ErrorText(error));
   if (const int error = avio_closep(&FOutput->pb); error < 0)
@@ -338,6 +321,10 @@ bool TGifRun::Finish() {
 }
 
 void TGifRun::Discard() {
+  // A stopped or failed task still ends the muxer with its trailer: only that
+  // releases the packet it keeps back. The file is removed below anyway.
+  if (FOutput && FTrailerDue) av_write_trailer(FOutput.get());
+  FTrailerDue = false;
   FOutput.reset();
   if (!FDone && !FTemporary.empty()) {
     std::error_code ignored;

@@ -21,7 +21,9 @@ TFileHandle CreateBinaryFile(const std::string& path) {
 void CloseChecked(TFileHandle& file, const std::string& path) {
   std::FILE* f = file.release();
   const bool failed = std::ferror(f) != 0;
-  if (std::fclose(f) != 0 || failed) throw ImageException("Cannot write file " + path);
+  errno = 0;
+  if (std::fclose(f) != 0 || failed)
+    throw ImageException("Cannot write file " + path + (errno != 0 ? std::string(": ") + std::strerror(errno) : ""));
 }
 
 void WriteImageFileAtomically(const std::string& path, const std::function<void(const std::string& tempPath)>& write) {
@@ -36,7 +38,7 @@ void WriteBytesAtomically(const std::string& path, const std::vector<uint8_t>& b
   WriteImageFileAtomically(path, [&](const std::string& temp) {
     TFileHandle file = CreateBinaryFile(temp);
     if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size())
-      throw ImageException("Cannot write file " + path);
+      throw ImageException("Cannot write file " + path + ": " + std::strerror(errno));
     CloseChecked(file, temp);
   });
 }

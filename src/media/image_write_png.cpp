@@ -3,7 +3,9 @@
 // parameters.
 #include <png.h>
 
+#include <cerrno>
 #include <csetjmp>
+#include <cstring>
 #include <string>
 
 #include "media/image_depth.h"
@@ -21,7 +23,12 @@ struct TPNGFailure {
 
 void OnPNGError(png_structp png, png_const_charp message) {
   auto* failure = static_cast<TPNGFailure*>(png_get_error_ptr(png));
-  std::snprintf(failure->Message, sizeof failure->Message, "%s", message);
+  // libpng's "Write Error" comes from a failed fwrite, whose reason errno still holds.
+  const int error = errno;
+  if (error != 0 && std::strcmp(message, "Write Error") == 0)
+    std::snprintf(failure->Message, sizeof failure->Message, "%s", std::strerror(error));
+  else
+    std::snprintf(failure->Message, sizeof failure->Message, "%s", message);
   png_longjmp(png, 1);
 }
 

@@ -11,11 +11,6 @@ uint32_t TickCount() {
   return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-bool TicksElapsed(uint32_t start, uint32_t now, int32_t msecs) {
-  if (msecs <= 0) return true;
-  return static_cast<uint32_t>(now - start) >= static_cast<uint32_t>(msecs);
-}
-
 void Delay(TPlayerHost& host, int32_t msecs) {
   // Measured on the steady clock itself: whole milliseconds of TickCount would
   // end a 1 ms wait as soon as the counter ticks, which can be at once.

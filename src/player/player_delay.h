@@ -11,10 +11,6 @@ namespace cw {
 // taken as unsigned 32-bit numbers mean anything.
 uint32_t TickCount();
 
-// True once `msecs` milliseconds have passed from `start` to `now`, the advance
-// taken as the unsigned 32-bit difference (any start value and the wrap alike).
-bool TicksElapsed(uint32_t start, uint32_t now, int32_t msecs);
-
 // Delivers pending events until at least `msecs` milliseconds have passed; at
 // least one delivery happens. A zero or negative wait delivers once.
 void Delay(TPlayerHost& host, int32_t msecs);

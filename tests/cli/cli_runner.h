@@ -25,8 +25,9 @@ struct TCliRun {
 
 struct TCliOptions {
   std::vector<std::pair<std::string, std::string>> Environment;
-  // Ctrl-C once stdout holds this many lines (0: never).
+  // Ctrl-C (or `Signal`) once stdout holds this many lines (0: never).
   int InterruptAfterLines = 0;
+  int Signal = SIGINT;
 };
 
 inline std::string ReadAll(int fd) {
@@ -70,7 +71,7 @@ inline TCliRun RunCli(const std::vector<std::string>& arguments, const TCliOptio
       int lines = 0;
       for (char c : run.Out) lines += c == '\n';
       if (lines >= options.InterruptAfterLines) {
-        kill(child, SIGINT);
+        kill(child, options.Signal);
         interrupted = true;
       }
     }

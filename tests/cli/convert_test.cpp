@@ -134,18 +134,26 @@ TEST_F(Cli, ExistingFilesFollowTheOverwritePolicy) {
   EXPECT_EQ(ReadBytes(gif).substr(0, 6), "GIF89a");
 }
 
-TEST_F(Cli, CtrlCCancelsAndKeepsTheStillsWritten) {
-  const TCliRun run = RunCli({"convert", Clip, "-o", Folder.string(), "--format", "bmp", "--ips", "25", "--size",
-                              "1600x1200", "--filter", "smooth"},
-                             {{}, 1});
-  EXPECT_EQ(run.ExitCode, 130) << run.Err;
-  EXPECT_EQ(run.Err.find("Output folder:"), std::string::npos) << run.Err;
-  const size_t written = Lines(run.Out).size();
-  EXPECT_GE(written, 1u);
-  EXPECT_LT(written, 50u);
-  size_t files = 0;
-  for (const auto& entry : fs::directory_iterator(Results())) files += entry.is_regular_file();
-  EXPECT_EQ(files, written);
+// Ctrl-C and SIGTERM cancel like the Cancel button: the stills written stay, no
+// temporary file is left, and the exit code is 128 + the signal.
+TEST_F(Cli, SignalsCancelAndKeepTheStillsWritten) {
+  for (const auto& [signal, code] : {std::pair{SIGINT, 130}, std::pair{SIGTERM, 143}}) {
+    fs::remove_all(Folder);
+    const TCliRun run = RunCli({"convert", Clip, "-o", Folder.string(), "--format", "bmp", "--ips", "25", "--size",
+                                "1600x1200", "--filter", "smooth"},
+                               {{}, 1, signal});
+    EXPECT_EQ(run.ExitCode, code) << run.Err;
+    EXPECT_EQ(run.Err.find("Output folder:"), std::string::npos) << run.Err;
+    const size_t written = Lines(run.Out).size();
+    EXPECT_GE(written, 1u);
+    EXPECT_LT(written, 50u);
+    size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(Results())) {
+      files += entry.is_regular_file();
+      EXPECT_EQ(entry.path().extension(), ".bmp") << entry.path();
+    }
+    EXPECT_EQ(files, written);
+  }
 }
 
 TEST_F(Cli, CaptureWritesThePictureAtTheTime) {
@@ -161,6 +169,31 @@ TEST_F(Cli, CaptureWritesThePictureAtTheTime) {
   run = RunCli({"capture", Clip, "--at", "1", "-o", (Folder / "shot.xyz").string()});
   EXPECT_EQ(run.ExitCode, 1);
   EXPECT_FALSE(fs::exists(Folder / "shot.xyz"));
+}
+
+// A write the system refuses is reported with the system's reason, on every
+// route, and leaves neither a result nor a temporary file. The file size limit
+// stands in for a full disk: writes past it fail with EFBIG ("File too large").
+TEST_F(Cli, RefusedWritesSayWhy) {
+  const struct { const char* name; std::vector<std::string> options; } cases[] = {
+      {"gif", {"--gif-quality", "2"}},
+      {"encoder route", {"--gif-quality", "1"}},
+      {"stills", {"--format", "png"}},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(Folder);
+    fs::create_directories(Results());
+    const fs::path err = Folder / "stderr.txt";
+    std::string command = "trap '' XFSZ; ulimit -f 2; exec '" + std::string(CLIPWEAVER_BINARY_DIR) +
+                          "/clipweaver-cli' convert '" + Clip + "' -o '" + Folder.string() +
+                          "' --ips 5 --size 640x480 -q";
+    for (const std::string& option : c.options) command += " " + option;
+    const int status = std::system(("sh -c \"" + command + "\" >/dev/null 2>'" + err.string() + "'").c_str());
+    EXPECT_EQ(WEXITSTATUS(status), 1) << c.name;
+    const std::string message = ReadBytes(err);
+    EXPECT_NE(message.find("File too large"), std::string::npos) << c.name << ": " << message;
+    for (const auto& entry : fs::directory_iterator(Results())) ADD_FAILURE() << c.name << " left " << entry.path();
+  }
 }
 
 }  // namespace

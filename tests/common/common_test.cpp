@@ -1,7 +1,12 @@
+#include <unistd.h>
+
 #include <clocale>
+#include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
+#include "common/atomic_file.h"
 #include "common/bitmap.h"
 #include "common/number_text.h"
 #include "common/rounding.h"
@@ -98,4 +103,34 @@ TEST(Bitmap, TrueColourConversionExpandsThePalette) {
   EXPECT_EQ(rgb.Pixel(1, 1), MakeRGBQuad(200, 100, 50));
   EXPECT_EQ(rgb.Pixel(0, 0), MakeRGBQuad(0, 0, 0));
   EXPECT_THROW(TBitmap(1, 1, 16), std::invalid_argument);
+}
+
+// Temporary files a killed program left behind are recognised by their name and
+// removed once their process is gone; files of running processes and anyone
+// else's stay.
+TEST(TemporaryFiles, StaleOnesOfOurOwnAreRemoved) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / ("cw_stale_" + std::to_string(getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const std::string ours = cw::TemporaryNameFor((folder / "clip.gif").string(), "tmp");
+  const std::string encoder = cw::TemporaryNameFor((folder / "clip.mp4.gif").string(), "part");
+  EXPECT_EQ(fs::path(ours).filename().string().rfind(".clip.gif.cw" + std::to_string(getpid()) + "-", 0), 0u) << ours;
+  // A process id above the kernel's limit (4194304) never runs.
+  const std::string dead = "99999999";
+  const struct { std::string name; bool stays; } files[] = {
+      {fs::path(ours).filename().string(), true},
+      {fs::path(encoder).filename().string(), true},
+      {".clip.gif.cw" + dead + "-0123456789abcdef.tmp", false},
+      {".clip.mp4.gif.cw" + dead + "-fedcba9876543210.part", false},
+      {"clip.gif.cw" + dead + "-0123456789abcdef.tmp", true},   // not hidden: not ours
+      {".clip.gif.cw" + dead + "-0123456789abcdeg.tmp", true},  // not 16 hex digits
+      {".clip.gif.cw" + dead + "-0123456789abcdef.bak", true},
+      {".notes.tmp", true},
+      {"clip.gif", true},
+  };
+  for (const auto& f : files) std::ofstream(folder / f.name) << "x";
+  cw::RemoveStaleTemporaries(folder.string());
+  for (const auto& f : files) EXPECT_EQ(fs::exists(folder / f.name), f.stays) << f.name;
+  fs::remove_all(folder);
 }

@@ -182,7 +182,7 @@ TEST_F(RunFixture, GifScreenHasTheOutputSize) {
 }
 
 // A work range too short for one picture leaves an image without frames, which
-// the writer refuses: the user is told in a "Tips" box and no file appears.
+// the writer refuses: the user is told why in a "Tips" box and no file appears.
 TEST_F(RunFixture, GifWithoutFramesIsReportedAndNotWritten) {
   Load(TestPatternClip("25", 1, "mp4"));
   Settings.OutputFormat = ofAnimatedGif;
@@ -191,10 +191,45 @@ TEST_F(RunFixture, GifWithoutFramesIsReportedAndNotWritten) {
   const TRunReport report = Run();
   EXPECT_EQ(report.Outcome, roFailed);
   ASSERT_EQ(Host.Tips.size(), 1u);
-  EXPECT_NE(Host.Tips[0].find("Unsupported GIF version"), std::string::npos) << Host.Tips[0];
+  EXPECT_EQ(Host.Tips[0], "nothing to convert: the range holds no picture at this rate");
   EXPECT_EQ(Host.FinishQuestions, 0);
   EXPECT_TRUE(FilesIn(Results()).empty());
   EXPECT_FALSE(Flags.Converting);
+}
+
+// A front end that can stop the final optimise-and-write (the command line's
+// Ctrl-C) ends the run as cancelled wherever that phase is: no GIF, no temporary
+// file, no message, no finish question.
+TEST_F(RunFixture, StoppedFinalWriteLeavesNoFile) {
+  const std::string clip = TestPatternClip("25", 2, "mp4");
+  for (int quality : {gqBestQuality, gqNetscape216, gqWindowsGray4}) {
+    // How often this quality's final phase asks, so that stops can land in it.
+    int asked = 0;
+    fs::remove_all(Results());
+    Load(clip);
+    Settings.OutputFormat = ofAnimatedGif;
+    Settings.GifQuality = quality;
+    Settings.ImagesPerSecond = "5";
+    Host.StopFinalWrite = [&] { return ++asked < 0; };
+    ASSERT_EQ(Run().Outcome, roFinished) << quality;
+    ASSERT_GT(asked, 4) << quality;
+    const int total = asked;
+
+    for (int stopAt : {1, total / 2, total}) {
+      fs::remove_all(Results());
+      Load(clip);
+      Host.Tips.clear();
+      Host.FinishQuestions = 0;
+      asked = 0;
+      Host.StopFinalWrite = [&] { return ++asked >= stopAt; };
+      const TRunReport report = Run();
+      EXPECT_EQ(report.Outcome, roCancelled) << quality << " at " << stopAt;
+      EXPECT_TRUE(FilesIn(Results()).empty()) << quality << " at " << stopAt;
+      EXPECT_TRUE(Host.Tips.empty());
+      EXPECT_EQ(Host.FinishQuestions, 0);
+      EXPECT_FALSE(Flags.Converting);
+    }
+  }
 }
 
 }  // namespace

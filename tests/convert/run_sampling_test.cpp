@@ -116,6 +116,35 @@ TEST_F(RunFixture, SeekingReachesThePicturesAtExactlyPointThreePerSecond) {
   }
 }
 
+// A stream whose pictures change size mid-way (two transport streams joined):
+// every picture still comes out at the output size, here the size loading found.
+TEST_F(RunFixture, PicturesChangingSizeMidStreamComeOutAtTheOutputSize) {
+  const std::string first = MakeClip("-f lavfi -i testsrc2=s=64x48:r=25 -t 1 -c:v libx264 -preset ultrafast "
+                                     "-pix_fmt yuv420p -an",
+                                     "ts");
+  const std::string second = MakeClip("-f lavfi -i testsrc2=s=96x80:r=25 -t 1 -c:v libx264 -preset ultrafast "
+                                      "-pix_fmt yuv420p -an -output_ts_offset 1",
+                                      "ts");
+  const std::string joined = MakeFile("size_change.ts", ReadBytes(first) + ReadBytes(second));
+  Load(joined);
+  ASSERT_EQ(State.VideoWidth, 64);
+  Settings.OutputFormat = ofBmp;
+  Settings.ImagesPerSecond = "5";
+  const TRunReport report = Run();
+  ASSERT_GE(report.Written, 8) << report.LastError;
+  int large = 0;
+  for (const std::string& name : FilesIn(Results())) {
+    const std::string bytes = ReadBytes(Results() / name);
+    int32_t width = 0, height = 0;
+    std::memcpy(&width, bytes.data() + 18, 4);
+    std::memcpy(&height, bytes.data() + 22, 4);
+    EXPECT_EQ(width, 64) << name;
+    EXPECT_EQ(height, 48) << name;
+    large += std::stoi(name.substr(ResultBaseName(joined).size())) >= 5;  // from 1 s on
+  }
+  EXPECT_GT(large, 0);  // pictures of the larger part were written too
+}
+
 // A raw H.264 stream has no time stamps: the run times its pictures by
 // EstimatedPos, one frame duration per decoded picture.
 TEST_F(RunFixture, StreamWithoutTimeStampsIsTimedByEstimatedPos) {

@@ -84,9 +84,11 @@ TEST(DitherEngine, MatricesSendTheErrorWhereTheyShould) {
        200,
        {{0, 0, 0, 0, 0, 32, 0}, {12, 0, 26, 0, 30, 0, 16}, {0, 12, 0, 26, 0, 12, 0}, {5, 0, 12, 0, 12, 0, 5}}},
   };
-  const int width = 11, height = 6, sourceX = 5;
+  const int width = 11, height = 6;
   for (const Case& c : cases) {
-    // Row 0 runs left to right, row 1 right to left.
+    // Row 0 runs left to right, row 1 right to left. Next to the row ends the error
+    // meant for columns outside the picture is dropped: it reaches no other pixel.
+    for (int sourceX : {0, 1, 5, 9, 10})
     for (int sourceY : {0, 1}) {
       const int direction = sourceY % 2 == 0 ? 1 : -1;
       const auto seen = Walk(c.mode, width, height, sourceX, sourceY);
@@ -98,7 +100,7 @@ TEST(DitherEngine, MatricesSendTheErrorWhereTheyShould) {
           if (below >= 0 && below < static_cast<int>(c.weights.size()) && ahead >= -3 && ahead <= 3)
             weight = c.weights[below][ahead + 3];
           EXPECT_EQ(seen[y][x], (255 * weight + c.divisor / 2) / c.divisor)
-              << c.mode << " source row " << sourceY << " at " << x << "," << y;
+              << c.mode << " source " << sourceX << "," << sourceY << " at " << x << "," << y;
         }
       }
     }

@@ -387,6 +387,19 @@ TEST(GIFModel, ListsIgnoreIndicesOutsideThem) {
   EXPECT_EQ(image.Images().Count(), 1);
 }
 
+// A block created for a frame but never appended may outlive the frame (the
+// optimizer deletes frames): it is told, and is destroyed safely afterwards.
+TEST(GIFModel, UnappendedControlBlockOutlivesItsFrame) {
+  TGIFImage image;
+  TGIFSubImage& frame = AddIndexedFrame(image, 1, 1, {0}, 2);
+  auto block = std::make_unique<TGIFGraphicControlExtension>(&frame);
+  block->SetTransparent(true);
+  image.Images().Delete(0);
+  EXPECT_EQ(block->SubImage(), nullptr);
+  block.reset();
+  EXPECT_TRUE(image.Empty());
+}
+
 TEST(GIFModel, GraphicControlFieldsAndIndexCheck) {
   TGIFImage image;
   TWarnings warnings(image);

@@ -249,3 +249,19 @@ TEST(FFEncoder, ReportsProgressAndAFailedTask) {
   EXPECT_EQ(run.Terminations[1].ExceptionMsg, "no picture in the chosen range");
   EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"a.gif"});
 }
+
+// Sizes the scaler refuses (65535 pictures wide to one pixel) fail the task with
+// the reason, and leave no file.
+TEST(FFEncoder, UnscalableSizeFailsTheTaskWithTheReason) {
+  TFFEncoder encoder;
+  LoadedEncoder(encoder);
+  const std::string clip = test::MakeClip("-f lavfi -i color=c=red:s=65534x2:r=5:d=0.4 -c:v ffv1", "mkv");
+  const TOutputFolder folder("unscalable");
+  ASSERT_EQ(encoder.AddTask(clip, Input("")), 0) << encoder.LastErrMsg();
+  ASSERT_EQ(encoder.SetOutput(0, (folder / "a.gif").string(), Output(" -s 1x1")), 0) << encoder.LastErrMsg();
+  const TEncoderRun run = RunToEnd(encoder);
+  ASSERT_EQ(run.Terminations.size(), 2u);
+  EXPECT_TRUE(run.Terminations[0].Exception);
+  EXPECT_EQ(run.Terminations[0].ExceptionMsg, "cannot scale 65534x2 pictures to 1x1");
+  EXPECT_TRUE(FilesIn(folder).empty());
+}

@@ -66,6 +66,32 @@ TEST(Resample, SawtoothRepeatsEachPixelInABlock) {
   EXPECT_EQ(Levels(out), (std::vector<int>{10, 10, 20, 20, 10, 10, 20, 20, 30, 30, 40, 40, 30, 30, 40, 40}));
 }
 
+// Shrinking widens the kernel by 1/s (s = (3 - 1) / (7 - 1) and (2 - 1) / (3 - 1)):
+// 3 -> 2 with the B-spline weighs 85, 61, 21, 3 at distances 0 to 3 (mirrored at the
+// ends), giving (0*85 + 2*90*61 + 2*255*21 + 2*255*3) / 255 = 91; an unwidened
+// kernel would give 30. The others from the same rules.
+TEST(Resample, ShrinkingWidensTheKernel) {
+  const struct {
+    TResampleFilter filter;
+    std::vector<int> source, expected;
+  } cases[] = {
+      {rfBSpline, {0, 90, 255}, {91, 176}},
+      {rfLanczos3, {0, 90, 255}, {20, 229}},
+      {rfBSpline, {0, 90, 255, 30, 200, 10, 120}, {107, 116, 95}},
+      {rfLanczos3, {0, 90, 255, 30, 200, 10, 120}, {96, 131, 79}},
+  };
+  for (const auto& c : cases) {
+    const int n = static_cast<int>(c.source.size()), m = static_cast<int>(c.expected.size());
+    TBitmap row(n, 1, 24), column(1, n, 24);
+    for (int i = 0; i < n; ++i) {
+      std::fill_n(row.StorageRow(0) + 3 * i, 3, uint8_t(c.source[i]));
+      std::fill_n(column.StorageRow(i), 3, uint8_t(c.source[i]));
+    }
+    EXPECT_EQ(Levels(ResampleBitmap(row, m, 1, c.filter)), c.expected) << c.filter << " " << n;
+    EXPECT_EQ(Levels(ResampleBitmap(column, 1, m, c.filter)), c.expected) << c.filter << " " << n;
+  }
+}
+
 TEST(Resample, ShrinkingKeepsAUniformPictureAndSurvivesExtremeRatios) {
   TBitmap flat(640, 3, 32);
   for (int r = 0; r < 3; ++r)

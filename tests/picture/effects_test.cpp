@@ -170,6 +170,55 @@ TEST(Effects, InPlacePassesStartAtTheBottomRow) {
   }
 }
 
+// A 9x7 field of 40 with a dark and two bright pixels: each pixel reads its four
+// diagonal neighbours at the pass distance (1, 2, 3 for Blur, 1 for Sharpen),
+// in place from the bottom row, coordinates clamped at the edges. Expected values
+// worked out from those rules; rows in storage order (bottom first).
+TEST(Effects, BlurAndSharpenReadDiagonalNeighboursAtThePassDistance) {
+  constexpr int kWidth = 9, kHeight = 7;
+  const auto field = [] {
+    TBitmap b(kWidth, kHeight, 24);
+    for (int r = 0; r < kHeight; ++r)
+      for (int x = 0; x < kWidth; ++x) std::fill_n(b.StorageRow(r) + 3 * x, 3, uint8_t(40));
+    std::fill_n(b.StorageRow(3) + 3 * 4, 3, uint8_t(250));
+    std::fill_n(b.StorageRow(1) + 3 * 1, 3, uint8_t(0));
+    std::fill_n(b.StorageRow(5) + 3 * 7, 3, uint8_t(200));
+    return b;
+  };
+  const struct { const char* effect; std::vector<int> rows; } cases[] = {
+      {"Blur", {43, 41, 46, 41, 46, 42, 41, 42, 42,  //
+                41, 42, 42, 42, 43, 44, 44, 45, 45,  //
+                41, 43, 42, 42, 42, 43, 42, 44, 43,  //
+                41, 43, 42, 42, 42, 44, 43, 45, 44,  //
+                41, 41, 42, 42, 43, 43, 44, 45, 45,  //
+                41, 41, 41, 42, 43, 43, 43, 44, 44,  //
+                41, 42, 42, 42, 44, 44, 44, 44, 45}},
+      {"Sharpen", {46, 39, 46, 39, 40, 40, 40, 40, 40,   //
+                   39, 0, 40, 39, 40, 40, 40, 40, 40,    //
+                   46, 40, 46, 5, 40, 5, 40, 40, 40,     //
+                   39, 38, 45, 39, 255, 40, 45, 40, 40,  //
+                   40, 39, 40, 3, 40, 3, 13, 39, 13,     //
+                   40, 40, 46, 40, 52, 44, 46, 255, 44,  //
+                   40, 39, 40, 37, 39, 37, 4, 44, 2}},
+  };
+  for (const auto& c : cases) {
+    for (int bits : {24, 32}) {
+      TBitmap preview = field();
+      if (bits == 32) preview = ConvertToTrueColour(preview, 32);
+      ApplyEffect(preview, c.effect);
+      TImageView view;
+      view.IO.Bitmap() = field();
+      ApplyWorkImageEffect(view, c.effect);
+      for (const TBitmap* b : {&preview, &view.IO.Bitmap()}) {
+        std::vector<int> rows;
+        for (int r = 0; r < kHeight; ++r)
+          for (int x = 0; x < kWidth; ++x) rows.push_back(b->StorageRow(r)[b->BitsPerPixel() / 8 * x]);
+        EXPECT_EQ(rows, c.rows) << c.effect << " " << bits;
+      }
+    }
+  }
+}
+
 TEST(FastResize, HalvesARowInFixedPoint) {
   TBitmap row(4, 1, 24);
   const int levels[] = {0, 100, 200, 255};
@@ -190,6 +239,25 @@ TEST(FastResize, BlendsRowsFromTheBottomAndKeepsDepth) {
   for (int r = 0; r < 4; ++r) bottomUp.push_back(out.StorageRow(r)[0]);
   EXPECT_EQ(bottomUp, (std::vector<int>{0, 50, 100, 150}));
   EXPECT_TRUE(FastResize(b, 0, 4).Empty());
+}
+
+// The filter list's entries: Smooth (0) is the B-spline, Sharpen (1) Lanczos 3,
+// Sawtooth (2) none; a 2 -> 3 row tells them apart (hand-checked in the resample
+// tests).
+TEST(ResampleWorkImage, ListEntriesSelectTheirFilters) {
+  const struct { int entry; std::vector<int> row; } cases[] = {
+      {0, {85, 132, 212}}, {1, {0, 92, 255}}, {2, {0, 0, 255}}};
+  for (const auto& c : cases) {
+    TImageView view;
+    TBitmap b(2, 1, 24);
+    b.SetPixel(0, 0, Grey(0));
+    b.SetPixel(1, 0, Grey(255));
+    view.IO.Bitmap() = b;
+    ResampleWorkImage(view, 3, 1, c.entry);
+    std::vector<int> row;
+    for (int x = 0; x < 3; ++x) row.push_back(view.IO.Bitmap().Pixel(x, 0).Red);
+    EXPECT_EQ(row, c.row) << c.entry;
+  }
 }
 
 TEST(ResampleWorkImage, SawtoothDoublesAndSameSizeIsUntouched) {

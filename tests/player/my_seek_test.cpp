@@ -102,19 +102,6 @@ TEST_F(Seek, HostsWithoutPreviewGetNoCopy) {
   EXPECT_TRUE(Host.Bitmap.Empty());
 }
 
-TEST(Delay, ElapsedTicksAreUnsigned32BitDifferences) {
-  const struct {
-    uint32_t Start, Now;
-    int32_t Msecs;
-    bool Elapsed;
-  } cases[] = {
-      {100, 104, 5, false}, {100, 105, 5, true},           {0xFFFFFFFE, 3, 5, true},  // across the wrap
-      {0xFFFFFFFE, 2, 5, false}, {7, 7, 0, true},          {7, 7, -3, true},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(TicksElapsed(c.Start, c.Now, c.Msecs), c.Elapsed) << c.Start << " " << c.Now << " " << c.Msecs;
-}
-
 TEST(Delay, DeliversEventsUntilTheTimeHasPassed) {
   TCountingHost host;
   const uint32_t start = TickCount();

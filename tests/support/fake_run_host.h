@@ -69,6 +69,9 @@ class TFakeRunHost : public TRunHost {
   void UnlockWindow() override { Locked = false; }
   void ShowWaitPanel(bool visible) override { WaitPanelShown = WaitPanelShown || visible; }
   void ResultWritten(const std::string& path) override { Written.push_back(path); }
+  // Answers whether the GIF's final optimise-and-write stops (never, by default).
+  std::function<bool()> StopFinalWrite;
+  bool FinalWriteInterrupted() override { return StopFinalWrite && StopFinalWrite(); }
 
  private:
   TRunFlags& FFlags;
