@@ -60,6 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
 
+  if (image.Empty()) return 0;  // too few bytes for a frame
   bool loopsBefore = false, loopsAfter = false;
   const std::vector<TShown> before = Play(Save(image), &loopsBefore);
   fuzz::Check(!before.empty(), "giflib reads the file before optimising");
