@@ -152,8 +152,11 @@ void TConversionRun::Main() {
 
 void TConversionRun::PictureLoop(TGIFImage* gif) {
   // Frames are made on the workers while the next picture is decoded.
-  if (gif && !FClipEncoder) FReducer = std::make_unique<TFrameReducer>();
   const int32_t count = FState.OutputFrameCount;
+  if (gif && !FClipEncoder) {
+    ChooseFrameHolding(*gif, count, FSettings.OutputWidthValue(), FSettings.OutputHeightValue());
+    FReducer = std::make_unique<TFrameReducer>();
+  }
   const int track = FHost.TrackWidth();
   for (int32_t j = 0; j < count; ++j) {
     if (FFlags.CancelRequested) break;
