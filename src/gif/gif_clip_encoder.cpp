@@ -27,9 +27,7 @@ constexpr float kAbsoluteSlack = 2.0f;
 constexpr float kStill = 0.3f;
 constexpr float kStillSlack = 4.0f;
 
-float Distance(const uint8_t* a, const uint8_t* b) {
-  return PerceptualDistance(PerceptualPoint(a[0], a[1], a[2]), PerceptualPoint(b[0], b[1], b[2]));
-}
+TPerceptualPoint PointOf(const uint8_t* rgb) { return PerceptualPoint(rgb[0], rgb[1], rgb[2]); }
 
 }  // namespace
 
@@ -105,27 +103,39 @@ void TClipGifEncoder::WriteFrame(const TPicture& picture, const TStretch& stretc
   const bool lossy = stretch.Lossy;
 
   // What each pixel would best become, and whether what is shown may stay.
-  std::vector<uint8_t> best(pixels), mayStay(pixels, 0);
+  std::vector<uint8_t>& best = FBest;
+  std::vector<uint8_t>& mayStay = FMayStay;
+  best.resize(pixels);
+  mayStay.assign(pixels, 0);
   int left = FWidth, right = -1, top = FHeight, bottom = -1;
   for (int y = 0; y < FHeight; ++y) {
+    int rowLeft = FWidth, rowRight = -1;
     for (int x = 0; x < FWidth; ++x) {
       const size_t i = static_cast<size_t>(y) * FWidth + x;
       const uint8_t* source = rgb + 3 * i;
       best[i] = static_cast<uint8_t>(nearest.Nearest(source[0], source[1], source[2]));
       if (!firstFrame) {
         const uint8_t* shown = &FShown[3 * i];
-        const uint8_t* fresh = &stretch.Bytes[3 * best[i]];
-        if (std::memcmp(shown, fresh, 3) == 0 ||
-            (lossy && transparentIndex >= 0 &&
-             Distance(source, shown) <= Distance(source, fresh) * (1 + kRelativeSlack) +
-                                            (Distance(source, &FPrevious[3 * i]) <= kStill ? kStillSlack : 0.0f))) {
+        if (std::memcmp(shown, &stretch.Bytes[3 * best[i]], 3) == 0) {
           mayStay[i] = 1;
           continue;
         }
+        if (lossy && transparentIndex >= 0) {
+          const TPerceptualPoint wanted = PointOf(source);
+          const float slack = PerceptualDistance(wanted, PointOf(&FPrevious[3 * i])) <= kStill ? kStillSlack : 0.0f;
+          if (PerceptualDistance(wanted, PointOf(shown)) <=
+              PerceptualDistance(wanted, stretch.Points[best[i]]) * (1 + kRelativeSlack) + slack) {
+            mayStay[i] = 1;
+            continue;
+          }
+        }
       }
-      left = std::min(left, x), right = std::max(right, x);
-      top = std::min(top, y), bottom = std::max(bottom, y);
+      if (rowLeft == FWidth) rowLeft = x;
+      rowRight = x;
     }
+    if (rowRight < 0) continue;
+    left = std::min(left, rowLeft), right = std::max(right, rowRight);
+    top = std::min(top, y), bottom = y;
   }
   if (right < 0) {  // nothing to show: the previous frame stays on screen longer
     FPrevious = picture.Rgb;
@@ -137,21 +147,21 @@ void TClipGifEncoder::WriteFrame(const TPicture& picture, const TStretch& stretc
 
   // Inside the changed rectangle, let the coder pick among the good enough colours.
   const int width = right - left + 1, height = bottom - top + 1;
-  TPixelChoices choices;
+  TPixelChoices& choices = FChoices;
   choices.Resize(static_cast<size_t>(width) * height);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       const size_t i = static_cast<size_t>(top + y) * FWidth + left + x;
       const size_t c = static_cast<size_t>(y) * width + x;
-      const uint8_t* source = rgb + 3 * i;
-      choices.Source[c] = PerceptualPoint(source[0], source[1], source[2]);
+      choices.Source[c] = PointOf(rgb + 3 * i);
       choices.Nearest[c] = best[i];
       const float nearest = PerceptualDistance(choices.Source[c], stretch.Points[best[i]]);
       choices.Limit[c] = lossy ? nearest * (1 + kRelativeSlack) + kAbsoluteSlack : nearest;
       choices.MayStay[c] = transparentIndex >= 0 && mayStay[i];
     }
   }
-  std::vector<uint8_t> cropped = ChooseIndices(choices, stretch.Points, transparentIndex);
+  std::vector<uint8_t>& cropped = FChosen;
+  FChooser.Choose(choices, stretch.Points, transparentIndex, cropped);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       const uint8_t index = cropped[static_cast<size_t>(y) * width + x];

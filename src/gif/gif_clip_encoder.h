@@ -14,6 +14,7 @@
 #include "common/bitmap.h"
 #include "gif/gif_clip_palette.h"
 #include "gif/gif_image.h"
+#include "gif/gif_lzw_choice.h"
 
 namespace cw {
 
@@ -63,6 +64,10 @@ class TClipGifEncoder {
   std::vector<TPicture> FWaiting;
   std::vector<uint8_t> FPrevious;  // RGB of the picture before
   std::vector<uint8_t> FShown;  // RGB of what a viewer shows after the frames written so far
+  // Working memory of WriteFrame, kept from frame to frame.
+  std::vector<uint8_t> FBest, FMayStay, FChosen;
+  TPixelChoices FChoices;
+  TIndexChooser FChooser;
 };
 
 }  // namespace cw

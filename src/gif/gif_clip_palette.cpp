@@ -10,16 +10,12 @@ namespace cw {
 
 namespace {
 
-// How much a chroma difference counts against a luma difference: a quarter in
-// squared units. Well below 1 because the eye resolves luma steps far better (and
-// the palette's few entries go where they are seen); not 0, so hues stay put.
-constexpr float kChromaScale = 0.5f;
 // Boxes of 2x2x2 RGB values: coarser boxes blur smooth gradients measurably.
 constexpr int kBinBits = 7;
 constexpr int kBinShift = 8 - kBinBits;
 constexpr int kRefinePasses = 6;  // more passes move no colour on the benchmark clips
 
-int BinOf(uint8_t red, uint8_t green, uint8_t blue) {
+int BoxOf(uint8_t red, uint8_t green, uint8_t blue) {
   return ((red >> kBinShift) << (2 * kBinBits)) | ((green >> kBinShift) << kBinBits) | (blue >> kBinShift);
 }
 
@@ -106,40 +102,92 @@ TColor RoundedMean(double red, double green, double blue, double weight) {
 
 }  // namespace
 
-TPerceptualPoint PerceptualPoint(float red, float green, float blue) {
-  const float y = 0.2126f * red + 0.7152f * green + 0.0722f * blue;
-  return {y, (blue - y) * 0.5389f * kChromaScale, (red - y) * 0.6350f * kChromaScale};
-}
+namespace {
 
-TClipHistogram::TClipHistogram() : FBins(size_t{1} << (3 * kBinBits), TBin{0, 0, 0, 0}), FSeen((size_t{1} << 24) / 64) {}
+constexpr size_t kFirstSlots = size_t{1} << 12;
+constexpr size_t kExactSlots = 512;  // twice the 256 distinct colours tracked
 
-void TClipHistogram::AddPixels(const uint8_t* rgb, size_t pixelCount) {
-  for (size_t i = 0; i < pixelCount; ++i, rgb += 3) {
-    TBin& bin = FBins[BinOf(rgb[0], rgb[1], rgb[2])];
-    ++bin.Count;
-    bin.Red += rgb[0];
-    bin.Green += rgb[1];
-    bin.Blue += rgb[2];
-    if (FTooManyColors) continue;
-    const TColor colour = MakeColor(rgb[0], rgb[1], rgb[2]);
-    uint64_t& word = FSeen[colour >> 6];
-    const uint64_t bit = uint64_t{1} << (colour & 63);
-    if (word & bit) continue;
-    word |= bit;
-    if (FExact.size() == 256) {
-      FTooManyColors = true;
-      FExact.clear();
-      FSeen = {};
-    } else {
-      FExact.push_back(colour);
+// Fibonacci hashing: neighbouring keys land far apart.
+size_t SlotOf(uint32_t key, size_t mask) { return (key * 0x9E3779B97F4A7C15ull >> 32) & mask; }
+
+}  // namespace
+
+TClipHistogram::TBin& TClipHistogram::BinOf(uint32_t key) {
+  if (FSlots.empty()) FSlots.assign(kFirstSlots, TSlot{0, {}});
+  const size_t mask = FSlots.size() - 1;
+  for (size_t i = SlotOf(key, mask);; i = (i + 1) & mask) {
+    TSlot& slot = FSlots[i];
+    if (slot.Key == key) return slot.Bin;
+    if (slot.Key == 0) {
+      if (2 * (FUsed + 1) > FSlots.size()) {  // kept at most half full
+        Grow();
+        return BinOf(key);
+      }
+      ++FUsed;
+      slot.Key = key;
+      return slot.Bin;
     }
   }
 }
 
+void TClipHistogram::Grow() {
+  std::vector<TSlot> old = std::move(FSlots);
+  FSlots.assign(old.size() * 2, TSlot{0, {}});
+  const size_t mask = FSlots.size() - 1;
+  for (const TSlot& slot : old) {
+    if (slot.Key == 0) continue;
+    size_t i = SlotOf(slot.Key, mask);
+    while (FSlots[i].Key != 0) i = (i + 1) & mask;
+    FSlots[i] = slot;
+  }
+}
+
+void TClipHistogram::NoteColor(TColor colour) {
+  if (FExactSlots.empty()) FExactSlots.assign(kExactSlots, 0);
+  const uint32_t key = colour + 1;
+  size_t i = SlotOf(key, kExactSlots - 1);
+  for (; FExactSlots[i] != 0; i = (i + 1) & (kExactSlots - 1))
+    if (FExactSlots[i] == key) return;
+  if (FExact.size() == 256) {
+    FTooManyColors = true;
+    FExact.clear();
+    FExactSlots = {};
+    return;
+  }
+  FExactSlots[i] = key;
+  FExact.push_back(colour);
+}
+
+void TClipHistogram::AddPixels(const uint8_t* rgb, size_t pixelCount) {
+  // Neighbouring pixels mostly share a box (and a colour): those skip the lookups.
+  uint32_t lastKey = 0;
+  TBin* bin = nullptr;
+  TColor lastColour = 0;
+  bool lastNoted = false;
+  for (size_t i = 0; i < pixelCount; ++i, rgb += 3) {
+    const uint32_t key = static_cast<uint32_t>(BoxOf(rgb[0], rgb[1], rgb[2])) + 1;
+    if (key != lastKey) bin = &BinOf(key), lastKey = key;
+    ++bin->Count;
+    bin->Red += rgb[0];
+    bin->Green += rgb[1];
+    bin->Blue += rgb[2];
+    if (FTooManyColors) continue;
+    const TColor colour = MakeColor(rgb[0], rgb[1], rgb[2]);
+    if (lastNoted && colour == lastColour) continue;
+    NoteColor(colour);
+    lastColour = colour, lastNoted = true;
+  }
+}
+
 std::vector<TClipHistogram::TBin> TClipHistogram::Bins() const {
+  std::vector<const TSlot*> used;
+  used.reserve(FUsed);
+  for (const TSlot& slot : FSlots)
+    if (slot.Key != 0) used.push_back(&slot);
+  std::sort(used.begin(), used.end(), [](const TSlot* a, const TSlot* b) { return a->Key < b->Key; });
   std::vector<TBin> bins;
-  for (const TBin& bin : FBins)
-    if (bin.Count) bins.push_back(bin);
+  bins.reserve(used.size());
+  for (const TSlot* slot : used) bins.push_back(slot->Bin);
   return bins;
 }
 
