@@ -104,42 +104,32 @@ TColor RoundedMean(double red, double green, double blue, double weight) {
 
 namespace {
 
-constexpr size_t kFirstSlots = size_t{1} << 12;
+// A box's RGB values (kBinBits each) split into its page and its place on the page.
+constexpr int kPageBits = 3;
+constexpr int kPageSide = 1 << kPageBits;
+constexpr int kPagesPerSide = 1 << (kBinBits - kPageBits);
+constexpr int kPageBoxes = kPageSide * kPageSide * kPageSide;
 constexpr size_t kExactSlots = 512;  // twice the 256 distinct colours tracked
+
+int PageOf(int red, int green, int blue) {
+  return (((red >> kPageBits) * kPagesPerSide) + (green >> kPageBits)) * kPagesPerSide + (blue >> kPageBits);
+}
+int PlaceOf(int red, int green, int blue) {
+  const int mask = kPageSide - 1;
+  return (((red & mask) << kPageBits) | (green & mask)) << kPageBits | (blue & mask);
+}
 
 // Fibonacci hashing: neighbouring keys land far apart.
 size_t SlotOf(uint32_t key, size_t mask) { return (key * 0x9E3779B97F4A7C15ull >> 32) & mask; }
 
 }  // namespace
 
-TClipHistogram::TBin& TClipHistogram::BinOf(uint32_t key) {
-  if (FSlots.empty()) FSlots.assign(kFirstSlots, TSlot{0, {}});
-  const size_t mask = FSlots.size() - 1;
-  for (size_t i = SlotOf(key, mask);; i = (i + 1) & mask) {
-    TSlot& slot = FSlots[i];
-    if (slot.Key == key) return slot.Bin;
-    if (slot.Key == 0) {
-      if (2 * (FUsed + 1) > FSlots.size()) {  // kept at most half full
-        Grow();
-        return BinOf(key);
-      }
-      ++FUsed;
-      slot.Key = key;
-      return slot.Bin;
-    }
-  }
-}
-
-void TClipHistogram::Grow() {
-  std::vector<TSlot> old = std::move(FSlots);
-  FSlots.assign(old.size() * 2, TSlot{0, {}});
-  const size_t mask = FSlots.size() - 1;
-  for (const TSlot& slot : old) {
-    if (slot.Key == 0) continue;
-    size_t i = SlotOf(slot.Key, mask);
-    while (FSlots[i].Key != 0) i = (i + 1) & mask;
-    FSlots[i] = slot;
-  }
+TClipHistogram::TBin& TClipHistogram::BinOf(uint8_t red, uint8_t green, uint8_t blue) {
+  const int r = red >> kBinShift, g = green >> kBinShift, b = blue >> kBinShift;
+  if (FPages.empty()) FPages.resize(size_t{kPagesPerSide} * kPagesPerSide * kPagesPerSide);
+  std::unique_ptr<TBin[]>& page = FPages[PageOf(r, g, b)];
+  if (!page) page = std::make_unique<TBin[]>(kPageBoxes);  // zeroed
+  return page[PlaceOf(r, g, b)];
 }
 
 void TClipHistogram::NoteColor(TColor colour) {
@@ -160,13 +150,13 @@ void TClipHistogram::NoteColor(TColor colour) {
 
 void TClipHistogram::AddPixels(const uint8_t* rgb, size_t pixelCount) {
   // Neighbouring pixels mostly share a box (and a colour): those skip the lookups.
-  uint32_t lastKey = 0;
+  int lastBox = -1;
   TBin* bin = nullptr;
   TColor lastColour = 0;
   bool lastNoted = false;
   for (size_t i = 0; i < pixelCount; ++i, rgb += 3) {
-    const uint32_t key = static_cast<uint32_t>(BoxOf(rgb[0], rgb[1], rgb[2])) + 1;
-    if (key != lastKey) bin = &BinOf(key), lastKey = key;
+    const int box = BoxOf(rgb[0], rgb[1], rgb[2]);
+    if (box != lastBox) bin = &BinOf(rgb[0], rgb[1], rgb[2]), lastBox = box;
     ++bin->Count;
     bin->Red += rgb[0];
     bin->Green += rgb[1];
@@ -180,14 +170,18 @@ void TClipHistogram::AddPixels(const uint8_t* rgb, size_t pixelCount) {
 }
 
 std::vector<TClipHistogram::TBin> TClipHistogram::Bins() const {
-  std::vector<const TSlot*> used;
-  used.reserve(FUsed);
-  for (const TSlot& slot : FSlots)
-    if (slot.Key != 0) used.push_back(&slot);
-  std::sort(used.begin(), used.end(), [](const TSlot* a, const TSlot* b) { return a->Key < b->Key; });
   std::vector<TBin> bins;
-  bins.reserve(used.size());
-  for (const TSlot* slot : used) bins.push_back(slot->Bin);
+  if (FPages.empty()) return bins;
+  // In the order of the boxes' RGB values, red slowest.
+  constexpr int side = 1 << kBinBits;
+  for (int r = 0; r < side; ++r)
+    for (int g = 0; g < side; ++g)
+      for (int b = 0; b < side; b += kPageSide) {
+        const TBin* page = FPages[PageOf(r, g, b)].get();
+        if (!page) continue;
+        for (int place = PlaceOf(r, g, b), end = place + kPageSide; place < end; ++place)
+          if (page[place].Count) bins.push_back(page[place]);
+      }
   return bins;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "gif/gif_types.h"
@@ -32,9 +33,10 @@ inline float PerceptualDistance(const TPerceptualPoint& a, const TPerceptualPoin
 
 // Colour counts of pictures in boxes of 2x2x2 RGB values; each box keeps the
 // exact sum of its colours so its mean stays exact. It also notices whether
-// the pictures hold at most 256 distinct colours, and which. Only the boxes seen
-// take memory (a hash table): a clip touches a small part of the 2 million boxes,
-// and clearing all of them would cost a short clip more than counting it.
+// the pictures hold at most 256 distinct colours, and which. The boxes are kept
+// in pages of 8x8x8 neighbouring boxes, made when first used: a clip touches a
+// small part of the 2 million boxes, and clearing all of them would cost a
+// short clip more than counting it.
 class TClipHistogram {
  public:
   // Counts the pixels of one picture given as packed RGB bytes.
@@ -51,16 +53,10 @@ class TClipHistogram {
   std::vector<TBin> Bins() const;
 
  private:
-  struct TSlot {
-    uint32_t Key;  // box number + 1; 0: empty
-    TBin Bin;
-  };
-  TBin& BinOf(uint32_t key);
-  void Grow();
+  TBin& BinOf(uint8_t red, uint8_t green, uint8_t blue);
   void NoteColor(TColor colour);
 
-  std::vector<TSlot> FSlots;  // open addressing, a power of two long
-  size_t FUsed = 0;
+  std::vector<std::unique_ptr<TBin[]>> FPages;
   std::vector<uint32_t> FExactSlots;  // colour + 1 of the distinct colours so far; 0: empty
   std::vector<TColor> FExact;
   bool FTooManyColors = false;
