@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "gif/gif_clip_match.h"
 #include "gif/gif_clip_palette.h"
@@ -56,6 +57,9 @@ void TClipGifEncoder::Add(const TBitmap& picture, int delay) {
       out[2] = in[0];
     }
   }
+  // Counted now, while the picture is fresh in the cache (and the decoder's threads
+  // work on the next one), rather than all at once at the end.
+  FHistogram.AddPixels(waiting.Rgb.data(), waiting.Rgb.size() / 3);
   FWaiting.push_back(std::move(waiting));
   ++FPicturesAdded;
 }
@@ -65,8 +69,7 @@ void TClipGifEncoder::Finish() {
 }
 
 void TClipGifEncoder::CloseStretch() {
-  TClipHistogram histogram;
-  for (const TPicture& picture : FWaiting) histogram.AddPixels(picture.Rgb.data(), picture.Rgb.size() / 3);
+  const TClipHistogram histogram = std::exchange(FHistogram, TClipHistogram());
   // One entry stays free for transparency, unless the pictures need all 256 exactly.
   TStretch stretch;
   stretch.Palette = histogram.HasExactColors() && histogram.ExactColors().size() == 256

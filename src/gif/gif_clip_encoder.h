@@ -62,6 +62,7 @@ class TClipGifEncoder {
   int FPicturesAdded = 0;
   int FPicturesWritten = 0;
   std::vector<TPicture> FWaiting;
+  TClipHistogram FHistogram;  // of the pictures waiting
   std::vector<uint8_t> FPrevious;  // RGB of the picture before
   std::vector<uint8_t> FShown;  // RGB of what a viewer shows after the frames written so far
   // Working memory of WriteFrame, kept from frame to frame.
