@@ -74,7 +74,7 @@ void TClipGifEncoder::CloseStretch() {
   TStretch stretch;
   stretch.Palette = histogram.HasExactColors() && histogram.ExactColors().size() == 256
                         ? histogram.ExactColors()
-                        : BuildClipPalette(histogram, 255);
+                        : BuildClipPalette(histogram, 255, [this] { ReportProgress(); });
   stretch.TransparentIndex = stretch.Palette.size() < 256 ? static_cast<int>(stretch.Palette.size()) : -1;
   for (TColor c : stretch.Palette) {
     stretch.Points.push_back(PerceptualPoint(ColorRed(c), ColorGreen(c), ColorBlue(c)));
@@ -89,9 +89,14 @@ void TClipGifEncoder::CloseStretch() {
   for (const TPicture& picture : FWaiting) {
     WriteFrame(picture, stretch, nearest, firstStretch);
     ++FPicturesWritten;
-    FGif.Progress(psRunning, FPicturesWritten * 100 / std::max(FPicturesAdded, 1), false, "Writing frames...");
+    ReportProgress();
   }
   FWaiting.clear();
+}
+
+void TClipGifEncoder::ReportProgress() {
+  // The image's progress handler is where the caller may stop the work (by throwing).
+  FGif.Progress(psRunning, FPicturesWritten * 100 / std::max(FPicturesAdded, 1), false, "Writing frames...");
 }
 
 void TClipGifEncoder::WriteFrame(const TPicture& picture, const TStretch& stretch, TNearestColorCache& nearest,

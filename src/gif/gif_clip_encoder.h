@@ -33,6 +33,8 @@ class TClipGifEncoder {
 
   // Writes the pictures still waiting as frames. The first frame carries the
   // NETSCAPE loop extension (for ever) before its graphic control extension.
+  // The image's progress event is raised (psRunning) while the palette is built
+  // and after every frame; an exception thrown from it stops the work there.
   void Finish();
 
   int PicturesAdded() const { return FPicturesAdded; }
@@ -51,6 +53,7 @@ class TClipGifEncoder {
     bool Lossy = false;                    // false: pictures that fit the palette stay exact
   };
   void CloseStretch();
+  void ReportProgress();
   void WriteFrame(const TPicture& picture, const TStretch& stretch, class TNearestColorCache& nearest,
                   bool firstStretch);
   void AddFrame(int left, int top, int width, int height, const std::vector<uint8_t>& indices,

@@ -185,7 +185,11 @@ std::vector<TClipHistogram::TBin> TClipHistogram::Bins() const {
   return bins;
 }
 
-std::vector<TColor> BuildClipPalette(const TClipHistogram& histogram, int maxColors) {
+std::vector<TColor> BuildClipPalette(const TClipHistogram& histogram, int maxColors,
+                                     const std::function<void()>& step) {
+  const auto stepTaken = [&step] {
+    if (step) step();
+  };
   if (histogram.HasExactColors() && static_cast<int>(histogram.ExactColors().size()) <= maxColors)
     return histogram.ExactColors();
 
@@ -202,6 +206,7 @@ std::vector<TColor> BuildClipPalette(const TClipHistogram& histogram, int maxCol
   std::vector<TBox> boxes;
   boxes.push_back(MakeBox(points));
   while (static_cast<int>(boxes.size()) < maxColors) {
+    if (boxes.size() % 32 == 0) stepTaken();
     auto worst = std::max_element(boxes.begin(), boxes.end(), [](const TBox& a, const TBox& b) {
       return (a.Points.size() > 1 ? a.Error : -1) < (b.Points.size() > 1 ? b.Error : -1);
     });
@@ -221,6 +226,7 @@ std::vector<TColor> BuildClipPalette(const TClipHistogram& histogram, int maxCol
   // K-means: move every colour to the mean of the bins nearest to it.
   std::vector<double> weight(palette.size());
   for (int pass = 0; pass <= kRefinePasses; ++pass) {
+    stepTaken();
     TNearestColor nearest(palette);
     std::vector<double> red(palette.size()), green(palette.size()), blue(palette.size());
     std::fill(weight.begin(), weight.end(), 0.0);

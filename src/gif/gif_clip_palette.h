@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -63,7 +64,9 @@ class TClipHistogram {
 };
 
 // At most `maxColors` colours for the histogram's pictures, most used first.
-// Pictures with at most `maxColors` distinct colours get exactly those.
-std::vector<TColor> BuildClipPalette(const TClipHistogram& histogram, int maxColors);
+// Pictures with at most `maxColors` distinct colours get exactly those. `step`,
+// when given, is called every little while (it may throw to stop the work).
+std::vector<TColor> BuildClipPalette(const TClipHistogram& histogram, int maxColors,
+                                     const std::function<void()>& step = {});
 
 }  // namespace cw
