@@ -46,9 +46,9 @@ void TClipGifEncoder::Add(const TBitmap& picture, int delay) {
   const size_t bytes = static_cast<size_t>(FWidth) * FHeight * 3;
   if (!FWaiting.empty() && (FWaiting.size() + 1) * bytes > FMemoryBudget) CloseStretch();
 
-  TPicture waiting{std::vector<uint8_t>(bytes), delay};
+  uint8_t* const rgb = FStore.Allocate(bytes);
   const int step = picture.BitsPerPixel() / 8;
-  uint8_t* out = waiting.Rgb.data();
+  uint8_t* out = rgb;
   for (int y = 0; y < FHeight; ++y) {
     const uint8_t* in = picture.ScanLine(y);
     for (int x = 0; x < FWidth; ++x, in += step, out += 3) {
@@ -59,8 +59,8 @@ void TClipGifEncoder::Add(const TBitmap& picture, int delay) {
   }
   // Counted now, while the picture is fresh in the cache (and the decoder's threads
   // work on the next one), rather than all at once at the end.
-  FHistogram.AddPixels(waiting.Rgb.data(), waiting.Rgb.size() / 3);
-  FWaiting.push_back(std::move(waiting));
+  FHistogram.AddPixels(rgb, bytes / 3);
+  FWaiting.push_back({rgb, delay});
   ++FPicturesAdded;
 }
 
@@ -86,12 +86,17 @@ void TClipGifEncoder::CloseStretch() {
   }
   TNearestColorCache nearest(stretch.Palette);
   const bool firstStretch = FPicturesWritten == 0;
-  for (const TPicture& picture : FWaiting) {
-    WriteFrame(picture, stretch, nearest, firstStretch);
+  const size_t bytes = static_cast<size_t>(FWidth) * FHeight * 3;
+  for (size_t k = 0; k < FWaiting.size(); ++k) {
+    // The first picture of all has none before it (and its frame needs none).
+    const uint8_t* previous = k > 0 ? FWaiting[k - 1].Rgb : FPrevious.empty() ? FWaiting[k].Rgb : FPrevious.data();
+    WriteFrame(FWaiting[k], previous, stretch, nearest, firstStretch);
     ++FPicturesWritten;
     ReportProgress();
   }
+  FPrevious.assign(FWaiting.back().Rgb, FWaiting.back().Rgb + bytes);
   FWaiting.clear();
+  FStore.Clear();
 }
 
 void TClipGifEncoder::ReportProgress() {
@@ -99,13 +104,13 @@ void TClipGifEncoder::ReportProgress() {
   FGif.Progress(psRunning, FPicturesWritten * 100 / std::max(FPicturesAdded, 1), false, "Writing frames...");
 }
 
-void TClipGifEncoder::WriteFrame(const TPicture& picture, const TStretch& stretch, TNearestColorCache& nearest,
-                                 bool firstStretch) {
+void TClipGifEncoder::WriteFrame(const TPicture& picture, const uint8_t* previous, const TStretch& stretch,
+                                 TNearestColorCache& nearest, bool firstStretch) {
   const size_t pixels = static_cast<size_t>(FWidth) * FHeight;
   const std::vector<TColor>& palette = stretch.Palette;
-  const uint8_t* rgb = picture.Rgb.data();
+  const uint8_t* rgb = picture.Rgb;
   const bool firstFrame = FShown.empty();
-  if (firstFrame) FShown.resize(pixels * 3), FPrevious = picture.Rgb;
+  if (firstFrame) FShown.resize(pixels * 3);
   // The first frame covers the screen and needs no transparency.
   const int transparentIndex = firstFrame ? -1 : stretch.TransparentIndex;
   const bool lossy = stretch.Lossy;
@@ -130,7 +135,7 @@ void TClipGifEncoder::WriteFrame(const TPicture& picture, const TStretch& stretc
         }
         if (lossy && transparentIndex >= 0) {
           const TPerceptualPoint wanted = PointOf(source);
-          const float slack = PerceptualDistance(wanted, PointOf(&FPrevious[3 * i])) <= kStill ? kStillSlack : 0.0f;
+          const float slack = PerceptualDistance(wanted, PointOf(previous + 3 * i)) <= kStill ? kStillSlack : 0.0f;
           if (PerceptualDistance(wanted, PointOf(shown)) <=
               PerceptualDistance(wanted, stretch.Points[best[i]]) * (1 + kRelativeSlack) + slack) {
             mayStay[i] = 1;
@@ -146,7 +151,6 @@ void TClipGifEncoder::WriteFrame(const TPicture& picture, const TStretch& stretc
     top = std::min(top, y), bottom = y;
   }
   if (right < 0) {  // nothing to show: the previous frame stays on screen longer
-    FPrevious = picture.Rgb;
     TGIFSubImage* previous = FGif.Images()[FGif.Images().Count() - 1];
     if (TGIFGraphicControlExtension* control = previous->GraphicControlExtension())
       control->SetDelay(std::min(control->Delay() + picture.Delay, 0xFFFF));
@@ -178,7 +182,6 @@ void TClipGifEncoder::WriteFrame(const TPicture& picture, const TStretch& stretc
     }
   }
   AddFrame(left, top, width, height, cropped, palette, transparentIndex, firstStretch, picture.Delay);
-  FPrevious = picture.Rgb;
 }
 
 void TClipGifEncoder::AddFrame(int left, int top, int width, int height, const std::vector<uint8_t>& indices,

@@ -15,6 +15,7 @@
 #include "gif/gif_clip_palette.h"
 #include "gif/gif_image.h"
 #include "gif/gif_lzw_choice.h"
+#include "gif/gif_picture_store.h"
 
 namespace cw {
 
@@ -41,7 +42,7 @@ class TClipGifEncoder {
 
  private:
   struct TPicture {
-    std::vector<uint8_t> Rgb;  // Width * Height * 3, top row first
+    const uint8_t* Rgb;  // Width * Height * 3, top row first, in FStore
     int Delay;
   };
   // One palette and what goes with it.
@@ -54,8 +55,8 @@ class TClipGifEncoder {
   };
   void CloseStretch();
   void ReportProgress();
-  void WriteFrame(const TPicture& picture, const TStretch& stretch, class TNearestColorCache& nearest,
-                  bool firstStretch);
+  void WriteFrame(const TPicture& picture, const uint8_t* previous, const TStretch& stretch,
+                  class TNearestColorCache& nearest, bool firstStretch);
   void AddFrame(int left, int top, int width, int height, const std::vector<uint8_t>& indices,
                 const std::vector<TColor>& palette, int transparentIndex, bool globalTable, int delay);
 
@@ -65,8 +66,9 @@ class TClipGifEncoder {
   int FPicturesAdded = 0;
   int FPicturesWritten = 0;
   std::vector<TPicture> FWaiting;
+  TPictureStore FStore;  // the waiting pictures' RGB
   TClipHistogram FHistogram;  // of the pictures waiting
-  std::vector<uint8_t> FPrevious;  // RGB of the picture before
+  std::vector<uint8_t> FPrevious;  // RGB of the last picture of the stretch before
   std::vector<uint8_t> FShown;  // RGB of what a viewer shows after the frames written so far
   // Working memory of WriteFrame, kept from frame to frame.
   std::vector<uint8_t> FBest, FMayStay, FChosen;
