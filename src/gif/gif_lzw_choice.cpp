@@ -17,8 +17,6 @@ class TStringTree {
   }
   // Empties the table for a frame whose first free code follows `clearCode`.
   void Start(int clearCode) {
-    // Codes of the frame before may lie below the new clear code: their child lists go too.
-    std::fill(FFirst.begin(), FFirst.begin() + std::max(FFreeEntry, clearCode), 0);
     FClearCode = clearCode;
     Reset();
   }
