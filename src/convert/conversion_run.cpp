@@ -237,9 +237,11 @@ bool TConversionRun::ProcessPicture(TGIFImage* gif, const std::string& fileName)
       // Room for the picture first: frames finished so far join the image in order.
       CollectFrames(*gif, TFrameReducer::kMaxPending - 1);
       if (FFlags.CancelRequested) return false;
-      // Resized, given its effect and made a frame on the workers.
-      // (A moved-from bitmap keeps its size fields: exchange leaves an empty one.)
-      FReducer->Submit(std::exchange(FView.IO.Bitmap(), TBitmap()), NextFrameRecipe(*gif, FSettings),
+      // Resized, given its effect and made a frame on the workers. The work image
+      // stays the run's; the workers get a copy in storage they are done with.
+      TBitmap copy = FReducer->TakeSpare();
+      copy = FView.IO.Bitmap();
+      FReducer->Submit(std::move(copy), NextFrameRecipe(*gif, FSettings),
                        TPictureRecipe{resize, width, height, FSettings.Interpolation, FSettings.Effect});
       FHost.Pump();
       return true;

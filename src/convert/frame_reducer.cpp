@@ -44,6 +44,14 @@ std::optional<TReducedFrame> TFrameReducer::Take(std::chrono::milliseconds wait)
   return result;
 }
 
+TBitmap TFrameReducer::TakeSpare() {
+  std::lock_guard lock(FLock);
+  if (FSpares.empty()) return TBitmap();
+  TBitmap spare = std::move(FSpares.back());
+  FSpares.pop_back();
+  return spare;
+}
+
 void TFrameReducer::PrepareWork() {
   // The stage's own work image: effects that use the toolkit's layers keep their
   // state from one picture to the next, as on a single work image.
@@ -57,18 +65,22 @@ void TFrameReducer::PrepareWork() {
       job = std::move(FQueue.front());
       FQueue.pop_front();
     }
+    // The work image takes the picture; the one it held goes back as a spare.
+    std::swap(view.IO.Bitmap(), job.Picture);
+    TBitmap spare = std::exchange(job.Picture, TBitmap());
     try {
-      view.IO.Bitmap() = std::move(job.Picture);
       if (job.Prepare.Resize)
         ResampleWorkImage(view, job.Prepare.Width, job.Prepare.Height, job.Prepare.Interpolation);
       ApplyWorkImageEffect(view, job.Prepare.Effect);
-      job.Picture = std::exchange(view.IO.Bitmap(), TBitmap());
+      job.Picture = view.IO.Bitmap();
     } catch (...) {
       job.Error = std::current_exception();
     }
     {
       std::lock_guard lock(FLock);
       FPrepared.push_back(std::move(job));
+      // A couple are enough for the run's grabs; more would only hold memory.
+      if (!spare.Empty() && FSpares.size() < 2) FSpares.push_back(std::move(spare));
     }
     FChanged.notify_all();
   }

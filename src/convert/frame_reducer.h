@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "common/bitmap.h"
 #include "gif/gif_sub_image.h"
@@ -63,6 +64,9 @@ class TFrameReducer {
   int Pending() const;
   // The oldest result, when it is finished within `wait`.
   std::optional<TReducedFrame> Take(std::chrono::milliseconds wait);
+  // A picture the workers are done with, to be filled with the next one: its
+  // storage is reused instead of allocated and cleared anew (empty when none).
+  TBitmap TakeSpare();
 
  private:
   struct TJob {
@@ -79,6 +83,7 @@ class TFrameReducer {
   std::deque<TJob> FQueue;            // waiting to be prepared
   std::deque<TJob> FPrepared;         // waiting to be made into frames
   std::deque<TReducedFrame> FDone;    // made, in order
+  std::vector<TBitmap> FSpares;       // pictures done with, for TakeSpare
   int FPending = 0;
   bool FStopping = false;
   // Started last, after everything they use.
