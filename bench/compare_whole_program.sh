@@ -13,8 +13,9 @@
 #   bench/compare_whole_program.sh [build folder] [seconds per clip]   # default: build, 6
 #
 # CLIPS=DIR keeps the clips between runs (one folder per clip length).
-# BEFORE=BUILD adds the same qualities from a second build, checks that every GIF is
-#   the same byte for byte as the first build's, and prints the differing ones.
+# BEFORE=BUILD adds the qualities in $BEFORE_QUALITIES (default: all of $QUALITIES) from
+#   a second build, checks that each of those GIFs is the same byte for byte as the
+#   first build's, and prints the differing ones.
 # LOCK=FILE holds FILE exclusively while timing (not while making clips or scoring).
 # DITHER=0 adds --no-dither to every clipweaver run.
 set -euo pipefail
@@ -24,6 +25,7 @@ SECONDS_PER_CLIP="${2:-6}"
 CLI="$(realpath "$BUILD/clipweaver-cli")"
 BEFORE_CLI="${BEFORE:+$(realpath "$BEFORE/clipweaver-cli")}"
 QUALITIES="${QUALITIES:-0 1 2 3 4 5 6 7}"
+BEFORE_QUALITIES="${BEFORE_QUALITIES:-$QUALITIES}"
 SCORE="$(realpath bench/luma_psnr.py)"
 WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT
@@ -58,7 +60,8 @@ measure() {  # clip, tool, result file ("" for none), command...
 clipweaver() {  # clip, source, label, cli, quality, height
   local out="$WORK/out/$1/$3$5"
   rm -rf "$out"
-  measure "$1" "$3 quality $5" "$out/OutputPics/$1.gif" \
+  # The result is found when scoring: quality 1 names its GIF after the whole file name.
+  measure "$1" "$3 quality $5" "$out/OutputPics" \
     "$4" convert "$2" -o "$out" --ips 10 --size "480x$6" --gif-quality "$5" "${DITHER_OPTION[@]}" -q
 }
 
@@ -71,7 +74,8 @@ time_all() {
     measure "$clip" "decode floor (ffmpeg -f null)" "" ffmpeg -nostdin -i "$src" -vf "fps=10,scale=480:-2" -f null -
     for q in $QUALITIES; do
       clipweaver "$clip" "$src" clipweaver-cli "$CLI" "$q" "$height"
-      [ -z "$BEFORE_CLI" ] || clipweaver "$clip" "$src" "clipweaver-cli before" "$BEFORE_CLI" "$q" "$height"
+      [ -z "$BEFORE_CLI" ] || [[ " $BEFORE_QUALITIES " != *" $q "* ]] ||
+        clipweaver "$clip" "$src" "clipweaver-cli before" "$BEFORE_CLI" "$q" "$height"
     done
     measure "$clip" "ffmpeg palettegen/paletteuse" "$WORK/peers/$clip/pal.gif" ffmpeg -nostdin -y -i "$src" \
       -lavfi "fps=10,scale=480:-2:flags=lanczos,split[a][b];[a]palettegen[p];[b][p]paletteuse" "$WORK/peers/$clip/pal.gif"
@@ -103,7 +107,8 @@ while IFS='|' read -r clip tool wall cpu peak result; do
   ratios=$(awk -v w="$wall" -v c="$cpu" -v p="$palette" -v f="$floor" \
     'BEGIN {split(p, q, " "); printf "%.2f | %.2f | %.2f", w / q[1], c / q[2], w / f}')
   bytes="" psnr=""
-  if [ -n "$result" ]; then
+  [ -d "$result" ] && result=$(find "$result" -name '*.gif' | head -1)
+  if [ -n "$result" ] && [ -f "$result" ]; then
     bytes=$(stat -c %s "$result")
     # The before build's GIFs are checked byte for byte below instead.
     [[ "$tool" == *before* ]] || read -r psnr _ < <(/usr/bin/python3 "$SCORE" "$result" "$CLIPS/$clip.mp4" 10 "$count")
@@ -114,9 +119,9 @@ done <"$WORK/timings"
 if [ -n "$BEFORE_CLI" ]; then
   differing=0
   for clip in $CLIP_NAMES; do
-    for q in $QUALITIES; do
-      if ! cmp -s "$WORK/out/$clip/clipweaver-cli$q/OutputPics/$clip.gif" \
-        "$WORK/out/$clip/clipweaver-cli before$q/OutputPics/$clip.gif"; then
+    for q in $BEFORE_QUALITIES; do
+      if ! cmp -s "$(find "$WORK/out/$clip/clipweaver-cli$q/OutputPics" -name '*.gif')" \
+        "$(find "$WORK/out/$clip/clipweaver-cli before$q/OutputPics" -name '*.gif')"; then
         echo "differs from before: $clip quality $q"
         differing=$((differing + 1))
       fi
