@@ -41,16 +41,20 @@ bool THistogram::ProcessSubImage(TGIFSubImage& frame) {
 
   int64_t counts[256] = {};
   int64_t hidden = 0;
-  bool outside = false;
-  uint8_t* p = frame.Data();
-  for (int n = frame.DataSize(); n > 0; --n, ++p) {
-    if (*p >= FCount) {
-      *p = 0;
-      outside = true;
+  // Counting leaves a frame held coded as it was; only an index outside the table
+  // changes it.
+  const bool outside = frame.ReadIndices([&](uint8_t* p, int count) {
+    bool changed = false;
+    for (int n = count; n > 0; --n, ++p) {
+      if (*p >= FCount) {
+        *p = 0;
+        changed = true;
+      }
+      if (*p == transparent) ++hidden;
+      else ++counts[*p];
     }
-    if (*p == transparent) ++hidden;
-    else ++counts[*p];
-  }
+    return changed;
+  });
   if (const TGIFImage* image = frame.Image()) image->HoldCoded(frame);
   // Warned once per frame rather than once per pixel.
   if (outside) frame.Warning(gsWarning, gif_msg::kColorNotInTable);

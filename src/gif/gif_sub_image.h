@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -95,6 +96,10 @@ class TGIFSubImage : public TGIFItem {
   // (the refusal is then raised when the frame is written).
   void Pack();
   bool Packed() const { return FCoded.has_value(); }
+  // For a step that mostly only reads the indices: `read` gets them and answers
+  // whether it changed any. A packed frame then goes back to the coded bytes it had
+  // (no coding again) unless they changed; an unpacked one keeps its indices.
+  bool ReadIndices(const std::function<bool(uint8_t* indices, int count)>& read);
 
   TGIFVersion Version() const override;
   int BitsPerPixel() const { return FColorMap.BitsPerPixel(); }

@@ -57,6 +57,16 @@ void TGIFSubImage::Pack() {
   FreeBitmap();
 }
 
+bool TGIFSubImage::ReadIndices(const std::function<bool(uint8_t* indices, int count)>& read) {
+  std::optional<TCodedData> kept = FCoded;
+  const bool changed = read(Data(), DataSize());
+  if (!changed && kept) {
+    FCoded = std::move(kept);
+    std::vector<uint8_t>().swap(FData);
+  }
+  return changed;
+}
+
 void TGIFSubImage::Unpack() const {
   if (!FCoded) return;
   FData = DecodeImageData(FCoded->Bytes, static_cast<size_t>(Width()) * Height());
