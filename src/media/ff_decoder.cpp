@@ -1,9 +1,12 @@
 #include "media/ff_decoder.h"
 
 #include <limits>
+#include <optional>
 
 #include "media/av_library.h"
 #include "media/ff_handles.h"
+#include "media/h264_nal_units.h"
+#include "media/picture_passing.h"
 #include "media/picture_converter.h"
 
 namespace cw {
@@ -27,9 +30,36 @@ struct TFFDecoder::TImpl {
   int BitsPixel = 32;
   std::string LastError;
 
+  // Leaving out pictures a sampling caller cannot take (BeginSampling).
+  TPicturePassing Passing;
+  bool JudgesPictures = false;  // the codec's pictures can be told apart (H.264)
+  TH264Framing Framing;
+  int Skipped = 0;  // pictures left out just before the held one
+
   bool Fail(std::string text) {
     LastError = std::move(text);
     return false;
+  }
+
+  std::optional<int64_t> Stamp(int64_t timestamp) const {
+    if (timestamp == AV_NOPTS_VALUE) return std::nullopt;
+    return Microseconds(timestamp);
+  }
+
+  // Bookkeeping for a video packet; true when it goes to the decoder.
+  bool Admit(const AVPacket& packet) {
+    const std::optional<int64_t> stamp = Stamp(packet.pts);
+    const bool pass = JudgesPictures && Passing.MayPass(stamp) &&
+                      !(packet.flags & (AV_PKT_FLAG_KEY | AV_PKT_FLAG_CORRUPT | AV_PKT_FLAG_DISCARD)) &&
+                      H264AccessUnitIsDisposable({packet.data, static_cast<size_t>(packet.size)}, Framing);
+    Passing.Read(stamp, pass);
+    return !pass;
+  }
+
+  // A picture whose best-effort stamp is not its own has no stamp passing can rely on.
+  void NoteDecoded(const AVFrame& picture) {
+    const bool ownStamp = picture.pts != AV_NOPTS_VALUE && picture.best_effort_timestamp == picture.pts;
+    Skipped = Passing.Decoded(ownStamp ? Stamp(picture.pts) : std::nullopt);
   }
 
   // Feeds packets until the decoder gives a picture; false at the end.
@@ -61,7 +91,7 @@ struct TFFDecoder::TImpl {
         if (read != AVERROR_EOF) readError = "reading failed: " + ff::ErrorText(read);
         continue;
       }
-      if (Packet->stream_index == Stream->index) {
+      if (Packet->stream_index == Stream->index && Admit(*Packet)) {
         // A damaged packet is skipped; the decoder recovers at the next key picture.
         avcodec_send_packet(Codec.get(), Packet.get());
       }
@@ -94,6 +124,9 @@ void TFFDecoder::CloseFile() {
   d.StartTime = 0;
   d.Ready = false;
   d.InputEnded = d.DecoderEnded = false;
+  d.Passing.Reset();
+  d.JudgesPictures = false;
+  d.Skipped = 0;
   av_frame_unref(d.Current.get());
   av_frame_unref(d.Incoming.get());
   av_packet_unref(d.Packet.get());
@@ -148,6 +181,10 @@ bool TFFDecoder::LoadFile(const std::string& fileName, const std::string& format
   d.Format = std::move(input);
   d.Codec = std::move(context);
   d.Stream = stream;
+  if (stream->codecpar->codec_id == AV_CODEC_ID_H264) {
+    d.JudgesPictures = true;
+    d.Framing = H264FramingOf({stream->codecpar->extradata, static_cast<size_t>(stream->codecpar->extradata_size)});
+  }
   if (stream->start_time != AV_NOPTS_VALUE)
     d.StartTime = stream->start_time;
   else if (d.Format->start_time != AV_NOPTS_VALUE)
@@ -208,6 +245,8 @@ bool TFFDecoder::Seek(int64_t pts) {
   if (error < 0) return d.Fail("seeking failed: " + ff::ErrorText(error));
   avcodec_flush_buffers(d.Codec.get());
   d.InputEnded = d.DecoderEnded = false;
+  d.Passing.Forget();
+  d.Skipped = 0;
   return true;
 }
 
@@ -216,6 +255,7 @@ bool TFFDecoder::Decode(int streamIndex) {
   if (!d.Codec) return d.Fail("no file is open");
   if (streamIndex != -1) return d.Fail("only the first video stream (-1) can be decoded");
   if (!d.DecodeNext()) return false;
+  d.NoteDecoded(*d.Incoming);
   std::swap(d.Current, d.Incoming);
   av_frame_unref(d.Incoming.get());
   d.Ready = true;
@@ -230,7 +270,33 @@ TFrameInfo TFFDecoder::FrameInfo() const {
     info.PTS = d.Microseconds(d.Current->best_effort_timestamp);
     info.HasPTS = true;
   }
+  if (d.Ready) info.Skipped = d.Skipped;
   return info;
+}
+
+void TFFDecoder::BeginSampling(TSamplingTimes times) {
+  TImpl& d = *FImpl;
+  const TFrameInfo held = FrameInfo();
+  if (!d.Stream || !held.HasPTS) return d.Passing.Stop();
+  d.Passing.Begin(held.PTS, times);
+}
+
+void TFFDecoder::EndSampling() {
+  TImpl& d = *FImpl;
+  d.Passing.Stop();
+  const TFrameInfo held = FrameInfo();
+  if (!d.Passing.PassedAhead() || !held.HasPTS) return;
+  // Pictures after the held one were left out: decode up to the held picture
+  // again, so that decoding goes on exactly as if none had been.
+  if (!Seek(held.PTS)) return;
+  while (d.DecodeNext()) {
+    d.NoteDecoded(*d.Incoming);
+    const bool reached = d.Incoming->best_effort_timestamp != AV_NOPTS_VALUE &&
+                         d.Microseconds(d.Incoming->best_effort_timestamp) >= held.PTS;
+    av_frame_unref(d.Incoming.get());
+    if (reached) break;
+  }
+  d.Skipped = held.Skipped;
 }
 
 int TFFDecoder::BitmapBitsPixel() const { return FImpl->BitsPixel; }
