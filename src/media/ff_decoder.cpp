@@ -1,6 +1,7 @@
 #include "media/ff_decoder.h"
 
 #include <limits>
+#include <deque>
 #include <optional>
 
 #include "media/av_library.h"
@@ -35,6 +36,17 @@ struct TFFDecoder::TImpl {
   bool JudgesPictures = false;  // the codec's pictures can be told apart (H.264)
   TH264Framing Framing;
   int Skipped = 0;  // pictures left out just before the held one
+
+  // The latest key pictures read since opening or seeking: where decoding can
+  // start again to reach the held picture.
+  struct TKeyPacket {
+    int64_t Stamp = 0;  // µs
+    int64_t Pts = 0;    // in the stream's time base
+    int64_t Pos = -1;   // byte position in the file, -1 when unknown
+  };
+  static constexpr size_t kKeyPacketsKept = 4;
+  std::deque<TKeyPacket> KeyPackets;
+  bool PacketWaiting = false;  // Packet holds a video packet to send before reading on
 
   bool Fail(std::string text) {
     LastError = std::move(text);
@@ -83,7 +95,8 @@ struct TFFDecoder::TImpl {
         DecoderEnded = true;
         break;
       }
-      const int read = av_read_frame(Format.get(), Packet.get());
+      const int read = PacketWaiting ? 0 : av_read_frame(Format.get(), Packet.get());
+      PacketWaiting = false;
       if (read < 0) {
         // End of file or a read error: flush the pictures the decoder still holds.
         InputEnded = true;
@@ -91,6 +104,7 @@ struct TFFDecoder::TImpl {
         if (read != AVERROR_EOF) readError = "reading failed: " + ff::ErrorText(read);
         continue;
       }
+      if (Packet->stream_index == Stream->index) NoteKeyPacket(*Packet);
       if (Packet->stream_index == Stream->index && Admit(*Packet)) {
         // A damaged packet is skipped; the decoder recovers at the next key picture.
         avcodec_send_packet(Codec.get(), Packet.get());
@@ -98,6 +112,59 @@ struct TFFDecoder::TImpl {
       av_packet_unref(Packet.get());
     }
     return Fail(readError.empty() ? "end of the video stream" : readError);
+  }
+
+  void NoteKeyPacket(const AVPacket& packet) {
+    if (!(packet.flags & AV_PKT_FLAG_KEY) || packet.pts == AV_NOPTS_VALUE) return;
+    KeyPackets.push_back({Microseconds(packet.pts), packet.pts, packet.pos});
+    if (KeyPackets.size() > kKeyPacketsKept) KeyPackets.pop_front();
+  }
+
+  std::optional<TKeyPacket> KeyPacketAtOrBefore(int64_t stamp) const {
+    for (auto it = KeyPackets.rbegin(); it != KeyPackets.rend(); ++it)
+      if (it->Stamp <= stamp) return *it;
+    return std::nullopt;
+  }
+
+  // After the input moved: the decoder starts afresh.
+  void Restart() {
+    avcodec_flush_buffers(Codec.get());
+    InputEnded = DecoderEnded = false;
+    Passing.Forget();
+    Skipped = 0;
+    KeyPackets.clear();
+    if (PacketWaiting) av_packet_unref(Packet.get());
+    PacketWaiting = false;
+  }
+
+  // Moves the input to the key packet's own bytes, where the demuxer allows it,
+  // and checks that the packet read there is that key packet; it is sent first.
+  bool SeekToKeyPacket(const TKeyPacket& key) {
+    if (key.Pos < 0 || (Format->iformat->flags & AVFMT_NO_BYTE_SEEK)) return false;
+    if (av_seek_frame(Format.get(), Stream->index, key.Pos, AVSEEK_FLAG_BYTE) < 0) return false;
+    Restart();
+    while (av_read_frame(Format.get(), Packet.get()) >= 0) {
+      if (Packet->stream_index != Stream->index) {
+        av_packet_unref(Packet.get());
+        continue;
+      }
+      PacketWaiting = (Packet->flags & AV_PKT_FLAG_KEY) && Packet->pts == key.Pts;
+      if (!PacketWaiting) av_packet_unref(Packet.get());
+      return PacketWaiting;
+    }
+    return false;
+  }
+
+  // Decodes on to the picture stamped `stamp`, without keeping it; false when
+  // another picture or the end comes instead.
+  bool DecodeUpTo(int64_t stamp) {
+    while (DecodeNext()) {
+      NoteDecoded(*Incoming);
+      const int64_t reached = Incoming->best_effort_timestamp;
+      av_frame_unref(Incoming.get());
+      if (reached != AV_NOPTS_VALUE && Microseconds(reached) >= stamp) return Microseconds(reached) == stamp;
+    }
+    return false;
   }
 
   int64_t Microseconds(int64_t timestamp) const {
@@ -127,6 +194,8 @@ void TFFDecoder::CloseFile() {
   d.Passing.Reset();
   d.JudgesPictures = false;
   d.Skipped = 0;
+  d.KeyPackets.clear();
+  d.PacketWaiting = false;
   av_frame_unref(d.Current.get());
   av_frame_unref(d.Incoming.get());
   av_packet_unref(d.Packet.get());
@@ -243,10 +312,7 @@ bool TFFDecoder::Seek(int64_t pts) {
   if (error < 0 && pts <= 0)  // a stream without time stamps can still be rewound by position
     error = av_seek_frame(d.Format.get(), -1, 0, AVSEEK_FLAG_BYTE);
   if (error < 0) return d.Fail("seeking failed: " + ff::ErrorText(error));
-  avcodec_flush_buffers(d.Codec.get());
-  d.InputEnded = d.DecoderEnded = false;
-  d.Passing.Forget();
-  d.Skipped = 0;
+  d.Restart();
   return true;
 }
 
@@ -286,16 +352,12 @@ void TFFDecoder::EndSampling() {
   d.Passing.Stop();
   const TFrameInfo held = FrameInfo();
   if (!d.Passing.PassedAhead() || !held.HasPTS) return;
-  // Pictures after the held one were left out: decode up to the held picture
-  // again, so that decoding goes on exactly as if none had been.
-  if (!Seek(held.PTS)) return;
-  while (d.DecodeNext()) {
-    d.NoteDecoded(*d.Incoming);
-    const bool reached = d.Incoming->best_effort_timestamp != AV_NOPTS_VALUE &&
-                         d.Microseconds(d.Incoming->best_effort_timestamp) >= held.PTS;
-    av_frame_unref(d.Incoming.get());
-    if (reached) break;
-  }
+  // Pictures after the held one were left out: decode again from the key picture
+  // before it (by its bytes where the file allows, else by its time), so that
+  // decoding goes on exactly as if none had been.
+  const std::optional<TImpl::TKeyPacket> key = d.KeyPacketAtOrBefore(held.PTS);
+  if (!(key && d.SeekToKeyPacket(*key) && d.DecodeUpTo(held.PTS)))
+    if (Seek(key ? key->Stamp : held.PTS)) d.DecodeUpTo(held.PTS);
   d.Skipped = held.Skipped;
 }
 
