@@ -1,6 +1,7 @@
 #include "media/ff_decoder.h"
 
 #include <limits>
+#include <algorithm>
 #include <deque>
 #include <optional>
 
@@ -153,6 +154,54 @@ struct TFFDecoder::TImpl {
       return PacketWaiting;
     }
     return false;
+  }
+
+  // Reads on to the next packet of the video stream and keeps it for DecodeNext.
+  bool ReadVideoPacket() {
+    while (av_read_frame(Format.get(), Packet.get()) >= 0) {
+      if (Packet->stream_index == Stream->index) return PacketWaiting = true;
+      av_packet_unref(Packet.get());
+    }
+    return false;
+  }
+
+  // Some demuxers (MPEG-TS, for one) seek to any packet near the target instead
+  // of a key picture, and decoding from there gives nothing until the next key
+  // picture, possibly none. When the input landed on such a packet, this looks
+  // for the latest key packet at or before `target` (stream time base) in ever
+  // longer stretches before it, and starts there.
+  void LandOnKeyPacket(int64_t target) {
+    if (!ReadVideoPacket() || (Packet->flags & AV_PKT_FLAG_KEY) || Packet->pts == AV_NOPTS_VALUE) return;
+    av_packet_unref(Packet.get());
+    PacketWaiting = false;
+    const bool byBytes = !(Format->iformat->flags & AVFMT_NO_BYTE_SEEK);
+    const int64_t second = av_rescale_q(AV_TIME_BASE, AV_TIME_BASE_Q, Stream->time_base);
+    for (int64_t back = std::max<int64_t>(second, 1);; back *= 2) {
+      const bool fromStart = target - back <= StartTime;
+      const int moved = fromStart && byBytes
+                            ? av_seek_frame(Format.get(), -1, 0, AVSEEK_FLAG_BYTE)
+                            : avformat_seek_file(Format.get(), Stream->index, std::numeric_limits<int64_t>::min(),
+                                                 std::max(target - back, StartTime), std::max(target - back, StartTime), 0);
+      if (moved < 0) break;
+      Restart();
+      std::optional<TKeyPacket> latest;
+      while (av_read_frame(Format.get(), Packet.get()) >= 0) {
+        const AVPacket& packet = *Packet;
+        if (packet.stream_index == Stream->index) {
+          const int64_t order = packet.dts != AV_NOPTS_VALUE ? packet.dts : packet.pts;
+          if (order != AV_NOPTS_VALUE && order > target) break;  // every later key picture lies after it
+          if ((packet.flags & AV_PKT_FLAG_KEY) && packet.pts != AV_NOPTS_VALUE && packet.pts <= target)
+            latest = TKeyPacket{Microseconds(packet.pts), packet.pts, packet.pos};
+        }
+        av_packet_unref(Packet.get());
+      }
+      av_packet_unref(Packet.get());
+      if (latest && SeekToKeyPacket(*latest)) return;
+      if (fromStart) break;
+    }
+    // No key packet before the target: decode from the target as the demuxer finds it.
+    avformat_seek_file(Format.get(), Stream->index, std::numeric_limits<int64_t>::min(), target, target, 0);
+    Restart();
   }
 
   // Decodes on to the picture stamped `stamp`, without keeping it; false when
@@ -313,6 +362,7 @@ bool TFFDecoder::Seek(int64_t pts) {
     error = av_seek_frame(d.Format.get(), -1, 0, AVSEEK_FLAG_BYTE);
   if (error < 0) return d.Fail("seeking failed: " + ff::ErrorText(error));
   d.Restart();
+  d.LandOnKeyPacket(target);
   return true;
 }
 
