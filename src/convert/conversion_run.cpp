@@ -337,16 +337,24 @@ bool TConversionRun::SaveAnimation(TGIFImage& gif) {
   const std::string fileName = FReport.LastFileName.empty() ? ResultFileName(FSettings, 0, 0) : FReport.LastFileName;
   // The slow qualities show the wait panel and move the bar while optimising.
   const bool bestQuality = FSettings.GifQuality == gqBestQuality || FClipEncoder;
+  // The shared-palette quality does most of its work in this phase (every frame is
+  // made here), so the window goes on answering during it and Cancel stops it.
+  const bool cancellable = FClipEncoder != nullptr;
   // Every progress report is also where a host that can stop this phase is asked.
   const auto attachProgress = [&](bool showBar) {
-    gif.OnProgress = [this, showBar](TGIFImage&, TProgressStage stage, int percent, bool, const TGIFRect&,
-                                     const std::string&) {
+    gif.OnProgress = [this, showBar, cancellable](TGIFImage&, TProgressStage stage, int percent, bool,
+                                                  const TGIFRect&, const std::string&) {
       if (showBar) {
         if (stage == psStarting) ShowBar(0.0, false);
         else if (stage == psEnding) ShowBar(1.0, false);
         else ShowBar(percent / 100.0, false);
       }
-      if (stage == psRunning && FHost.FinalWriteInterrupted()) throw TFinalWriteStopped();
+      if (stage != psRunning) return;
+      if (cancellable) {
+        FHost.Pump();
+        if (FFlags.CancelRequested) throw TFinalWriteStopped();
+      }
+      if (FHost.FinalWriteInterrupted()) throw TFinalWriteStopped();
     };
   };
   if (FReport.Written == 0) {

@@ -57,7 +57,9 @@ class TRunHost : public TPlayerHost {
   // The "almost done" panel shown while the best-quality GIF is optimised and written.
   virtual void ShowWaitPanel(bool visible) { (void)visible; }
   // Asked while the animated GIF is optimised and written: true stops that phase,
-  // leaves no file and ends the run as cancelled. The window has no Cancel then.
+  // leaves no file and ends the run as cancelled. The window has no Cancel then,
+  // except for the shared-palette quality, whose frames are all made in that phase:
+  // there the run pumps events and honours Cancel.
   virtual bool FinalWriteInterrupted() { return false; }
   // A file the run has just written (a still, or the animated GIF).
   virtual void ResultWritten(const std::string& path) { (void)path; }

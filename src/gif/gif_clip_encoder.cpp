@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "gif/gif_clip_match.h"
 #include "gif/gif_clip_palette.h"
@@ -27,9 +28,7 @@ constexpr float kAbsoluteSlack = 2.0f;
 constexpr float kStill = 0.3f;
 constexpr float kStillSlack = 4.0f;
 
-float Distance(const uint8_t* a, const uint8_t* b) {
-  return PerceptualDistance(PerceptualPoint(a[0], a[1], a[2]), PerceptualPoint(b[0], b[1], b[2]));
-}
+TPerceptualPoint PointOf(const uint8_t* rgb) { return PerceptualPoint(rgb[0], rgb[1], rgb[2]); }
 
 }  // namespace
 
@@ -47,9 +46,9 @@ void TClipGifEncoder::Add(const TBitmap& picture, int delay) {
   const size_t bytes = static_cast<size_t>(FWidth) * FHeight * 3;
   if (!FWaiting.empty() && (FWaiting.size() + 1) * bytes > FMemoryBudget) CloseStretch();
 
-  TPicture waiting{std::vector<uint8_t>(bytes), delay};
+  uint8_t* const rgb = FStore.Allocate(bytes);
   const int step = picture.BitsPerPixel() / 8;
-  uint8_t* out = waiting.Rgb.data();
+  uint8_t* out = rgb;
   for (int y = 0; y < FHeight; ++y) {
     const uint8_t* in = picture.ScanLine(y);
     for (int x = 0; x < FWidth; ++x, in += step, out += 3) {
@@ -58,7 +57,10 @@ void TClipGifEncoder::Add(const TBitmap& picture, int delay) {
       out[2] = in[0];
     }
   }
-  FWaiting.push_back(std::move(waiting));
+  // Counted now, while the picture is fresh in the cache (and the decoder's threads
+  // work on the next one), rather than all at once at the end.
+  FHistogram.AddPixels(rgb, bytes / 3);
+  FWaiting.push_back({rgb, delay});
   ++FPicturesAdded;
 }
 
@@ -67,13 +69,12 @@ void TClipGifEncoder::Finish() {
 }
 
 void TClipGifEncoder::CloseStretch() {
-  TClipHistogram histogram;
-  for (const TPicture& picture : FWaiting) histogram.AddPixels(picture.Rgb.data(), picture.Rgb.size() / 3);
+  const TClipHistogram histogram = std::exchange(FHistogram, TClipHistogram());
   // One entry stays free for transparency, unless the pictures need all 256 exactly.
   TStretch stretch;
   stretch.Palette = histogram.HasExactColors() && histogram.ExactColors().size() == 256
                         ? histogram.ExactColors()
-                        : BuildClipPalette(histogram, 255);
+                        : BuildClipPalette(histogram, 255, [this] { ReportProgress(); });
   stretch.TransparentIndex = stretch.Palette.size() < 256 ? static_cast<int>(stretch.Palette.size()) : -1;
   for (TColor c : stretch.Palette) {
     stretch.Points.push_back(PerceptualPoint(ColorRed(c), ColorGreen(c), ColorBlue(c)));
@@ -85,50 +86,71 @@ void TClipGifEncoder::CloseStretch() {
   }
   TNearestColorCache nearest(stretch.Palette);
   const bool firstStretch = FPicturesWritten == 0;
-  for (const TPicture& picture : FWaiting) {
-    WriteFrame(picture, stretch, nearest, firstStretch);
+  const size_t bytes = static_cast<size_t>(FWidth) * FHeight * 3;
+  for (size_t k = 0; k < FWaiting.size(); ++k) {
+    // The first picture of all has none before it (and its frame needs none).
+    const uint8_t* previous = k > 0 ? FWaiting[k - 1].Rgb : FPrevious.empty() ? FWaiting[k].Rgb : FPrevious.data();
+    WriteFrame(FWaiting[k], previous, stretch, nearest, firstStretch);
     ++FPicturesWritten;
-    FGif.Progress(psRunning, FPicturesWritten * 100 / std::max(FPicturesAdded, 1), false, "Writing frames...");
+    ReportProgress();
   }
+  FPrevious.assign(FWaiting.back().Rgb, FWaiting.back().Rgb + bytes);
   FWaiting.clear();
+  FStore.Clear();
 }
 
-void TClipGifEncoder::WriteFrame(const TPicture& picture, const TStretch& stretch, TNearestColorCache& nearest,
-                                 bool firstStretch) {
+void TClipGifEncoder::ReportProgress() {
+  // The image's progress handler is where the caller may stop the work (by throwing).
+  FGif.Progress(psRunning, FPicturesWritten * 100 / std::max(FPicturesAdded, 1), false, "Writing frames...");
+}
+
+void TClipGifEncoder::WriteFrame(const TPicture& picture, const uint8_t* previous, const TStretch& stretch,
+                                 TNearestColorCache& nearest, bool firstStretch) {
   const size_t pixels = static_cast<size_t>(FWidth) * FHeight;
   const std::vector<TColor>& palette = stretch.Palette;
-  const uint8_t* rgb = picture.Rgb.data();
+  const uint8_t* rgb = picture.Rgb;
   const bool firstFrame = FShown.empty();
-  if (firstFrame) FShown.resize(pixels * 3), FPrevious = picture.Rgb;
+  if (firstFrame) FShown.resize(pixels * 3);
   // The first frame covers the screen and needs no transparency.
   const int transparentIndex = firstFrame ? -1 : stretch.TransparentIndex;
   const bool lossy = stretch.Lossy;
 
   // What each pixel would best become, and whether what is shown may stay.
-  std::vector<uint8_t> best(pixels), mayStay(pixels, 0);
+  std::vector<uint8_t>& best = FBest;
+  std::vector<uint8_t>& mayStay = FMayStay;
+  best.resize(pixels);
+  mayStay.assign(pixels, 0);
   int left = FWidth, right = -1, top = FHeight, bottom = -1;
   for (int y = 0; y < FHeight; ++y) {
+    int rowLeft = FWidth, rowRight = -1;
     for (int x = 0; x < FWidth; ++x) {
       const size_t i = static_cast<size_t>(y) * FWidth + x;
       const uint8_t* source = rgb + 3 * i;
       best[i] = static_cast<uint8_t>(nearest.Nearest(source[0], source[1], source[2]));
       if (!firstFrame) {
         const uint8_t* shown = &FShown[3 * i];
-        const uint8_t* fresh = &stretch.Bytes[3 * best[i]];
-        if (std::memcmp(shown, fresh, 3) == 0 ||
-            (lossy && transparentIndex >= 0 &&
-             Distance(source, shown) <= Distance(source, fresh) * (1 + kRelativeSlack) +
-                                            (Distance(source, &FPrevious[3 * i]) <= kStill ? kStillSlack : 0.0f))) {
+        if (std::memcmp(shown, &stretch.Bytes[3 * best[i]], 3) == 0) {
           mayStay[i] = 1;
           continue;
         }
+        if (lossy && transparentIndex >= 0) {
+          const TPerceptualPoint wanted = PointOf(source);
+          const float slack = PerceptualDistance(wanted, PointOf(previous + 3 * i)) <= kStill ? kStillSlack : 0.0f;
+          if (PerceptualDistance(wanted, PointOf(shown)) <=
+              PerceptualDistance(wanted, stretch.Points[best[i]]) * (1 + kRelativeSlack) + slack) {
+            mayStay[i] = 1;
+            continue;
+          }
+        }
       }
-      left = std::min(left, x), right = std::max(right, x);
-      top = std::min(top, y), bottom = std::max(bottom, y);
+      if (rowLeft == FWidth) rowLeft = x;
+      rowRight = x;
     }
+    if (rowRight < 0) continue;
+    left = std::min(left, rowLeft), right = std::max(right, rowRight);
+    top = std::min(top, y), bottom = y;
   }
   if (right < 0) {  // nothing to show: the previous frame stays on screen longer
-    FPrevious = picture.Rgb;
     TGIFSubImage* previous = FGif.Images()[FGif.Images().Count() - 1];
     if (TGIFGraphicControlExtension* control = previous->GraphicControlExtension())
       control->SetDelay(std::min(control->Delay() + picture.Delay, 0xFFFF));
@@ -137,21 +159,21 @@ void TClipGifEncoder::WriteFrame(const TPicture& picture, const TStretch& stretc
 
   // Inside the changed rectangle, let the coder pick among the good enough colours.
   const int width = right - left + 1, height = bottom - top + 1;
-  TPixelChoices choices;
+  TPixelChoices& choices = FChoices;
   choices.Resize(static_cast<size_t>(width) * height);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       const size_t i = static_cast<size_t>(top + y) * FWidth + left + x;
       const size_t c = static_cast<size_t>(y) * width + x;
-      const uint8_t* source = rgb + 3 * i;
-      choices.Source[c] = PerceptualPoint(source[0], source[1], source[2]);
+      choices.Source[c] = PointOf(rgb + 3 * i);
       choices.Nearest[c] = best[i];
       const float nearest = PerceptualDistance(choices.Source[c], stretch.Points[best[i]]);
       choices.Limit[c] = lossy ? nearest * (1 + kRelativeSlack) + kAbsoluteSlack : nearest;
       choices.MayStay[c] = transparentIndex >= 0 && mayStay[i];
     }
   }
-  std::vector<uint8_t> cropped = ChooseIndices(choices, stretch.Points, transparentIndex);
+  std::vector<uint8_t>& cropped = FChosen;
+  FChooser.Choose(choices, stretch.Points, transparentIndex, cropped);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       const uint8_t index = cropped[static_cast<size_t>(y) * width + x];
@@ -160,7 +182,6 @@ void TClipGifEncoder::WriteFrame(const TPicture& picture, const TStretch& stretc
     }
   }
   AddFrame(left, top, width, height, cropped, palette, transparentIndex, firstStretch, picture.Delay);
-  FPrevious = picture.Rgb;
 }
 
 void TClipGifEncoder::AddFrame(int left, int top, int width, int height, const std::vector<uint8_t>& indices,

@@ -14,6 +14,8 @@
 #include "common/bitmap.h"
 #include "gif/gif_clip_palette.h"
 #include "gif/gif_image.h"
+#include "gif/gif_lzw_choice.h"
+#include "gif/gif_picture_store.h"
 
 namespace cw {
 
@@ -32,13 +34,15 @@ class TClipGifEncoder {
 
   // Writes the pictures still waiting as frames. The first frame carries the
   // NETSCAPE loop extension (for ever) before its graphic control extension.
+  // The image's progress event is raised (psRunning) while the palette is built
+  // and after every frame; an exception thrown from it stops the work there.
   void Finish();
 
   int PicturesAdded() const { return FPicturesAdded; }
 
  private:
   struct TPicture {
-    std::vector<uint8_t> Rgb;  // Width * Height * 3, top row first
+    const uint8_t* Rgb;  // Width * Height * 3, top row first, in FStore
     int Delay;
   };
   // One palette and what goes with it.
@@ -50,8 +54,9 @@ class TClipGifEncoder {
     bool Lossy = false;                    // false: pictures that fit the palette stay exact
   };
   void CloseStretch();
-  void WriteFrame(const TPicture& picture, const TStretch& stretch, class TNearestColorCache& nearest,
-                  bool firstStretch);
+  void ReportProgress();
+  void WriteFrame(const TPicture& picture, const uint8_t* previous, const TStretch& stretch,
+                  class TNearestColorCache& nearest, bool firstStretch);
   void AddFrame(int left, int top, int width, int height, const std::vector<uint8_t>& indices,
                 const std::vector<TColor>& palette, int transparentIndex, bool globalTable, int delay);
 
@@ -61,8 +66,14 @@ class TClipGifEncoder {
   int FPicturesAdded = 0;
   int FPicturesWritten = 0;
   std::vector<TPicture> FWaiting;
-  std::vector<uint8_t> FPrevious;  // RGB of the picture before
+  TPictureStore FStore;  // the waiting pictures' RGB
+  TClipHistogram FHistogram;  // of the pictures waiting
+  std::vector<uint8_t> FPrevious;  // RGB of the last picture of the stretch before
   std::vector<uint8_t> FShown;  // RGB of what a viewer shows after the frames written so far
+  // Working memory of WriteFrame, kept from frame to frame.
+  std::vector<uint8_t> FBest, FMayStay, FChosen;
+  TPixelChoices FChoices;
+  TIndexChooser FChooser;
 };
 
 }  // namespace cw

@@ -1,6 +1,7 @@
 #include "gif/gif_clip_match.h"
 
 #include <algorithm>
+#include <new>
 #include <numeric>
 
 namespace cw {
@@ -51,6 +52,10 @@ int TNearestColor::Nearest(const TPerceptualPoint& point) const {
 }
 
 TNearestColorCache::TNearestColorCache(const std::vector<TColor>& palette)
-    : FSearch(palette), FKnown((size_t{1} << 24) / 64), FAnswer(size_t{1} << 24) {}
+    : FSearch(palette),
+      FKnown(static_cast<uint64_t*>(std::calloc((size_t{1} << 24) / 64, sizeof(uint64_t)))),
+      FAnswer(new uint8_t[size_t{1} << 24]) {
+  if (!FKnown) throw std::bad_alloc();
+}
 
 }  // namespace cw

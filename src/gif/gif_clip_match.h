@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "gif/gif_clip_palette.h"
@@ -24,6 +26,8 @@ class TNearestColor {
 };
 
 // TNearestColor with every answer remembered per 24-bit colour, for whole pictures.
+// The tables are left uncleared (the known bits come from calloc), so only the
+// pages of colours actually asked for are ever touched.
 class TNearestColorCache {
  public:
   explicit TNearestColorCache(const std::vector<TColor>& palette);
@@ -39,9 +43,12 @@ class TNearestColorCache {
   }
 
  private:
+  struct TFree {
+    void operator()(void* p) const { std::free(p); }
+  };
   TNearestColor FSearch;
-  std::vector<uint64_t> FKnown;  // one bit per 24-bit colour
-  std::vector<uint8_t> FAnswer;
+  std::unique_ptr<uint64_t[], TFree> FKnown;  // one bit per 24-bit colour
+  std::unique_ptr<uint8_t[]> FAnswer;         // valid where the bit is set
 };
 
 }  // namespace cw

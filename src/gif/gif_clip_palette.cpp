@@ -10,16 +10,12 @@ namespace cw {
 
 namespace {
 
-// How much a chroma difference counts against a luma difference: a quarter in
-// squared units. Well below 1 because the eye resolves luma steps far better (and
-// the palette's few entries go where they are seen); not 0, so hues stay put.
-constexpr float kChromaScale = 0.5f;
 // Boxes of 2x2x2 RGB values: coarser boxes blur smooth gradients measurably.
 constexpr int kBinBits = 7;
 constexpr int kBinShift = 8 - kBinBits;
 constexpr int kRefinePasses = 6;  // more passes move no colour on the benchmark clips
 
-int BinOf(uint8_t red, uint8_t green, uint8_t blue) {
+int BoxOf(uint8_t red, uint8_t green, uint8_t blue) {
   return ((red >> kBinShift) << (2 * kBinBits)) | ((green >> kBinShift) << kBinBits) | (blue >> kBinShift);
 }
 
@@ -106,44 +102,94 @@ TColor RoundedMean(double red, double green, double blue, double weight) {
 
 }  // namespace
 
-TPerceptualPoint PerceptualPoint(float red, float green, float blue) {
-  const float y = 0.2126f * red + 0.7152f * green + 0.0722f * blue;
-  return {y, (blue - y) * 0.5389f * kChromaScale, (red - y) * 0.6350f * kChromaScale};
+namespace {
+
+// A box's RGB values (kBinBits each) split into its page and its place on the page.
+constexpr int kPageBits = 3;
+constexpr int kPageSide = 1 << kPageBits;
+constexpr int kPagesPerSide = 1 << (kBinBits - kPageBits);
+constexpr int kPageBoxes = kPageSide * kPageSide * kPageSide;
+constexpr size_t kExactSlots = 512;  // twice the 256 distinct colours tracked
+
+int PageOf(int red, int green, int blue) {
+  return (((red >> kPageBits) * kPagesPerSide) + (green >> kPageBits)) * kPagesPerSide + (blue >> kPageBits);
+}
+int PlaceOf(int red, int green, int blue) {
+  const int mask = kPageSide - 1;
+  return (((red & mask) << kPageBits) | (green & mask)) << kPageBits | (blue & mask);
 }
 
-TClipHistogram::TClipHistogram() : FBins(size_t{1} << (3 * kBinBits), TBin{0, 0, 0, 0}), FSeen((size_t{1} << 24) / 64) {}
+// Fibonacci hashing: neighbouring keys land far apart.
+size_t SlotOf(uint32_t key, size_t mask) { return (key * 0x9E3779B97F4A7C15ull >> 32) & mask; }
+
+}  // namespace
+
+TClipHistogram::TBin& TClipHistogram::BinOf(uint8_t red, uint8_t green, uint8_t blue) {
+  const int r = red >> kBinShift, g = green >> kBinShift, b = blue >> kBinShift;
+  if (FPages.empty()) FPages.resize(size_t{kPagesPerSide} * kPagesPerSide * kPagesPerSide);
+  std::unique_ptr<TBin[]>& page = FPages[PageOf(r, g, b)];
+  if (!page) page = std::make_unique<TBin[]>(kPageBoxes);  // zeroed
+  return page[PlaceOf(r, g, b)];
+}
+
+void TClipHistogram::NoteColor(TColor colour) {
+  if (FExactSlots.empty()) FExactSlots.assign(kExactSlots, 0);
+  const uint32_t key = colour + 1;
+  size_t i = SlotOf(key, kExactSlots - 1);
+  for (; FExactSlots[i] != 0; i = (i + 1) & (kExactSlots - 1))
+    if (FExactSlots[i] == key) return;
+  if (FExact.size() == 256) {
+    FTooManyColors = true;
+    FExact.clear();
+    FExactSlots = {};
+    return;
+  }
+  FExactSlots[i] = key;
+  FExact.push_back(colour);
+}
 
 void TClipHistogram::AddPixels(const uint8_t* rgb, size_t pixelCount) {
+  // Neighbouring pixels mostly share a box (and a colour): those skip the lookups.
+  int lastBox = -1;
+  TBin* bin = nullptr;
+  TColor lastColour = 0;
+  bool lastNoted = false;
   for (size_t i = 0; i < pixelCount; ++i, rgb += 3) {
-    TBin& bin = FBins[BinOf(rgb[0], rgb[1], rgb[2])];
-    ++bin.Count;
-    bin.Red += rgb[0];
-    bin.Green += rgb[1];
-    bin.Blue += rgb[2];
+    const int box = BoxOf(rgb[0], rgb[1], rgb[2]);
+    if (box != lastBox) bin = &BinOf(rgb[0], rgb[1], rgb[2]), lastBox = box;
+    ++bin->Count;
+    bin->Red += rgb[0];
+    bin->Green += rgb[1];
+    bin->Blue += rgb[2];
     if (FTooManyColors) continue;
     const TColor colour = MakeColor(rgb[0], rgb[1], rgb[2]);
-    uint64_t& word = FSeen[colour >> 6];
-    const uint64_t bit = uint64_t{1} << (colour & 63);
-    if (word & bit) continue;
-    word |= bit;
-    if (FExact.size() == 256) {
-      FTooManyColors = true;
-      FExact.clear();
-      FSeen = {};
-    } else {
-      FExact.push_back(colour);
-    }
+    if (lastNoted && colour == lastColour) continue;
+    NoteColor(colour);
+    lastColour = colour, lastNoted = true;
   }
 }
 
 std::vector<TClipHistogram::TBin> TClipHistogram::Bins() const {
   std::vector<TBin> bins;
-  for (const TBin& bin : FBins)
-    if (bin.Count) bins.push_back(bin);
+  if (FPages.empty()) return bins;
+  // In the order of the boxes' RGB values, red slowest.
+  constexpr int side = 1 << kBinBits;
+  for (int r = 0; r < side; ++r)
+    for (int g = 0; g < side; ++g)
+      for (int b = 0; b < side; b += kPageSide) {
+        const TBin* page = FPages[PageOf(r, g, b)].get();
+        if (!page) continue;
+        for (int place = PlaceOf(r, g, b), end = place + kPageSide; place < end; ++place)
+          if (page[place].Count) bins.push_back(page[place]);
+      }
   return bins;
 }
 
-std::vector<TColor> BuildClipPalette(const TClipHistogram& histogram, int maxColors) {
+std::vector<TColor> BuildClipPalette(const TClipHistogram& histogram, int maxColors,
+                                     const std::function<void()>& step) {
+  const auto stepTaken = [&step] {
+    if (step) step();
+  };
   if (histogram.HasExactColors() && static_cast<int>(histogram.ExactColors().size()) <= maxColors)
     return histogram.ExactColors();
 
@@ -160,6 +206,7 @@ std::vector<TColor> BuildClipPalette(const TClipHistogram& histogram, int maxCol
   std::vector<TBox> boxes;
   boxes.push_back(MakeBox(points));
   while (static_cast<int>(boxes.size()) < maxColors) {
+    if (boxes.size() % 32 == 0) stepTaken();
     auto worst = std::max_element(boxes.begin(), boxes.end(), [](const TBox& a, const TBox& b) {
       return (a.Points.size() > 1 ? a.Error : -1) < (b.Points.size() > 1 ? b.Error : -1);
     });
@@ -179,6 +226,7 @@ std::vector<TColor> BuildClipPalette(const TClipHistogram& histogram, int maxCol
   // K-means: move every colour to the mean of the bins nearest to it.
   std::vector<double> weight(palette.size());
   for (int pass = 0; pass <= kRefinePasses; ++pass) {
+    stepTaken();
     TNearestColor nearest(palette);
     std::vector<double> red(palette.size()), green(palette.size()), blue(palette.size());
     std::fill(weight.begin(), weight.end(), 0.0);

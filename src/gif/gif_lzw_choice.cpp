@@ -6,15 +6,18 @@
 
 namespace cw {
 
-namespace {
-
 // The coder's string table as a tree: code -> child codes, each ending in one index.
+// Its tables are large (2 MB), so one tree serves every frame of a chooser.
 class TStringTree {
  public:
-  explicit TStringTree(int clearCode) : FClearCode(clearCode), FChild(size_t{GIFMaxCode + 1} * 256, 0) {
+  TStringTree() : FChild(size_t{GIFMaxCode + 1} * 256, 0) {
     FFirst.assign(GIFMaxCode + 1, 0);
     FNext.assign(GIFMaxCode + 1, 0);
     FLast.assign(GIFMaxCode + 1, 0);
+  }
+  // Empties the table for a frame whose first free code follows `clearCode`.
+  void Start(int clearCode) {
+    FClearCode = clearCode;
     Reset();
   }
   int Child(int code, int index) const { return FChild[static_cast<size_t>(code) * 256 + index]; }
@@ -45,7 +48,7 @@ class TStringTree {
     std::fill(FFirst.begin(), FFirst.begin() + FClearCode, 0);
     FFreeEntry = FClearCode + 2;
   }
-  int FClearCode;
+  int FClearCode = 0;
   int FFreeEntry = 0;
   std::vector<uint16_t> FChild;  // 0: none (codes below ClearCode + 2 are never children)
   std::vector<size_t> FUsed;
@@ -53,16 +56,25 @@ class TStringTree {
   std::vector<uint8_t> FLast;
 };
 
-}  // namespace
+TIndexChooser::TIndexChooser() : FTree(std::make_unique<TStringTree>()) {}
+TIndexChooser::~TIndexChooser() = default;
 
 std::vector<uint8_t> ChooseIndices(const TPixelChoices& pixels, const std::vector<TPerceptualPoint>& palette,
                                    int transparentIndex) {
+  std::vector<uint8_t> chosen;
+  TIndexChooser().Choose(pixels, palette, transparentIndex, chosen);
+  return chosen;
+}
+
+void TIndexChooser::Choose(const TPixelChoices& pixels, const std::vector<TPerceptualPoint>& palette,
+                           int transparentIndex, std::vector<uint8_t>& chosen) {
   const size_t count = pixels.Nearest.size();
-  std::vector<uint8_t> chosen(count);
-  if (count == 0) return chosen;
+  chosen.resize(count);
+  if (count == 0) return;
   int bits = 1;
   while ((1 << bits) < static_cast<int>(palette.size()) + (transparentIndex >= 0 ? 1 : 0)) ++bits;
-  TStringTree tree(1 << std::max(bits, 2));
+  TStringTree& tree = *FTree;
+  tree.Start(1 << std::max(bits, 2));
 
   const auto fresh = [&](size_t i) {  // how a pixel starts a new string
     return transparentIndex >= 0 && pixels.MayStay[i] ? transparentIndex : pixels.Nearest[i];
@@ -95,7 +107,6 @@ std::vector<uint8_t> ChooseIndices(const TPixelChoices& pixels, const std::vecto
     tree.Grow(prefix, index);
     prefix = index;
   }
-  return chosen;
 }
 
 }  // namespace cw

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "gif/gif_clip_palette.h"
@@ -30,5 +31,17 @@ struct TPixelChoices {
 // table's entries; `transparentIndex` is -1 when the frame has none.
 std::vector<uint8_t> ChooseIndices(const TPixelChoices& pixels, const std::vector<TPerceptualPoint>& palette,
                                    int transparentIndex);
+
+// The same for frame after frame, keeping the coder's table between them.
+class TIndexChooser {
+ public:
+  TIndexChooser();
+  ~TIndexChooser();
+  void Choose(const TPixelChoices& pixels, const std::vector<TPerceptualPoint>& palette, int transparentIndex,
+              std::vector<uint8_t>& chosen);
+
+ private:
+  std::unique_ptr<class TStringTree> FTree;
+};
 
 }  // namespace cw

@@ -199,35 +199,57 @@ TEST_F(RunFixture, GifWithoutFramesIsReportedAndNotWritten) {
 
 // A front end that can stop the final optimise-and-write (the command line's
 // Ctrl-C) ends the run as cancelled wherever that phase is: no GIF, no temporary
-// file, no message, no finish question.
+// file, no message, no finish question. The shared-palette quality makes all its
+// frames in that phase, so there the window's Cancel (pressed while events are
+// pumped) stops it too.
 TEST_F(RunFixture, StoppedFinalWriteLeavesNoFile) {
   const std::string clip = TestPatternClip("25", 2, "mp4");
-  for (int quality : {gqBestQuality, gqNetscape216, gqWindowsGray4}) {
+  const struct {
+    int Quality;
+    bool ByCancel;  // Cancel pressed at a pump, rather than the host's stop answer
+  } cases[] = {{gqBestQuality, false}, {gqNetscape216, false}, {gqWindowsGray4, false},
+               {gqSharedPalette, false}, {gqSharedPalette, true}};
+  for (const auto& c : cases) {
+    const std::string name = std::to_string(c.Quality) + (c.ByCancel ? " by Cancel" : " by the host");
     // How often this quality's final phase asks, so that stops can land in it.
-    int asked = 0;
-    fs::remove_all(Results());
-    Load(clip);
-    Settings.OutputFormat = ofAnimatedGif;
-    Settings.GifQuality = quality;
-    Settings.ImagesPerSecond = "5";
-    Host.StopFinalWrite = [&] { return ++asked < 0; };
-    ASSERT_EQ(Run().Outcome, roFinished) << quality;
-    ASSERT_GT(asked, 4) << quality;
-    const int total = asked;
-
-    for (int stopAt : {1, total / 2, total}) {
+    int asked = 0, stopAt = 0;
+    const auto ask = [&] { return ++asked >= stopAt && stopAt > 0; };
+    Host.StopFinalWrite = nullptr;
+    Host.OnPump = nullptr;
+    if (c.ByCancel) {
+      // Pumps of the final phase: after the wait panel shows, before the GIF is written.
+      Host.OnPump = [&](int) {
+        if (Host.WaitPanelShown && Host.Written.empty() && ask()) TConversionRun::Cancel(Flags);
+      };
+    } else {
+      Host.StopFinalWrite = ask;
+    }
+    const auto run = [&](int stop) {
       fs::remove_all(Results());
       Load(clip);
+      Settings.OutputFormat = ofAnimatedGif;
+      Settings.GifQuality = c.Quality;
+      Settings.ImagesPerSecond = "5";
       Host.Tips.clear();
+      Host.Written.clear();
+      Host.WaitPanelShown = false;
       Host.FinishQuestions = 0;
       asked = 0;
-      Host.StopFinalWrite = [&] { return ++asked >= stopAt; };
-      const TRunReport report = Run();
-      EXPECT_EQ(report.Outcome, roCancelled) << quality << " at " << stopAt;
-      EXPECT_TRUE(FilesIn(Results()).empty()) << quality << " at " << stopAt;
-      EXPECT_TRUE(Host.Tips.empty());
-      EXPECT_EQ(Host.FinishQuestions, 0);
-      EXPECT_FALSE(Flags.Converting);
+      stopAt = stop;
+      return Run();
+    };
+    ASSERT_EQ(run(0).Outcome, roFinished) << name;
+    ASSERT_GT(asked, 4) << name;
+    const int total = asked;
+
+    for (int stop : {1, total / 2, total}) {
+      const TRunReport report = run(stop);
+      EXPECT_EQ(report.Outcome, roCancelled) << name << " at " << stop;
+      EXPECT_TRUE(FilesIn(Results()).empty()) << name << " at " << stop;
+      EXPECT_TRUE(Host.Tips.empty()) << name;
+      EXPECT_TRUE(Host.Written.empty()) << name;
+      EXPECT_EQ(Host.FinishQuestions, 0) << name;
+      EXPECT_FALSE(Flags.Converting) << name;
     }
   }
 }

@@ -263,5 +263,29 @@ TEST(ClipLzwChoice, EveryChoiceIsWithinThePixelsLimit) {
   }
 }
 
+// One chooser serves every frame of a clip: whatever table the frame before
+// left (other palette sizes, so other clear codes), it chooses as a fresh one does.
+TEST(ClipLzwChoice, ReusedChooserChoosesAsAFreshOne) {
+  std::mt19937 random(11);
+  TIndexChooser reused;
+  for (const int colours : {200, 3, 40, 255, 2}) {
+    std::vector<TPerceptualPoint> palette;
+    for (int i = 0; i < colours; ++i) palette.push_back(PerceptualPoint(random() % 256, random() % 256, random() % 256));
+    const int transparent = colours % 2 ? colours : -1;
+    TPixelChoices pixels;
+    pixels.Resize(30000);  // long enough to fill the 4096-entry table and start it again
+    for (size_t i = 0; i < pixels.Nearest.size(); ++i) {
+      const int base = static_cast<int>((i / 7 + random() % 3) % colours);
+      pixels.Nearest[i] = static_cast<uint8_t>(base);
+      pixels.Source[i] = palette[base];
+      pixels.Limit[i] = static_cast<float>(random() % 2000);
+      pixels.MayStay[i] = transparent >= 0 && random() % 4 == 0;
+    }
+    std::vector<uint8_t> chosen;
+    reused.Choose(pixels, palette, transparent, chosen);
+    EXPECT_EQ(chosen, ChooseIndices(pixels, palette, transparent)) << colours << " colours";
+  }
+}
+
 }  // namespace
 }  // namespace cw::test

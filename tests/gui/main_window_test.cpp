@@ -17,6 +17,7 @@
 #include "app/main_window.h"
 #include "app/sure_form.h"
 #include "controls/kvt_button.h"
+#include "dialogs/format_form.h"
 #include "gui/gui_events.h"
 #include "gui/modal_answers.h"
 #include "player/video_loader.h"
@@ -315,6 +316,30 @@ TEST_F(MainWindowTest, CancelDuringTheRunWritesNoGif) {
   EXPECT_TRUE(messages.isEmpty());  // no finish question after Cancel
   EXPECT_FALSE(fs::exists(Home() / "OutputPics" / (fs::path(LongClip()).stem().string() + ".gif")));
   EXPECT_TRUE(FForm->RUN_BUTTON->isVisible());
+}
+
+// "High Quality, Small File" makes every frame while the "almost done" panel
+// shows: the window keeps answering then, and Cancel stops it without a GIF.
+TEST_F(MainWindowTest, CancelWhileTheSharedPaletteGifIsMadeWritesNoGif) {
+  Load(ShortClip());
+  FForm->Form_Format->ComboBox2->setCurrentIndex(gqSharedPalette);
+  bool pressed = false;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (!pressed && FForm->Panel_wait->isVisible() && FForm->cancel_run->isVisible()) {
+      test::Click(*FForm->cancel_run);
+      pressed = true;
+    }
+  });
+  watch.start(0);
+  const QStringList messages = Run(Home());
+  watch.stop();
+  EXPECT_TRUE(pressed);
+  EXPECT_TRUE(messages.isEmpty());  // no finish question after Cancel
+  EXPECT_FALSE(fs::exists(Home() / "OutputPics" / (fs::path(ShortClip()).stem().string() + ".gif")));
+  EXPECT_FALSE(FForm->Panel_wait->isVisible());
+  EXPECT_TRUE(FForm->RUN_BUTTON->isVisible());
+  EXPECT_FALSE(FForm->FRunFlags.Converting);
 }
 
 TEST_F(MainWindowTest, OverwritePromptAnswersDecideAboutTheExistingGif) {
