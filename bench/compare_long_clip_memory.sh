@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Peak memory and time of a long full-size run: a 60-second 1080p clip at 10
-# pictures per second, Best Quality, next to ffmpeg's palettegen/paletteuse on the
-# same clip in the same run. Prints a Markdown table.
+# pictures per second, qualities 0 (Best Quality) and 2 (a fixed palette), next to
+# ffmpeg's palettegen/paletteuse on the same clip in the same run. Prints a
+# Markdown table.
 #
 #   bench/compare_long_clip_memory.sh [build folder] [seconds]   # default: build, 60
+#
+# CLIP=FILE keeps the generated clip in FILE between runs; BEFORE=BUILD adds the
+# same runs of a second build and says whether its GIFs are the same byte for byte.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD="${1:-build}"
@@ -12,9 +16,11 @@ CLI="$(realpath "$BUILD/clipweaver-cli")"
 WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT
 
-ffmpeg -nostdin -loglevel error -y -f lavfi -i "testsrc2=s=1920x1080:r=30" -t "$SECONDS_OF_CLIP" \
+CLIP="${CLIP:-$WORK/long_1080p.mp4}"
+[ -f "$CLIP" ] || ffmpeg -nostdin -loglevel error -y -f lavfi -i "testsrc2=s=1920x1080:r=30" -t "$SECONDS_OF_CLIP" \
   -vf "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p" -colorspace bt709 -color_primaries bt709 \
-  -color_trc bt709 -color_range tv -c:v libx264 -preset veryfast "$WORK/long_1080p.mp4"
+  -color_trc bt709 -color_range tv -c:v libx264 -preset veryfast "$CLIP"
+NAME="$(basename "${CLIP%.*}")"
 
 row() {  # tool, result file, command...
   local tool="$1" result="$2"
@@ -28,7 +34,15 @@ row() {  # tool, result file, command...
 
 echo "| tool | wall s | CPU s | peak MiB | bytes |"
 echo "|---|---:|---:|---:|---:|"
-row "clipweaver-cli quality 0" "$WORK/out/OutputPics/long_1080p.gif" \
-  "$CLI" convert "$WORK/long_1080p.mp4" -o "$WORK/out" --ips 10 --gif-quality 0 -q
+for q in 0 2; do
+  row "clipweaver-cli quality $q" "$WORK/out$q/OutputPics/$NAME.gif" \
+    "$CLI" convert "$CLIP" -o "$WORK/out$q" --ips 10 --gif-quality "$q" -q
+  if [ -n "${BEFORE:-}" ]; then
+    row "clipweaver-cli before, quality $q" "$WORK/before$q/OutputPics/$NAME.gif" \
+      "$(realpath "$BEFORE/clipweaver-cli")" convert "$CLIP" -o "$WORK/before$q" --ips 10 --gif-quality "$q" -q
+    cmp -s "$WORK/out$q/OutputPics/$NAME.gif" "$WORK/before$q/OutputPics/$NAME.gif" &&
+      echo "quality $q: the same bytes as before" >&2 || echo "quality $q: DIFFERS from before" >&2
+  fi
+done
 row "ffmpeg palettegen/paletteuse" "$WORK/pal.gif" \
-  ffmpeg -nostdin -y -i "$WORK/long_1080p.mp4" -lavfi "fps=10,split[a][b];[a]palettegen[p];[b][p]paletteuse" "$WORK/pal.gif"
+  ffmpeg -nostdin -y -i "$CLIP" -lavfi "fps=10,split[a][b];[a]palettegen[p];[b][p]paletteuse" "$WORK/pal.gif"

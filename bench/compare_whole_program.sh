@@ -1,91 +1,126 @@
 #!/usr/bin/env bash
-# Whole-program comparison: clipweaver-cli convert (qualities 0 and 2) against the
-# ffmpeg program (palettegen/paletteuse, and plain), gifski, and the decode floor,
-# at 10 pictures per second, 480 pixels wide, on generated clips. Prints a
-# Markdown table: wall and CPU time, peak memory, bytes, PSNR and SSIM against the
-# scaled source pictures.
+# Whole-program comparison at 10 pictures per second, 480 pixels wide, on the four
+# benchmark clips of bench/make_clips.sh: clipweaver-cli convert with every GIF
+# quality in $QUALITIES (default 0 to 7), ffmpeg's palettegen/paletteuse and plain
+# GIF output, gifski (npm package, fed PNG frames by ffmpeg; the time includes
+# making them), and the decode floor (ffmpeg decoding and scaling to 480 wide, no
+# output). Prints a Markdown table: wall and CPU (user+sys) seconds, peak memory,
+# bytes, and luma PSNR from bench/luma_psnr.py (the GIF played as a viewer sees
+# it, each look against the best of the neighbouring source pictures scaled to the
+# GIF's size), plus each time as a ratio to palettegen/paletteuse and to the
+# decode floor of the same clip in the same run.
 #
-#   bench/compare_whole_program.sh [build folder] [seconds per clip]
+#   bench/compare_whole_program.sh [build folder] [seconds per clip]   # default: build, 6
+#
+# CLIPS=DIR keeps the clips between runs (one folder per clip length).
+# BEFORE=BUILD adds the same qualities from a second build, checks that every GIF is
+#   the same byte for byte as the first build's, and prints the differing ones.
+# LOCK=FILE holds FILE exclusively while timing (not while making clips or scoring).
+# DITHER=0 adds --no-dither to every clipweaver run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD="${1:-build}"
 SECONDS_PER_CLIP="${2:-6}"
 CLI="$(realpath "$BUILD/clipweaver-cli")"
+BEFORE_CLI="${BEFORE:+$(realpath "$BEFORE/clipweaver-cli")}"
+QUALITIES="${QUALITIES:-0 1 2 3 4 5 6 7}"
+SCORE="$(realpath bench/luma_psnr.py)"
 WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT
+CLIPS="${CLIPS:-$WORK/clips}"
+DITHER_OPTION=()
+[ "${DITHER:-1}" = 0 ] && DITHER_OPTION=(--no-dither)
 
-# gifski: the npm package ships a Linux binary.
 GIFSKI=""
 if (cd "$WORK" && npm install --silent gifski >/dev/null 2>&1); then
   GIFSKI="$(find "$WORK/node_modules/gifski/bin" -path '*debian*' -name gifski -type f | head -1)"
 fi
 [ -n "$GIFSKI" ] || echo "note: gifski could not be installed; its rows are skipped" >&2
 
-make_clip() {  # name, lavfi source
-  # Tagged BT.709, as HD video is: every tool then reads the same colours.
-  ffmpeg -nostdin -loglevel error -y -f lavfi -i "$2" -t "$SECONDS_PER_CLIP" \
-    -vf "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p" -colorspace bt709 -color_primaries bt709 \
-    -color_trc bt709 -color_range tv -c:v libx264 -preset medium "$WORK/$1.mp4"
-}
-make_clip h264_720p "testsrc2=s=1280x720:r=30"
-make_clip mandelbrot_1080p "mandelbrot=s=1920x1080:r=30"
-make_clip gradient_720p "gradients=s=1280x720:r=30:speed=0.02"
+bench/make_clips.sh "$CLIPS" "$SECONDS_PER_CLIP"
+CLIP_NAMES="photo_pan_720p gradients_480p screen_1080p60 grain_480p"
 
-# Runs a command under /usr/bin/time; sets WALL, CPU (user+sys) and PEAK (MiB).
-measure() {
+# Runs a command under /usr/bin/time; appends "clip|tool|wall|cpu|peak|result" to
+# the timings file.
+measure() {  # clip, tool, result file ("" for none), command...
+  local clip=$1 tool=$2 result=$3
+  shift 3
   /usr/bin/time -v -o "$WORK/time.txt" "$@" >/dev/null 2>"$WORK/stderr.txt" || {
     cat "$WORK/stderr.txt" >&2
     return 1
   }
-  WALL=$(awk -F': ' '/Elapsed \(wall clock\)/ {n = split($2, p, ":"); s = 0; for (i = 1; i <= n; i++) s = s * 60 + p[i]; print s}' "$WORK/time.txt")
-  CPU=$(awk -F': ' '/User time/ {u = $2} /System time/ {s = $2} END {printf "%.2f", u + s}' "$WORK/time.txt")
-  PEAK=$(awk -F': ' '/Maximum resident/ {printf "%.0f", $2 / 1024}' "$WORK/time.txt")
+  awk -F': ' -v row="$clip|$tool" -v result="$result" '
+    /Elapsed \(wall clock\)/ {n = split($2, p, ":"); w = 0; for (i = 1; i <= n; i++) w = w * 60 + p[i]}
+    /User time/ {u = $2} /System time/ {s = $2} /Maximum resident/ {m = $2 / 1024}
+    END {printf "%s|%.2f|%.2f|%.0f|%s\n", row, w, u + s, m, result}' "$WORK/time.txt" >>"$WORK/timings"
 }
 
-# PSNR (average, dB) and SSIM (All) of a GIF against the source pictures at 0,
-# 0.1, 0.2 ... s (every third picture of the 30 per second clips, the pictures
-# clipweaver samples) scaled to the GIF's size; GIF frames are taken in order.
-quality() {  # clip, gif
-  local size
-  size=$(ffprobe -v error -select_streams v:0 -show_entries stream=width,height -of csv=p=0:s=x "$2")
-  ffmpeg -nostdin -hide_banner -i "$2" -i "$1" -lavfi \
-    "[0:v]format=rgb24,setpts=N/10/TB[g];[1:v]select='not(mod(n\\,3))',scale=${size/x/:}:flags=lanczos,format=rgb24,setpts=N/10/TB[r];[g]split[g1][g2];[r]split[r1][r2];[g1][r1]psnr;[g2][r2]ssim" \
-    -f null - 2>&1 | awk '/PSNR/ {for (i = 1; i <= NF; i++) if ($i ~ /^average:/) {sub("average:", "", $i); p = $i}}
-                        /SSIM/ {for (i = 1; i <= NF; i++) if ($i ~ /^All:/) {sub("All:", "", $i); s = $i}}
-                        END {printf "%s %s\n", p, s}'
+clipweaver() {  # clip, source, label, cli, quality, height
+  local out="$WORK/out/$1/$3$5"
+  rm -rf "$out"
+  measure "$1" "$3 quality $5" "$out/OutputPics/$1.gif" \
+    "$4" convert "$2" -o "$out" --ips 10 --size "480x$6" --gif-quality "$5" "${DITHER_OPTION[@]}" -q
 }
 
-echo "| clip | tool | wall s | CPU s | peak MiB | bytes | PSNR dB | SSIM |"
-echo "|---|---|---:|---:|---:|---:|---:|---:|"
-for clip in h264_720p mandelbrot_1080p gradient_720p; do
-  src="$WORK/$clip.mp4"
-  read -r W H < <(ffprobe -v error -select_streams v:0 -show_entries stream=width,height -of csv=p=0 "$src" | tr ',' ' ')
-  height=$(( (480 * H / W + 1) / 2 * 2 ))
-  row() {  # tool, gif
-    local psnr ssim bytes
-    read -r psnr ssim < <(quality "$src" "$2")
-    bytes=$(stat -c %s "$2")
-    echo "| $clip | $1 | $WALL | $CPU | $PEAK | $bytes | $psnr | $ssim |"
-  }
-
-  measure ffmpeg -nostdin -i "$src" -vf "fps=10,scale=480:-2" -f null -
-  echo "| $clip | decode floor (ffmpeg -f null) | $WALL | $CPU | $PEAK | | | |"
-
-  for q in 0 2; do
-    rm -rf "$WORK/out"
-    measure "$CLI" convert "$src" -o "$WORK/out" --ips 10 --size "480x$height" --gif-quality "$q" -q
-    row "clipweaver-cli quality $q" "$WORK/out/OutputPics/$clip.gif"
+time_all() {
+  for clip in $CLIP_NAMES; do
+    local src="$CLIPS/$clip.mp4" w h height
+    read -r w h < <(ffprobe -v error -select_streams v:0 -show_entries stream=width,height -of csv=p=0 "$src" | tr ',' ' ')
+    height=$(( (480 * h / w + 1) / 2 * 2 ))
+    mkdir -p "$WORK/peers/$clip"
+    measure "$clip" "decode floor (ffmpeg -f null)" "" ffmpeg -nostdin -i "$src" -vf "fps=10,scale=480:-2" -f null -
+    for q in $QUALITIES; do
+      clipweaver "$clip" "$src" clipweaver-cli "$CLI" "$q" "$height"
+      [ -z "$BEFORE_CLI" ] || clipweaver "$clip" "$src" "clipweaver-cli before" "$BEFORE_CLI" "$q" "$height"
+    done
+    measure "$clip" "ffmpeg palettegen/paletteuse" "$WORK/peers/$clip/pal.gif" ffmpeg -nostdin -y -i "$src" \
+      -lavfi "fps=10,scale=480:-2:flags=lanczos,split[a][b];[a]palettegen[p];[b][p]paletteuse" "$WORK/peers/$clip/pal.gif"
+    measure "$clip" "ffmpeg plain" "$WORK/peers/$clip/plain.gif" \
+      ffmpeg -nostdin -y -i "$src" -vf "fps=10,scale=480:-2" "$WORK/peers/$clip/plain.gif"
+    if [ -n "$GIFSKI" ]; then
+      local frames="$WORK/peers/$clip/frames"
+      rm -rf "$frames" && mkdir "$frames"
+      measure "$clip" "gifski (+ PNG frames by ffmpeg)" "$WORK/peers/$clip/gifski.gif" bash -c \
+        "ffmpeg -nostdin -loglevel error -i '$src' -vf fps=10,scale=480:-2:flags=lanczos '$frames/%04d.png' && '$GIFSKI' --fps 10 -o '$WORK/peers/$clip/gifski.gif' '$frames'/*.png"
+    fi
   done
+}
 
-  measure ffmpeg -nostdin -y -i "$src" -lavfi "fps=10,scale=480:-2:flags=lanczos,split[a][b];[a]palettegen[p];[b][p]paletteuse" "$WORK/pal.gif"
-  row "ffmpeg palettegen/paletteuse" "$WORK/pal.gif"
+if [ -n "${LOCK:-}" ]; then
+  exec 9>"$LOCK"
+  flock -x 9
+fi
+echo "timed at: $(uptime)" >&2
+time_all
+[ -z "${LOCK:-}" ] || flock -u 9
 
-  measure ffmpeg -nostdin -y -i "$src" -vf "fps=10,scale=480:-2" "$WORK/plain.gif"
-  row "ffmpeg plain" "$WORK/plain.gif"
-
-  if [ -n "$GIFSKI" ]; then
-    rm -rf "$WORK/frames" && mkdir "$WORK/frames"
-    measure bash -c "ffmpeg -nostdin -loglevel error -i '$src' -vf fps=10,scale=480:-2:flags=lanczos '$WORK/frames/%04d.png' && '$GIFSKI' --fps 10 -o '$WORK/gifski.gif' '$WORK'/frames/*.png"
-    row "gifski (+ PNG frames by ffmpeg)" "$WORK/gifski.gif"
+echo "| clip | tool | wall s | CPU s | peak MiB | bytes | luma PSNR dB | wall / pal | CPU / pal | wall / floor |"
+echo "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|"
+count=$((10 * SECONDS_PER_CLIP))
+while IFS='|' read -r clip tool wall cpu peak result; do
+  palette=$(awk -F'|' -v c="$clip" '$1 == c && $2 == "ffmpeg palettegen/paletteuse" {print $3, $4}' "$WORK/timings")
+  floor=$(awk -F'|' -v c="$clip" '$1 == c && $2 ~ /^decode floor/ {print $3}' "$WORK/timings")
+  ratios=$(awk -v w="$wall" -v c="$cpu" -v p="$palette" -v f="$floor" \
+    'BEGIN {split(p, q, " "); printf "%.2f | %.2f | %.2f", w / q[1], c / q[2], w / f}')
+  bytes="" psnr=""
+  if [ -n "$result" ]; then
+    bytes=$(stat -c %s "$result")
+    # The before build's GIFs are checked byte for byte below instead.
+    [[ "$tool" == *before* ]] || read -r psnr _ < <(/usr/bin/python3 "$SCORE" "$result" "$CLIPS/$clip.mp4" 10 "$count")
   fi
-done
+  echo "| $clip | $tool | $wall | $cpu | $peak | $bytes | $psnr | $ratios |"
+done <"$WORK/timings"
+
+if [ -n "$BEFORE_CLI" ]; then
+  differing=0
+  for clip in $CLIP_NAMES; do
+    for q in $QUALITIES; do
+      if ! cmp -s "$WORK/out/$clip/clipweaver-cli$q/OutputPics/$clip.gif" \
+        "$WORK/out/$clip/clipweaver-cli before$q/OutputPics/$clip.gif"; then
+        echo "differs from before: $clip quality $q"
+        differing=$((differing + 1))
+      fi
+    done
+  done
+  echo "GIFs differing from the before build: $differing"
+fi

@@ -8,8 +8,10 @@ and looked at RATE times a second, COUNT times. Each look is compared with the
 best of the source pictures just before, at and after that instant, so a tool
 is not punished for picking a neighbouring picture. Only luma counts: the GIF's
 RGB becomes BT.709 limited-range luma, the source's luma plane is taken as
-decoded, so the tools' chroma handling does not enter. Prints the PSNR of the
-pooled squared error (dB) and the worst single look (dB).
+decoded, so the tools' chroma handling does not enter. A GIF smaller than the
+video is compared with the luma plane scaled to its size (Lanczos, by ffmpeg), the
+same reference for every tool. Prints the PSNR of the pooled squared error (dB)
+and the worst single look (dB).
 """
 import math
 import subprocess
@@ -27,9 +29,10 @@ def probe(video):
     return int(out[0]), int(out[1]), float(num) / float(den)
 
 
-def source_lumas(video, width, height, frames):
+def source_lumas(video, width, height, frames, scaled):
+    planes = "extractplanes=y" + (f",scale={width}:{height}:flags=lanczos" if scaled else "")
     raw = subprocess.run(["ffmpeg", "-v", "error", "-nostdin", "-i", video, "-frames:v", str(frames),
-                          "-vf", "extractplanes=y", "-f", "rawvideo", "-pix_fmt", "gray", "-"],
+                          "-vf", planes, "-f", "rawvideo", "-pix_fmt", "gray", "-"],
                          check=True, capture_output=True).stdout
     size = width * height
     return [np.frombuffer(raw, np.uint8, size, i * size).reshape(height, width).astype(np.float64)
@@ -55,12 +58,14 @@ def gif_looks(path, rate, count):
 
 def main():
     gif, video, rate, count = sys.argv[1], sys.argv[2], float(sys.argv[3]), int(sys.argv[4])
-    width, height, fps = probe(video)
-    sources = source_lumas(video, width, height, int(math.ceil(count / rate * fps)) + 2)
+    video_width, video_height, fps = probe(video)
+    width, height = Image.open(gif).size
+    scaled = (width, height) != (video_width, video_height)
+    sources = source_lumas(video, width, height, int(math.ceil(count / rate * fps)) + 2, scaled)
     total, worst = 0.0, math.inf
     for k, look in enumerate(gif_looks(gif, rate, count)):
         if look.shape != (height, width):
-            sys.exit(f"{gif}: {look.shape[1]}x{look.shape[0]}, source {width}x{height}")
+            sys.exit(f"{gif}: a frame of {look.shape[1]}x{look.shape[0]}, the screen {width}x{height}")
         at = round(k / rate * fps)
         mse = min(np.mean((look - sources[i]) ** 2) for i in (at - 1, at, at + 1) if 0 <= i < len(sources))
         total += mse

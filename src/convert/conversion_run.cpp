@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <system_error>
+#include <utility>
 
 #include "common/atomic_file.h"
 #include "common/rounding.h"
@@ -150,9 +151,12 @@ void TConversionRun::Main() {
 }
 
 void TConversionRun::PictureLoop(TGIFImage* gif) {
-  // Frames are made on a worker while the next picture is decoded and resized.
-  if (gif && !FClipEncoder) FReducer = std::make_unique<TFrameReducer>();
+  // Frames are made on the workers while the next picture is decoded.
   const int32_t count = FState.OutputFrameCount;
+  if (gif && !FClipEncoder) {
+    ChooseFrameHolding(*gif, count, FSettings.OutputWidthValue(), FSettings.OutputHeightValue());
+    FReducer = std::make_unique<TFrameReducer>();
+  }
   const int track = FHost.TrackWidth();
   const TSamplingScope sampling(FDecoder);
   for (int32_t j = 0; j < count; ++j) {
@@ -229,19 +233,27 @@ bool TConversionRun::ProcessPicture(TGIFImage* gif, const std::string& fileName)
     // A stream whose pictures change size mid-way still gives every picture at the
     // output size, so the picture's own size counts, not only the video's.
     const TBitmap& picture = FView.IO.Bitmap();
-    if (width != FState.VideoWidth || height != FState.VideoHeight || picture.Width() != width ||
-        picture.Height() != height)
-      ResampleWorkImage(FView, width, height, FSettings.Interpolation);
+    const bool resize = width != FState.VideoWidth || height != FState.VideoHeight || picture.Width() != width ||
+                        picture.Height() != height;
+    if (FReducer) {
+      // Room for the picture first: frames finished so far join the image in order.
+      CollectFrames(*gif, TFrameReducer::kMaxPending - 1);
+      if (FFlags.CancelRequested) return false;
+      // Resized, given its effect and made a frame on the workers. The work image
+      // stays the run's; the workers get a copy in storage they are done with.
+      TBitmap copy = FReducer->TakeSpare();
+      copy = FView.IO.Bitmap();
+      FReducer->Submit(std::move(copy), NextFrameRecipe(*gif, FSettings),
+                       TPictureRecipe{resize, width, height, FSettings.Interpolation, FSettings.Effect});
+      FHost.Pump();
+      return true;
+    }
+    if (resize) ResampleWorkImage(FView, width, height, FSettings.Interpolation);
     ApplyWorkImageEffect(FView, FSettings.Effect);
     FHost.Pump();
 
     if (FClipEncoder) {
       AddClipPicture(*FClipEncoder, FView.IO.Bitmap(), FSettings);
-    } else if (gif) {
-      // Room for the picture first: frames finished so far join the image in order.
-      CollectFrames(*gif, TFrameReducer::kMaxPending - 1);
-      if (FFlags.CancelRequested) return false;
-      FReducer->Submit(FView.IO.Bitmap(), NextFrameRecipe(*gif, FSettings));
     } else {
       WriteStill(FView, FSettings, fileName);
       FHost.ResultWritten(fileName);

@@ -2,24 +2,29 @@
 
 #include <utility>
 
+#include "media/image_view.h"
+#include "picture/effects.h"
+
 namespace cw {
 
-TFrameReducer::TFrameReducer() : FWorker([this] { Work(); }) {}
+TFrameReducer::TFrameReducer() : FPreparer([this] { PrepareWork(); }), FReducer([this] { ReduceWork(); }) {}
 
 TFrameReducer::~TFrameReducer() {
   {
     std::lock_guard lock(FLock);
     FStopping = true;
     FQueue.clear();
+    FPrepared.clear();
   }
   FChanged.notify_all();
-  FWorker.join();
+  FPreparer.join();
+  FReducer.join();
 }
 
-void TFrameReducer::Submit(TBitmap picture, const TFrameRecipe& recipe) {
+void TFrameReducer::Submit(TBitmap picture, const TFrameRecipe& recipe, const TPictureRecipe& prepare) {
   {
     std::lock_guard lock(FLock);
-    FQueue.push_back(TJob{std::move(picture), recipe});
+    FQueue.push_back(TJob{std::move(picture), recipe, prepare, nullptr});
     ++FPending;
   }
   FChanged.notify_all();
@@ -39,7 +44,18 @@ std::optional<TReducedFrame> TFrameReducer::Take(std::chrono::milliseconds wait)
   return result;
 }
 
-void TFrameReducer::Work() {
+TBitmap TFrameReducer::TakeSpare() {
+  std::lock_guard lock(FLock);
+  if (FSpares.empty()) return TBitmap();
+  TBitmap spare = std::move(FSpares.back());
+  FSpares.pop_back();
+  return spare;
+}
+
+void TFrameReducer::PrepareWork() {
+  // The stage's own work image: effects that use the toolkit's layers keep their
+  // state from one picture to the next, as on a single work image.
+  TImageView view;
   for (;;) {
     TJob job;
     {
@@ -49,16 +65,50 @@ void TFrameReducer::Work() {
       job = std::move(FQueue.front());
       FQueue.pop_front();
     }
+    // The work image takes the picture; the one it held goes back as a spare.
+    std::swap(view.IO.Bitmap(), job.Picture);
+    TBitmap spare = std::exchange(job.Picture, TBitmap());
+    try {
+      if (job.Prepare.Resize)
+        ResampleWorkImage(view, job.Prepare.Width, job.Prepare.Height, job.Prepare.Interpolation);
+      ApplyWorkImageEffect(view, job.Prepare.Effect);
+      job.Picture = view.IO.Bitmap();
+    } catch (...) {
+      job.Error = std::current_exception();
+    }
+    {
+      std::lock_guard lock(FLock);
+      FPrepared.push_back(std::move(job));
+      // A couple are enough for the run's grabs; more would only hold memory.
+      if (!spare.Empty() && FSpares.size() < 2) FSpares.push_back(std::move(spare));
+    }
+    FChanged.notify_all();
+  }
+}
+
+void TFrameReducer::ReduceWork() {
+  for (;;) {
+    TJob job;
+    {
+      std::unique_lock lock(FLock);
+      FChanged.wait(lock, [this] { return FStopping || !FPrepared.empty(); });
+      if (FStopping) return;
+      job = std::move(FPrepared.front());
+      FPrepared.pop_front();
+    }
     // The frame joins no image here: the image is the run's, on the run's thread.
     TReducedFrame result;
-    try {
-      result.Frame = std::make_unique<TGIFSubImage>(nullptr);
-      result.Frame->Assign(job.Picture, job.Recipe.Reduction, job.Recipe.Dither, job.Recipe.ReductionBits);
-      if (job.Recipe.Pack) result.Frame->Pack();
-      else result.Frame->FreeBitmap();  // only the indices are written
-    } catch (...) {
-      result.Frame.reset();
-      result.Error = std::current_exception();
+    result.Error = job.Error;
+    if (!result.Error) {
+      try {
+        result.Frame = std::make_unique<TGIFSubImage>(nullptr);
+        result.Frame->Assign(job.Picture, job.Recipe.Reduction, job.Recipe.Dither, job.Recipe.ReductionBits);
+        if (job.Recipe.Pack) result.Frame->Pack();
+        else result.Frame->FreeBitmap();  // only the indices are written
+      } catch (...) {
+        result.Frame.reset();
+        result.Error = std::current_exception();
+      }
     }
     {
       std::lock_guard lock(FLock);

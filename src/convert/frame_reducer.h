@@ -1,7 +1,8 @@
-// Makes animation frames from pictures on a worker thread: colour reduction,
-// dithering and the coding of the indices run there, one picture at a time and in
-// the order handed over, while the run decodes and resizes the next picture.
-// Results come back in the same order, so the frames (and the file) are the same
+// Makes animation frames from pictures on two worker threads, a small ordered
+// pipeline: the first resizes the picture and applies the effect, the second
+// reduces its colours, dithers and codes the indices, while the run decodes the
+// next picture. Each stage takes one picture at a time in the order handed over
+// and results come back in that order, so the frames (and the file) are the same
 // as when each picture is added in turn.
 #pragma once
 
@@ -12,7 +13,9 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "common/bitmap.h"
 #include "gif/gif_sub_image.h"
@@ -27,6 +30,15 @@ struct TFrameRecipe {
   bool Pack = false;  // keep only the coded bytes (frames no optimisation step will change)
 };
 
+// What the first stage does to a picture before it becomes a frame.
+struct TPictureRecipe {
+  bool Resize = false;  // to Width x Height with the size dialog's filter index
+  int Width = 0;
+  int Height = 0;
+  int Interpolation = 0;
+  std::string Effect;  // an effect name; unknown names change nothing
+};
+
 // A finished picture: the frame, or the error that abandoned it.
 struct TReducedFrame {
   std::unique_ptr<TGIFSubImage> Frame;
@@ -35,36 +47,48 @@ struct TReducedFrame {
 
 class TFrameReducer {
  public:
-  // At most this many pictures wait or are being made at once.
-  static constexpr int kMaxPending = 2;
+  // At most this many pictures wait or are being made at once: one in each stage
+  // and one waiting.
+  static constexpr int kMaxPending = 3;
 
   TFrameReducer();
   TFrameReducer(const TFrameReducer&) = delete;
   TFrameReducer& operator=(const TFrameReducer&) = delete;
-  // Drops what is still queued and waits only for the picture being made.
+  // Drops what is still queued and waits only for the pictures being made.
   ~TFrameReducer();
 
-  // Queues a picture (the caller keeps room for it: Pending() < kMaxPending).
-  void Submit(TBitmap picture, const TFrameRecipe& recipe);
+  // Queues a picture (the caller keeps room for it: Pending() < kMaxPending),
+  // to be prepared by `prepare` first.
+  void Submit(TBitmap picture, const TFrameRecipe& recipe, const TPictureRecipe& prepare = {});
   // Pictures handed over whose result has not been taken yet.
   int Pending() const;
   // The oldest result, when it is finished within `wait`.
   std::optional<TReducedFrame> Take(std::chrono::milliseconds wait);
+  // A picture the workers are done with, to be filled with the next one: its
+  // storage is reused instead of allocated and cleared anew (empty when none).
+  TBitmap TakeSpare();
 
  private:
   struct TJob {
     TBitmap Picture;
     TFrameRecipe Recipe;
+    TPictureRecipe Prepare;
+    std::exception_ptr Error;  // preparing failed
   };
-  void Work();
+  void PrepareWork();
+  void ReduceWork();
 
   mutable std::mutex FLock;
   std::condition_variable FChanged;
-  std::deque<TJob> FQueue;            // waiting to be made
+  std::deque<TJob> FQueue;            // waiting to be prepared
+  std::deque<TJob> FPrepared;         // waiting to be made into frames
   std::deque<TReducedFrame> FDone;    // made, in order
+  std::vector<TBitmap> FSpares;       // pictures done with, for TakeSpare
   int FPending = 0;
   bool FStopping = false;
-  std::thread FWorker;  // started last, after everything it uses
+  // Started last, after everything they use.
+  std::thread FPreparer;
+  std::thread FReducer;
 };
 
 }  // namespace cw

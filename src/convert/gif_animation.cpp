@@ -47,12 +47,17 @@ int AddAnimationFrame(TGIFImage& gif, const TBitmap& picture, ConversionSettings
   return AttachExtensions(gif, gif.Add(picture), settings);
 }
 
+void ChooseFrameHolding(TGIFImage& gif, int64_t frames, int width, int height) {
+  gif.SetFramesHeldCoded(frames * std::max(width, 0) * std::max(height, 0) > kHeldCodedAbove);
+}
+
 TFrameRecipe NextFrameRecipe(TGIFImage& gif, const ConversionSettings& settings) {
   UseBestQualityReduction(gif, settings);
   // Best quality's frames keep 256-entry tables, so its optimisation never changes
-  // their indices: they can be held coded from the start.
+  // their indices: they can be held coded from the start. The others are when the
+  // animation is long enough to hold all its frames coded.
   return TFrameRecipe{gif.ColorReduction(), gif.DitherMode(), gif.ReductionBits(),
-                      settings.GifQuality == gqBestQuality};
+                      settings.GifQuality == gqBestQuality || gif.FramesHeldCoded()};
 }
 
 int AppendAnimationFrame(TGIFImage& gif, std::unique_ptr<TGIFSubImage> frame, ConversionSettings& settings) {

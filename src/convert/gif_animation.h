@@ -2,6 +2,7 @@
 // then the optimisation its quality asks for, and the write.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include <memory>
@@ -24,6 +25,15 @@ void PrepareAnimation(TGIFImage& gif, const ConversionSettings& settings);
 // frame's delay is the parsed FrameDelay × 100, ties to even, and FrameDelay is
 // rewritten in its normalised form ("0.10" -> "0.1").
 int AddAnimationFrame(TGIFImage& gif, const TBitmap& picture, ConversionSettings& settings);
+
+// Above this many bytes of indices for the whole animation, its frames are held
+// coded between the optimisation steps (TGIFImage::SetFramesHeldCoded): memory
+// then no longer grows with the length of the clip, for a coding per step.
+constexpr int64_t kHeldCodedAbove = int64_t{256} << 20;
+
+// Chooses how the frames of an animation of `frames` pictures of width x height
+// are held while it is built and optimised.
+void ChooseFrameHolding(TGIFImage& gif, int64_t frames, int width, int height);
 
 // The same in two steps, for frames made away from the image: how the next
 // picture is to be reduced (this also sets the image's reduction as AddAnimationFrame

@@ -151,8 +151,8 @@ void TClipGifEncoder::WriteFrame(const TPicture& picture, const uint8_t* previou
     top = std::min(top, y), bottom = y;
   }
   if (right < 0) {  // nothing to show: the previous frame stays on screen longer
-    TGIFSubImage* previous = FGif.Images()[FGif.Images().Count() - 1];
-    if (TGIFGraphicControlExtension* control = previous->GraphicControlExtension())
+    TGIFSubImage* last = FGif.Images()[FGif.Images().Count() - 1];
+    if (TGIFGraphicControlExtension* control = last->GraphicControlExtension())
       control->SetDelay(std::min(control->Delay() + picture.Delay, 0xFFFF));
     return;
   }

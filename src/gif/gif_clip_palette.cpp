@@ -19,6 +19,24 @@ int BoxOf(uint8_t red, uint8_t green, uint8_t blue) {
   return ((red >> kBinShift) << (2 * kBinBits)) | ((green >> kBinShift) << kBinBits) | (blue >> kBinShift);
 }
 
+// A box's RGB values (kBinBits each) split into its page and its place on the page.
+constexpr int kPageBits = 3;
+constexpr int kPageSide = 1 << kPageBits;
+constexpr int kPagesPerSide = 1 << (kBinBits - kPageBits);
+constexpr int kPageBoxes = kPageSide * kPageSide * kPageSide;
+constexpr size_t kExactSlots = 512;  // twice the 256 distinct colours tracked
+
+int PageOf(int red, int green, int blue) {
+  return (((red >> kPageBits) * kPagesPerSide) + (green >> kPageBits)) * kPagesPerSide + (blue >> kPageBits);
+}
+int PlaceOf(int red, int green, int blue) {
+  const int mask = kPageSide - 1;
+  return ((red & mask) << (2 * kPageBits)) | ((green & mask) << kPageBits) | (blue & mask);
+}
+
+// Fibonacci hashing: neighbouring keys land far apart.
+size_t SlotOf(uint32_t key, size_t mask) { return (key * 0x9E3779B97F4A7C15ull >> 32) & mask; }
+
 // A box's (or bin's) weighted points in perceptual space, with RGB sums for its mean.
 struct TWeighted {
   TPerceptualPoint Mean;
@@ -99,28 +117,6 @@ TColor RoundedMean(double red, double green, double blue, double weight) {
   };
   return MakeColor(channel(red), channel(green), channel(blue));
 }
-
-}  // namespace
-
-namespace {
-
-// A box's RGB values (kBinBits each) split into its page and its place on the page.
-constexpr int kPageBits = 3;
-constexpr int kPageSide = 1 << kPageBits;
-constexpr int kPagesPerSide = 1 << (kBinBits - kPageBits);
-constexpr int kPageBoxes = kPageSide * kPageSide * kPageSide;
-constexpr size_t kExactSlots = 512;  // twice the 256 distinct colours tracked
-
-int PageOf(int red, int green, int blue) {
-  return (((red >> kPageBits) * kPagesPerSide) + (green >> kPageBits)) * kPagesPerSide + (blue >> kPageBits);
-}
-int PlaceOf(int red, int green, int blue) {
-  const int mask = kPageSide - 1;
-  return (((red & mask) << kPageBits) | (green & mask)) << kPageBits | (blue & mask);
-}
-
-// Fibonacci hashing: neighbouring keys land far apart.
-size_t SlotOf(uint32_t key, size_t mask) { return (key * 0x9E3779B97F4A7C15ull >> 32) & mask; }
 
 }  // namespace
 

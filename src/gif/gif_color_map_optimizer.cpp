@@ -51,6 +51,7 @@ bool THistogram::ProcessSubImage(TGIFSubImage& frame) {
     if (*p == transparent) ++hidden;
     else ++counts[*p];
   }
+  if (const TGIFImage* image = frame.Image()) image->HoldCoded(frame);
   // Warned once per frame rather than once per pixel.
   if (outside) frame.Warning(gsWarning, gif_msg::kColorNotInTable);
   for (int i = 0; i < FCount; ++i) FList[i].Count = AddCounts(FList[i].Count, counts[i]);
@@ -84,6 +85,8 @@ void THistogram::MapImages(int newTransparentIndex) {
     }
     uint8_t* p = frame->Data();
     for (int n = frame->DataSize(); n > 0; --n, ++p) *p = frameMap[*p];
+    // The tables are final here: the writer then only copies the coded bytes.
+    if (const TGIFImage* image = frame->Image()) image->HoldCoded(*frame);
   }
 }
 

@@ -69,6 +69,17 @@ class TGIFImage {
   int ReductionBits() const { return FReductionBits; }
   // 3..8, else "Invalid Bits Per Pixel value" and the old value stays.
   void SetReductionBits(int value);
+
+  // Frames held as their coded bytes wherever the optimisation does not need their
+  // indices: each step unpacks a frame (or two) and packs it again when done, so a
+  // long animation needs no more memory than its coded frames. Costs a coding per
+  // step that changes a frame; the file is the same byte for byte.
+  bool FramesHeldCoded() const { return FFramesHeldCoded; }
+  void SetFramesHeldCoded(bool value) { FFramesHeldCoded = value; }
+  // Packs the frame again when frames are held coded.
+  void HoldCoded(TGIFSubImage& frame) const {
+    if (FFramesHeldCoded) frame.Pack();
+  }
   TGIFCompression Compression() const { return FCompression; }
   void SetCompression(TGIFCompression value) { FCompression = value; }
 
@@ -118,6 +129,7 @@ class TGIFImage {
   TColorReduction FColorReduction = rmNetscape;
   TDitherMode FDitherMode = dmNearest;
   int FReductionBits = 8;
+  bool FFramesHeldCoded = false;
   TGIFCompression FCompression = gcLZW;
   std::vector<TRGBQuad> FGlobalPalette;
   std::optional<TBitmap> FBitmap;

@@ -58,6 +58,7 @@ void SortColorMaps(TGIFImage& image, TOptimizeProgress& progress) {
   if (image.GlobalColorMap().Count() > 0) image.GlobalColorMap().Optimize();
   for (const auto& frame : image.Images()) {
     if (frame->ColorMap().Count() > 0) frame->ColorMap().Optimize();
+    image.HoldCoded(*frame);
     progress.Step();
   }
 }
@@ -65,9 +66,11 @@ void SortColorMaps(TGIFImage& image, TOptimizeProgress& progress) {
 // Transparency that no pixel uses, and a disposal the next opaque frame covers up.
 void CleanupSettings(TGIFImage& image, TOptimizeProgress& progress) {
   TGIFImageList& frames = image.Images();
-  for (const auto& frame : frames)
+  for (const auto& frame : frames) {
     if (frame->WrittenTransparent() && frame->WrittenControl() && !HasPixel(*frame, TransparentIndexOf(*frame)))
       frame->WrittenControl()->SetTransparent(false);
+    image.HoldCoded(*frame);
+  }
   for (int i = 0; i < frames.Count(); ++i) {
     if (i + 1 < frames.Count()) {
       TGIFSubImage& frame = *frames[i];
@@ -89,9 +92,12 @@ void MergeFrames(TGIFImage& image, TOptimizeProgress& progress) {
     int j = i - 1;
     while (j > 0 && DisposalOf(*frames[j]) == dmPrevious) --j;
     frames[i]->Merge(frames[j]);
+    image.HoldCoded(*frames[i]);
     progress.Step();
   }
-  progress.Step();  // the first frame has no predecessor
+  // Predecessors are read, not changed, until their own turn; the first has none.
+  for (const auto& frame : frames) image.HoldCoded(*frame);
+  progress.Step();
 }
 
 // A frame without a visible pixel shows its predecessor's picture for its display
@@ -120,10 +126,14 @@ void CropFrames(TGIFImage& image, TOptimizeProgress& progress) {
     if (invisible && !CanTakeOverDelay(previous, delay)) {
       frame.SetBoundsRect(TGIFRect{frame.Left(), frame.Top(), frame.Left(), frame.Top()});
       frame.Data()[0] = static_cast<uint8_t>(transparent);
+      image.HoldCoded(frame);
       continue;
     }
     frame.Crop();
-    if (!frame.Empty()) continue;
+    if (!frame.Empty()) {
+      image.HoldCoded(frame);
+      continue;
+    }
     previous->SetDelay(previous->Delay() + delay);
     frames.Delete(i);
   }

@@ -66,6 +66,40 @@ void FloydSteinbergRows(TFloydSteinbergDitherer& engine, TLookup& lookup, const 
   }
 }
 
+// Nearest matching with the lookup's own type: the walk order of the engine
+// (serpentine), one inlined lookup per pixel.
+template <class TLookup>
+void NearestRows(TLookup& lookup, const TBitmap& picture, TBitmap& result) {
+  TRGBQuad chosen;
+  const int width = picture.Width();
+  for (int y = 0; y < picture.Height(); ++y) {
+    const uint8_t* in = picture.ScanLine(y);
+    uint8_t* out = result.ScanLine(y);
+    const bool forward = y % 2 == 0;
+    for (int n = 0; n < width; ++n) {
+      const int x = forward ? n : width - 1 - n;
+      const uint8_t* p = in + 3 * x;
+      out[x] = static_cast<uint8_t>(lookup.Lookup(p[2], p[1], p[0], chosen));
+    }
+  }
+}
+
+// The matching of `engine` with the lookup's own type when it is one of the fixed
+// palettes' (or the exact search's): false when the generic walk must do it.
+template <class TLookup>
+bool MatchWith(TColorLookup& lookup, TDitherMode dither, TDitherEngine& engine, const TBitmap& picture,
+               TBitmap& result) {
+  auto* typed = dynamic_cast<TLookup*>(&lookup);
+  if (!typed) return false;
+  if (auto* floydSteinberg = dynamic_cast<TFloydSteinbergDitherer*>(&engine))
+    FloydSteinbergRows(*floydSteinberg, *typed, picture, result);
+  else if (dither == dmNearest)
+    NearestRows(*typed, picture, result);
+  else
+    return false;
+  return true;
+}
+
 // Any engine, one Dither call per pixel in the engine's walk order.
 void DitherRows(TDitherEngine& engine, const TBitmap& picture, TBitmap& result) {
   TRGBQuad chosen;
@@ -115,13 +149,15 @@ TBitmap QuantizeBitmap(const TBitmap& source, TColorReduction reduction, TDither
   if (lookup->Colors() > 0) {
     const std::unique_ptr<TDitherEngine> engine = CreateDitherEngine(dither, picture.Width(), *lookup);
     auto* floydSteinberg = dynamic_cast<TFloydSteinbergDitherer*>(engine.get());
-    auto* slow = dynamic_cast<TSlowColorLookup*>(lookup.get());
-    if (floydSteinberg && slow)
-      FloydSteinbergRows(*floydSteinberg, *slow, picture, result);
-    else if (floydSteinberg)
+    if (MatchWith<TSlowColorLookup>(*lookup, dither, *engine, picture, result) ||
+        MatchWith<TNetscapeColorLookup>(*lookup, dither, *engine, picture, result) ||
+        MatchWith<TGrayScaleLookup>(*lookup, dither, *engine, picture, result) ||
+        MatchWith<TMonochromeLookup>(*lookup, dither, *engine, picture, result)) {
+    } else if (floydSteinberg) {
       FloydSteinbergRows(*floydSteinberg, *lookup, picture, result);
-    else
+    } else {
       DitherRows(*engine, picture, result);
+    }
   }
 
   TPaletteEntries& table = result.Palette();

@@ -1,6 +1,10 @@
 // The file layout: header with logical screen and global table, every frame with
 // its extensions, descriptor, local table and coded data, then the trailer.
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "common/rounding.h"
 #include "gif/gif_encoder.h"
@@ -18,6 +22,63 @@ void WriteColorTable(std::ostream& stream, const TGIFColorMap& map) {
   static const uint8_t black[3 * 256] = {};
   WriteBytes(stream, black, static_cast<size_t>(padding) * sizeof(TGIFColor));
 }
+
+// Codes every second frame (1, 3, 5, ...) on a helper thread while the writer
+// codes and writes the others in order, so both cores share the LZW coding of
+// frames that are not coded yet. A frame is written only once the helper is done
+// with it; the coded bytes are the ones the writer would have made.
+class TFrameCoderAhead {
+ public:
+  explicit TFrameCoderAhead(TGIFImageList& frames) : FFrames(frames), FDone(frames.Count(), false) {
+    bool needed = false;
+    for (int i = 1; i < frames.Count(); i += 2) needed |= !frames[i]->Packed() && !frames[i]->Empty();
+    if (needed) FHelper = std::thread([this] { Work(); });
+  }
+  TFrameCoderAhead(const TFrameCoderAhead&) = delete;
+  TFrameCoderAhead& operator=(const TFrameCoderAhead&) = delete;
+  ~TFrameCoderAhead() {
+    {
+      std::lock_guard lock(FLock);
+      FStopping = true;
+    }
+    if (FHelper.joinable()) FHelper.join();
+  }
+
+  // Waits until the helper no longer touches frame i.
+  void WaitFor(int i) {
+    if (!FHelper.joinable() || i % 2 == 0) return;
+    std::unique_lock lock(FLock);
+    FChanged.wait(lock, [&] { return static_cast<bool>(FDone[i]); });
+  }
+
+ private:
+  void Work() {
+    for (int i = 1; i < static_cast<int>(FDone.size()); i += 2) {
+      {
+        std::lock_guard lock(FLock);
+        if (FStopping) break;
+      }
+      // A frame that cannot be packed (interlaced, or its coding fails) stays as
+      // it is and the writer codes it, reporting any error itself.
+      FFrames[i]->Pack();
+      {
+        std::lock_guard lock(FLock);
+        FDone[i] = true;
+      }
+      FChanged.notify_all();
+    }
+    std::lock_guard lock(FLock);
+    for (size_t i = 1; i < FDone.size(); i += 2) FDone[i] = true;  // released when stopped early
+    FChanged.notify_all();
+  }
+
+  TGIFImageList& FFrames;
+  std::mutex FLock;
+  std::condition_variable FChanged;
+  std::vector<char> FDone;
+  bool FStopping = false;
+  std::thread FHelper;  // started last
+};
 
 const char* Signature(TGIFVersion version) {
   switch (version) {
@@ -108,7 +169,9 @@ void TGIFImage::SaveToStream(std::ostream& stream) {
   try {
     FHeader.SaveToStream(stream);
     const int count = FImages.Count();
+    TFrameCoderAhead ahead(FImages);
     for (int i = 0; i < count; ++i) {
+      ahead.WaitFor(i);
       FImages[i]->SaveToStream(stream);
       Progress(psRunning, static_cast<int>(Round((i + 1) * 100.0 / count)), false, gif_msg::kSaving);
     }

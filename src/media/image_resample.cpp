@@ -12,6 +12,7 @@
 
 #include "common/rounding.h"
 #include "media/image_error.h"
+#include "media/resample_kernels.h"
 
 namespace cw {
 
@@ -53,23 +54,6 @@ struct TContributions {
   std::vector<int> Total;        // sum of each index's weights
   std::vector<uint64_t> Magic;   // ReciprocalOf(Total[i])
 };
-
-constexpr int kReciprocalShift = 40;
-
-// m with (n * m) >> kReciprocalShift == n / d for 0 <= n <= 255 * d: the error
-// m * d - 2^40 lies in (0, d], so it stays below 1/d for n < 2^40 / d. 0 when
-// d is not positive (the quotient is then taken by dividing).
-uint64_t ReciprocalOf(int d) { return d > 0 ? (uint64_t{1} << kReciprocalShift) / d + 1 : 0; }
-
-uint8_t ClampByte(int v) { return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
-
-// sum / total (truncated) clamped to a byte, by a multiplication: a division per
-// channel value would cost more than the filter itself.
-inline uint8_t ScaleToByte(int sum, int total, uint64_t magic) {
-  if (magic == 0) return ClampByte(sum / total);
-  const int64_t clamped = std::clamp(sum, 0, 255 * total);
-  return static_cast<uint8_t>((static_cast<uint64_t>(clamped) * magic) >> kReciprocalShift);
-}
 
 // `tapMultiple` rounds Taps up (the extra taps weigh 0) so that a pass can read
 // whole vector blocks.
@@ -141,36 +125,6 @@ inline int Dot(const int16_t* w, const int16_t* v, int taps) {
 #endif
 }
 
-// The dot products of the three channels of a 24-bit row at one destination
-// index: each block of weights is loaded once for all three, and the three sums
-// are added across their lanes together. Integer sums, so the result is Dot's.
-inline void Dot3(const int16_t* w, const int16_t* blue, const int16_t* green, const int16_t* red, int taps,
-                 int sums[3]) {
-#if defined(__SSE2__)
-  __m128i b = _mm_setzero_si128(), g = _mm_setzero_si128(), r = _mm_setzero_si128();
-  for (int t = 0; t < taps; t += kTapBlock) {
-    const __m128i weights = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + t));
-    b = _mm_add_epi32(b, _mm_madd_epi16(weights, _mm_loadu_si128(reinterpret_cast<const __m128i*>(blue + t))));
-    g = _mm_add_epi32(g, _mm_madd_epi16(weights, _mm_loadu_si128(reinterpret_cast<const __m128i*>(green + t))));
-    r = _mm_add_epi32(r, _mm_madd_epi16(weights, _mm_loadu_si128(reinterpret_cast<const __m128i*>(red + t))));
-  }
-  // Transposed lane sums: (b0+b2, g0+g2, r0+r2, 0) + (b1+b3, g1+g3, r1+r3, 0).
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i bg = _mm_add_epi32(_mm_unpacklo_epi32(b, g), _mm_unpackhi_epi32(b, g));
-  const __m128i r0 = _mm_add_epi32(_mm_unpacklo_epi32(r, zero), _mm_unpackhi_epi32(r, zero));
-  alignas(16) int lanes[4];
-  _mm_store_si128(reinterpret_cast<__m128i*>(lanes),
-                  _mm_add_epi32(_mm_unpacklo_epi64(bg, r0), _mm_unpackhi_epi64(bg, r0)));
-  sums[0] = lanes[0];
-  sums[1] = lanes[1];
-  sums[2] = lanes[2];
-#else
-  sums[0] = Dot(w, blue, taps);
-  sums[1] = Dot(w, green, taps);
-  sums[2] = Dot(w, red, taps);
-#endif
-}
-
 // The weights of the last few passes, kept because a run resamples every
 // picture between the same two sizes.
 const TContributions& CachedContributions(int sourceSize, int destSize, TResampleFilter filter, int tapMultiple) {
@@ -190,7 +144,7 @@ const TContributions& CachedContributions(int sourceSize, int destSize, TResampl
 
 // Rows pass: every storage row of `source` resampled to `dest` (same height).
 // Taps must be a multiple of kTapBlock.
-void ResampleRows(const TBitmap& source, TBitmap& dest, int channels, const TContributions& c) {
+void ResampleRows(const TBitmap& source, TBitmap& dest, int channels, const TContributions& c, TResampleCode code) {
   const int sw = source.Width();
   const int dw = dest.Width();
   const int padded = sw + 2 * c.Pad + c.Taps;
@@ -208,13 +162,7 @@ void ResampleRows(const TBitmap& source, TBitmap& dest, int channels, const TCon
     if (channels == 3) {
       // The common case in one sweep over the row.
       int16_t* blue = &plane[c.Pad];
-      int16_t* green = blue + padded;
-      int16_t* red = green + padded;
-      for (int j = 0; j < sw; ++j) {
-        blue[j] = in[3 * j];
-        green[j] = in[3 * j + 1];
-        red[j] = in[3 * j + 2];
-      }
+      WidenChannels3(code, in, sw, blue, blue + padded, blue + 2 * padded);
     } else {
       for (int ch = 0; ch < channels; ++ch) {
         int16_t* out = &plane[static_cast<size_t>(ch) * padded + c.Pad];
@@ -223,15 +171,8 @@ void ResampleRows(const TBitmap& source, TBitmap& dest, int channels, const TCon
     }
     uint8_t* out = dest.StorageRow(r);
     if (channels == 3) {
-      const int16_t* blue = plane.data();
-      const int16_t* green = blue + padded;
-      const int16_t* red = green + padded;
-      for (int x = 0; x < dw; ++x, out += 3) {
-        int sums[3];
-        Dot3(&c.Weights[static_cast<size_t>(x) * c.Taps], blue + c.First[x], green + c.First[x], red + c.First[x],
-             c.Taps, sums);
-        for (int ch = 0; ch < 3; ++ch) out[ch] = ScaleToByte(sums[ch], c.Total[x], c.Magic[x]);
-      }
+      const TPassWeights weights{dw, c.Taps, c.First.data(), c.Weights.data(), c.Total.data(), c.Magic.data()};
+      ResampleRow3(code, weights, plane.data(), plane.data() + padded, plane.data() + 2 * padded, out);
       continue;
     }
     for (int x = 0; x < dw; ++x) {
@@ -245,23 +186,13 @@ void ResampleRows(const TBitmap& source, TBitmap& dest, int channels, const TCon
 }
 
 // Columns pass: `source` (already at the destination width) to `dest`.
-void ResampleColumns(const TBitmap& source, TBitmap& dest, const TContributions& c) {
+void ResampleColumns(const TBitmap& source, TBitmap& dest, const TContributions& c, TResampleCode code) {
   const int sh = source.Height();
-  const int bytes = dest.RowBytes();
-  std::vector<int> sum(bytes);
+  std::vector<const uint8_t*> rows(c.Taps);
   for (int r = 0; r < dest.Height(); ++r) {
-    std::fill(sum.begin(), sum.end(), 0);
-    const int16_t* w = &c.Weights[static_cast<size_t>(r) * c.Taps];
-    for (int t = 0; t < c.Taps; ++t) {
-      const int weight = w[t];
-      if (weight == 0) continue;
-      const uint8_t* in = source.StorageRow(Mirror(c.First[r] + t - c.Pad, sh));
-      for (int b = 0; b < bytes; ++b) sum[b] += weight * in[b];
-    }
-    const int total = c.Total[r];
-    const uint64_t magic = c.Magic[r];
-    uint8_t* out = dest.StorageRow(r);
-    for (int b = 0; b < bytes; ++b) out[b] = ScaleToByte(sum[b], total, magic);
+    for (int t = 0; t < c.Taps; ++t) rows[t] = source.StorageRow(Mirror(c.First[r] + t - c.Pad, sh));
+    ResampleColumn(code, rows.data(), &c.Weights[static_cast<size_t>(r) * c.Taps], c.Taps, dest.RowBytes(),
+                   c.Total[r], c.Magic[r], dest.StorageRow(r));
   }
 }
 
@@ -297,6 +228,11 @@ std::vector<uint8_t> ResampleMask(const TBitmap& source, int width, int height) 
 }  // namespace
 
 void ResampleBitmap(const TBitmap& source, int width, int height, TResampleFilter filter, TBitmap& result) {
+  ResampleBitmap(source, width, height, filter, result, BestResampleCode());
+}
+
+void ResampleBitmap(const TBitmap& source, int width, int height, TResampleFilter filter, TBitmap& result,
+                    TResampleCode code) {
   if (width <= 0 || height <= 0) throw ImageException("Resample: invalid size");
   if (source.Empty()) throw ImageException("Resample: empty picture");
   if (&source == &result) throw ImageException("Resample: source and result are the same picture");
@@ -310,9 +246,9 @@ void ResampleBitmap(const TBitmap& source, int width, int height, TResampleFilte
     // The intermediate keeps its storage from one picture to the next.
     thread_local TBitmap rows;
     rows.Reset(width, in.Height(), in.BitsPerPixel());
-    ResampleRows(in, rows, channels, CachedContributions(in.Width(), width, filter, kTapBlock));
+    ResampleRows(in, rows, channels, CachedContributions(in.Width(), width, filter, kTapBlock), code);
     result.Reset(width, height, in.BitsPerPixel());
-    ResampleColumns(rows, result, CachedContributions(in.Height(), height, filter, 1));
+    ResampleColumns(rows, result, CachedContributions(in.Height(), height, filter, 1), code);
   }
   if (source.Transparent && source.Mask.size() == static_cast<size_t>(source.Width()) * source.Height()) {
     result.Mask = ResampleMask(source, width, height);

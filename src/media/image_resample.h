@@ -2,6 +2,7 @@
 #pragma once
 
 #include "common/bitmap.h"
+#include "media/resample_kernels.h"
 
 namespace cw {
 
@@ -14,5 +15,9 @@ enum TResampleFilter { rfNone, rfBSpline, rfLanczos3 };
 TBitmap ResampleBitmap(const TBitmap& source, int width, int height, TResampleFilter filter);
 // The same into `result` (which must not be `source`), reusing its storage.
 void ResampleBitmap(const TBitmap& source, int width, int height, TResampleFilter filter, TBitmap& result);
+// The same with the given inner loops (the others use BestResampleCode()); every
+// variant gives the same bytes.
+void ResampleBitmap(const TBitmap& source, int width, int height, TResampleFilter filter, TBitmap& result,
+                    TResampleCode code);
 
 }  // namespace cw

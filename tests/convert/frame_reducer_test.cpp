@@ -8,6 +8,9 @@
 
 #include "convert/frame_reducer.h"
 #include "convert/gif_animation.h"
+#include "media/image_error.h"
+#include "media/image_view.h"
+#include "picture/effects.h"
 
 namespace cw {
 namespace {
@@ -100,6 +103,51 @@ TEST(FrameReducer, AFailedPictureKeepsItsPlaceInTheOrder) {
   } catch (const GIFException& e) {
     EXPECT_STREQ(e.what(), "Invalid Bits Per Pixel value");
   }
+}
+
+// The first stage resizes and applies the effect as the run's work image would,
+// the toolkit's layer effects included; a picture it cannot prepare fails alone.
+TEST(FrameReducer, PreparesPicturesAsTheWorkImageWould) {
+  const struct {
+    int Width, Height, Interpolation;
+    const char* Effect;
+  } kCases[] = {{61, 37, 1, "Brighten"}, {130, 70, 0, "GrayScale"}, {40, 20, 2, "Invert"}, {96, 54, 1, "Emboss"}};
+  for (const auto& c : kCases) {
+    ConversionSettings settings;
+    settings.GifQuality = gqNetscape216;
+    TGIFImage inTurn, byWorker;
+    PrepareAnimation(inTurn, settings);
+    PrepareAnimation(byWorker, settings);
+    TImageView view;
+    TFrameReducer reducer;
+    const TPictureRecipe prepare{c.Width != 96, c.Width, c.Height, c.Interpolation, c.Effect};
+    for (int n = 0; n < 4; ++n) {
+      view.IO.Bitmap() = Picture(n);
+      if (prepare.Resize) ResampleWorkImage(view, c.Width, c.Height, c.Interpolation);
+      ApplyWorkImageEffect(view, c.Effect);
+      AddAnimationFrame(inTurn, view.IO.Bitmap(), settings);
+      if (reducer.Pending() == TFrameReducer::kMaxPending)
+        AppendAnimationFrame(byWorker, Wait(reducer).Frame, settings);
+      reducer.Submit(Picture(n), NextFrameRecipe(byWorker, settings), prepare);
+    }
+    while (reducer.Pending() > 0) AppendAnimationFrame(byWorker, Wait(reducer).Frame, settings);
+    ASSERT_EQ(byWorker.Images().Count(), 4) << c.Effect;
+    EXPECT_EQ(byWorker.Width(), c.Width) << c.Effect;
+    OptimizeAnimation(inTurn, gqNetscape216);
+    OptimizeAnimation(byWorker, gqNetscape216);
+    EXPECT_TRUE(Saved(inTurn) == Saved(byWorker)) << c.Effect;
+  }
+
+  TFrameReducer reducer;
+  const TFrameRecipe recipe{rmNetscape, dmNearest, 8, false};
+  reducer.Submit(Picture(0), recipe, TPictureRecipe{true, 0, 10, 1, "None"});  // no picture is 0 wide
+  reducer.Submit(Picture(1), recipe, TPictureRecipe{true, 48, 27, 1, "None"});
+  TReducedFrame refused = Wait(reducer);
+  TReducedFrame made = Wait(reducer);
+  ASSERT_TRUE(!refused.Frame && refused.Error);
+  EXPECT_THROW(std::rethrow_exception(refused.Error), ImageException);
+  ASSERT_TRUE(made.Frame && !made.Error);
+  EXPECT_EQ(made.Frame->Width(), 48);
 }
 
 }  // namespace cw

@@ -5,6 +5,7 @@
 #include <functional>
 #include <random>
 
+#include "gif/gif_extensions.h"
 #include "gif/gif_optimize_options.h"
 #include "gif_writer_fixtures.h"
 
@@ -106,4 +107,49 @@ TEST(GIFPackedFrames, AnIndexOutsideTheTableStillFailsWhenWritten) {
   image.Images()[0]->Pack();
   EXPECT_FALSE(image.Images()[0]->Packed());
   EXPECT_EQ(ErrorOf([&] { Save(image); }), "Color not in color table");
+}
+
+// Frames held coded through the whole optimisation give the same file, and every
+// step leaves them coded: a moving block over a still picture (merged and cropped),
+// one frame repeating its predecessor (dropped), tables of different sizes.
+TEST(GIFPackedFrames, FramesHeldCodedThroughTheOptimisation) {
+  const Bytes still = MixedIndices(64, 48, 200, 11);
+  const auto build = [&](TGIFImage& image) {
+    for (int k = 0; k < 5; ++k) {
+      Bytes indices = still;
+      const int shown = k == 3 ? 2 : k;
+      for (int y = 10; y < 18; ++y)
+        for (int x = 8 * shown; x < 8 * shown + 10; ++x) indices[static_cast<size_t>(y) * 64 + x] = uint8_t(shown % 2 + 3);
+      TGIFSubImage& frame = AddIndexedFrame(image, 64, 48, indices, k == 4 ? 230 : 200);
+      auto control = std::make_unique<TGIFGraphicControlExtension>(&frame);
+      control->SetDelay(10);
+      frame.Extensions().Add(std::move(control));
+    }
+  };
+  const std::pair<const char*, std::function<void(TGIFImage&)>> kSteps[] = {
+      {"optimised", [](TGIFImage& image) { image.Optimize(ooAll, rmNone, dmNearest, 8); }},
+      {"one global table",
+       [](TGIFImage& image) {
+         image.Optimize(ooAll, rmNone, dmNearest, 8);
+         image.OptimizeColorMap();
+       }},
+      {"cropped and merged only",
+       [](TGIFImage& image) {
+         image.Optimize(OptimizeOptionBit(ooCrop) | OptimizeOptionBit(ooMerge), rmNone, dmNearest, 8);
+       }},
+  };
+  for (const auto& [what, step] : kSteps) {
+    TGIFImage plain, held;
+    build(plain);
+    build(held);
+    held.SetFramesHeldCoded(true);
+    for (const auto& frame : held.Images()) frame->Pack();
+    step(plain);
+    step(held);
+    ASSERT_LT(held.Images().Count(), 5) << what << ": the repeated frame is gone";
+    for (int i = 0; i < held.Images().Count(); ++i)
+      EXPECT_TRUE(held.Images()[i]->Packed() || held.Images()[i]->Empty()) << what << " frame " << i;
+    EXPECT_LT(held.Images()[1]->Width(), 64) << what << ": cropped";
+    EXPECT_TRUE(Save(plain) == Save(held)) << what;
+  }
 }

@@ -158,6 +158,9 @@ TBitmap PlainResample(const TBitmap& source, int width, int height, TResampleFil
 
 }  // namespace
 
+// Every variant of the inner loops the processor runs (plain C++, SSE2, AVX2)
+// against the reference; the sizes give row lengths off the vector widths, single
+// rows and columns, and a shrink wide enough for long runs of weights.
 TEST(Resample, FastPassesGiveThePlainResult) {
   struct TCase {
     int sw, sh, dw, dh, bits;
@@ -167,6 +170,9 @@ TEST(Resample, FastPassesGiveThePlainResult) {
       {64, 48, 150, 113, 24}, // enlarging
       {61, 40, 60, 41, 32},   // nearly the same size, four channels
       {1, 9, 5, 2, 24},       {17, 1, 4, 1, 32},
+      {203, 77, 47, 150, 24}, // 141-byte rows: a tail after the 16-byte blocks
+      {700, 300, 5, 7, 24},   // shrinking by 100 and more: hundreds of taps
+      {9, 700, 31, 3, 32},
   };
   uint32_t seed = 12345;
   for (const TCase& c : kCases) {
@@ -180,11 +186,16 @@ TEST(Resample, FastPassesGiveThePlainResult) {
         source.StorageRow(r)[b] = static_cast<uint8_t>(ramp + edge + int(seed >> 30));
       }
     for (TResampleFilter filter : {rfBSpline, rfLanczos3}) {
-      const TBitmap fast = ResampleBitmap(source, c.dw, c.dh, filter);
       const TBitmap plain = PlainResample(source, c.dw, c.dh, filter);
-      for (int r = 0; r < c.dh; ++r)
-        ASSERT_EQ(0, std::memcmp(fast.StorageRow(r), plain.StorageRow(r), size_t(c.dw) * c.bits / 8))
-            << c.sw << "x" << c.sh << " to " << c.dw << "x" << c.dh << " filter " << filter << " row " << r;
+      for (TResampleCode code : {rcScalar, rcSse2, rcAvx2}) {
+        if (code > BestResampleCode()) continue;
+        TBitmap fast;
+        ResampleBitmap(source, c.dw, c.dh, filter, fast, code);
+        for (int r = 0; r < c.dh; ++r)
+          ASSERT_EQ(0, std::memcmp(fast.StorageRow(r), plain.StorageRow(r), size_t(c.dw) * c.bits / 8))
+              << c.sw << "x" << c.sh << " to " << c.dw << "x" << c.dh << " filter " << filter << " code " << code
+              << " row " << r;
+      }
     }
   }
 }

@@ -24,19 +24,25 @@ class TRecordingHost : public TPlayerHost {
   TBitmap Bitmap;
   struct TShown {
     int64_t Pts;
-    Clock::time_point At;
+    Clock::time_point At;  // when the loop stopped waiting and began to copy the picture
   };
   std::vector<TShown> Shown;
 
   void Pump() override {
     if (OnPump) OnPump();
   }
-  TBitmap* PreviewBitmap() override { return &Bitmap; }
-  void ShowPreview() override { Shown.push_back({FDecoder.FrameInfo().PTS, Clock::now()}); }
+  // The loop asks for the bitmap as soon as a picture is due; copying it may take
+  // a while (the first copy allocates), so pacing is read at this moment.
+  TBitmap* PreviewBitmap() override {
+    FDueAt = Clock::now();
+    return &Bitmap;
+  }
+  void ShowPreview() override { Shown.push_back({FDecoder.FrameInfo().PTS, FDueAt}); }
   bool PreviewAdvancing() const override { return Advancing; }
 
  private:
   TFFDecoder& FDecoder;
+  Clock::time_point FDueAt;
 };
 
 class PreviewLoop : public ::testing::Test {
@@ -65,7 +71,7 @@ std::string IntraClip(int seconds) {
 }
 
 // Played pictures follow their time stamps on the clock, never ahead of them
-// (beyond the jitter of copying a picture), and the loop ends on the first
+// (beyond a wake-up's jitter), and the loop ends on the first
 // picture at or past the end point.
 TEST_F(PreviewLoop, PlaysAtTheVideosOwnSpeedToTheEndPoint) {
   constexpr int64_t kJitterMicro = 2000;
