@@ -158,6 +158,7 @@ void TConversionRun::PictureLoop(TGIFImage* gif) {
     FReducer = std::make_unique<TFrameReducer>();
   }
   const int track = FHost.TrackWidth();
+  const TSamplingScope sampling(FDecoder);
   for (int32_t j = 0; j < count; ++j) {
     if (FFlags.CancelRequested) break;
 
@@ -187,6 +188,7 @@ void TConversionRun::PictureLoop(TGIFImage* gif) {
     }
 
     if (!skip && ProcessPicture(gif, fileName)) ++FReport.Written;
+    FSamplesLeft = count - j;
     if (!Advance()) break;
     if (FFlags.CancelRequested) break;
   }
@@ -290,8 +292,13 @@ bool TConversionRun::Advance() {
       }
       return true;
     }
+    // The decoder may leave out pictures this walk cannot take; they still count.
+    const int64_t step = FSettings.FrameStep();
+    FDecoder.BeginSampling({FState.TimelinePos, step,
+                            std::min(FSettings.EndTime, FState.TimelinePos + (FSamplesLeft - 1) * step)});
+    const auto countDecoded = [&] { FState.EstimatedPos += FState.FrameDuration * (1 + FDecoder.FrameInfo().Skipped); };
     if (!FDecoder.Decode(-1)) return false;  // the picture just output was the last
-    FState.EstimatedPos += FState.FrameDuration;
+    countDecoded();
     pts = currentPts();
     while (pts < FState.TimelinePos && !FFlags.CancelRequested) {
       if (!FDecoder.Decode(-1)) {
@@ -299,7 +306,7 @@ bool TConversionRun::Advance() {
         break;
       }
       Delay(FHost, 1);
-      FState.EstimatedPos += FState.FrameDuration;
+      countDecoded();
       pts = currentPts();
     }
     return true;

@@ -92,6 +92,7 @@ class TConversionRun {
   bool FYesToAll = false;
   bool FPromptCancelled = false;
   bool FStreamEnded = false;  // decoding reported the end: the picture held is the last
+  int32_t FSamplesLeft = 0;   // sampling times the loop may still advance to
   TRunReport FReport;
 };
 

@@ -1,9 +1,14 @@
 #include "media/ff_decoder.h"
 
 #include <limits>
+#include <algorithm>
+#include <deque>
+#include <optional>
 
 #include "media/av_library.h"
 #include "media/ff_handles.h"
+#include "media/h264_nal_units.h"
+#include "media/picture_passing.h"
 #include "media/picture_converter.h"
 
 namespace cw {
@@ -27,9 +32,47 @@ struct TFFDecoder::TImpl {
   int BitsPixel = 32;
   std::string LastError;
 
+  // Leaving out pictures a sampling caller cannot take (BeginSampling).
+  TPicturePassing Passing;
+  bool JudgesPictures = false;  // the codec's pictures can be told apart (H.264)
+  TH264Framing Framing;
+  int Skipped = 0;  // pictures left out just before the held one
+
+  // The latest key pictures read since opening or seeking: where decoding can
+  // start again to reach the held picture.
+  struct TKeyPacket {
+    int64_t Stamp = 0;  // µs
+    int64_t Pts = 0;    // in the stream's time base
+    int64_t Pos = -1;   // byte position in the file, -1 when unknown
+  };
+  static constexpr size_t kKeyPacketsKept = 4;
+  std::deque<TKeyPacket> KeyPackets;
+  bool PacketWaiting = false;  // Packet holds a video packet to send before reading on
+
   bool Fail(std::string text) {
     LastError = std::move(text);
     return false;
+  }
+
+  std::optional<int64_t> Stamp(int64_t timestamp) const {
+    if (timestamp == AV_NOPTS_VALUE) return std::nullopt;
+    return Microseconds(timestamp);
+  }
+
+  // Bookkeeping for a video packet; true when it goes to the decoder.
+  bool Admit(const AVPacket& packet) {
+    const std::optional<int64_t> stamp = Stamp(packet.pts);
+    const bool pass = JudgesPictures && Passing.MayPass(stamp) &&
+                      !(packet.flags & (AV_PKT_FLAG_KEY | AV_PKT_FLAG_CORRUPT | AV_PKT_FLAG_DISCARD)) &&
+                      H264AccessUnitIsDisposable({packet.data, static_cast<size_t>(packet.size)}, Framing);
+    Passing.Read(stamp, pass);
+    return !pass;
+  }
+
+  // A picture whose best-effort stamp is not its own has no stamp passing can rely on.
+  void NoteDecoded(const AVFrame& picture) {
+    const bool ownStamp = picture.pts != AV_NOPTS_VALUE && picture.best_effort_timestamp == picture.pts;
+    Skipped = Passing.Decoded(ownStamp ? Stamp(picture.pts) : std::nullopt);
   }
 
   // Feeds packets until the decoder gives a picture; false at the end.
@@ -53,7 +96,8 @@ struct TFFDecoder::TImpl {
         DecoderEnded = true;
         break;
       }
-      const int read = av_read_frame(Format.get(), Packet.get());
+      const int read = PacketWaiting ? 0 : av_read_frame(Format.get(), Packet.get());
+      PacketWaiting = false;
       if (read < 0) {
         // End of file or a read error: flush the pictures the decoder still holds.
         InputEnded = true;
@@ -61,13 +105,115 @@ struct TFFDecoder::TImpl {
         if (read != AVERROR_EOF) readError = "reading failed: " + ff::ErrorText(read);
         continue;
       }
-      if (Packet->stream_index == Stream->index) {
+      if (Packet->stream_index == Stream->index) NoteKeyPacket(*Packet);
+      if (Packet->stream_index == Stream->index && Admit(*Packet)) {
         // A damaged packet is skipped; the decoder recovers at the next key picture.
         avcodec_send_packet(Codec.get(), Packet.get());
       }
       av_packet_unref(Packet.get());
     }
     return Fail(readError.empty() ? "end of the video stream" : readError);
+  }
+
+  void NoteKeyPacket(const AVPacket& packet) {
+    if (!(packet.flags & AV_PKT_FLAG_KEY) || packet.pts == AV_NOPTS_VALUE) return;
+    KeyPackets.push_back({Microseconds(packet.pts), packet.pts, packet.pos});
+    if (KeyPackets.size() > kKeyPacketsKept) KeyPackets.pop_front();
+  }
+
+  std::optional<TKeyPacket> KeyPacketAtOrBefore(int64_t stamp) const {
+    for (auto it = KeyPackets.rbegin(); it != KeyPackets.rend(); ++it)
+      if (it->Stamp <= stamp) return *it;
+    return std::nullopt;
+  }
+
+  // After the input moved: the decoder starts afresh.
+  void Restart() {
+    avcodec_flush_buffers(Codec.get());
+    InputEnded = DecoderEnded = false;
+    Passing.Forget();
+    Skipped = 0;
+    KeyPackets.clear();
+    if (PacketWaiting) av_packet_unref(Packet.get());
+    PacketWaiting = false;
+  }
+
+  // Moves the input to the key packet's own bytes, where the demuxer allows it,
+  // and checks that the packet read there is that key packet; it is sent first.
+  bool SeekToKeyPacket(const TKeyPacket& key) {
+    if (key.Pos < 0 || (Format->iformat->flags & AVFMT_NO_BYTE_SEEK)) return false;
+    if (av_seek_frame(Format.get(), Stream->index, key.Pos, AVSEEK_FLAG_BYTE) < 0) return false;
+    Restart();
+    while (av_read_frame(Format.get(), Packet.get()) >= 0) {
+      if (Packet->stream_index != Stream->index) {
+        av_packet_unref(Packet.get());
+        continue;
+      }
+      PacketWaiting = (Packet->flags & AV_PKT_FLAG_KEY) && Packet->pts == key.Pts;
+      if (!PacketWaiting) av_packet_unref(Packet.get());
+      return PacketWaiting;
+    }
+    return false;
+  }
+
+  // Reads on to the next packet of the video stream and keeps it for DecodeNext.
+  bool ReadVideoPacket() {
+    while (av_read_frame(Format.get(), Packet.get()) >= 0) {
+      if (Packet->stream_index == Stream->index) return PacketWaiting = true;
+      av_packet_unref(Packet.get());
+    }
+    return false;
+  }
+
+  // Some demuxers (MPEG-TS, for one) seek to any packet near the target instead
+  // of a key picture, and decoding from there gives nothing until the next key
+  // picture, possibly none. When the input landed on such a packet, this looks
+  // for the latest key packet at or before `target` (stream time base) in ever
+  // longer stretches before it, and starts there.
+  void LandOnKeyPacket(int64_t target) {
+    if (!ReadVideoPacket() || (Packet->flags & AV_PKT_FLAG_KEY) || Packet->pts == AV_NOPTS_VALUE) return;
+    av_packet_unref(Packet.get());
+    PacketWaiting = false;
+    const bool byBytes = !(Format->iformat->flags & AVFMT_NO_BYTE_SEEK);
+    const int64_t second = av_rescale_q(AV_TIME_BASE, AV_TIME_BASE_Q, Stream->time_base);
+    for (int64_t back = std::max<int64_t>(second, 1);; back *= 2) {
+      const bool fromStart = target - back <= StartTime;
+      const int moved = fromStart && byBytes
+                            ? av_seek_frame(Format.get(), -1, 0, AVSEEK_FLAG_BYTE)
+                            : avformat_seek_file(Format.get(), Stream->index, std::numeric_limits<int64_t>::min(),
+                                                 std::max(target - back, StartTime), std::max(target - back, StartTime), 0);
+      if (moved < 0) break;
+      Restart();
+      std::optional<TKeyPacket> latest;
+      while (av_read_frame(Format.get(), Packet.get()) >= 0) {
+        const AVPacket& packet = *Packet;
+        if (packet.stream_index == Stream->index) {
+          const int64_t order = packet.dts != AV_NOPTS_VALUE ? packet.dts : packet.pts;
+          if (order != AV_NOPTS_VALUE && order > target) break;  // every later key picture lies after it
+          if ((packet.flags & AV_PKT_FLAG_KEY) && packet.pts != AV_NOPTS_VALUE && packet.pts <= target)
+            latest = TKeyPacket{Microseconds(packet.pts), packet.pts, packet.pos};
+        }
+        av_packet_unref(Packet.get());
+      }
+      av_packet_unref(Packet.get());
+      if (latest && SeekToKeyPacket(*latest)) return;
+      if (fromStart) break;
+    }
+    // No key packet before the target: decode from the target as the demuxer finds it.
+    avformat_seek_file(Format.get(), Stream->index, std::numeric_limits<int64_t>::min(), target, target, 0);
+    Restart();
+  }
+
+  // Decodes on to the picture stamped `stamp`, without keeping it; false when
+  // another picture or the end comes instead.
+  bool DecodeUpTo(int64_t stamp) {
+    while (DecodeNext()) {
+      NoteDecoded(*Incoming);
+      const int64_t reached = Incoming->best_effort_timestamp;
+      av_frame_unref(Incoming.get());
+      if (reached != AV_NOPTS_VALUE && Microseconds(reached) >= stamp) return Microseconds(reached) == stamp;
+    }
+    return false;
   }
 
   int64_t Microseconds(int64_t timestamp) const {
@@ -94,6 +240,11 @@ void TFFDecoder::CloseFile() {
   d.StartTime = 0;
   d.Ready = false;
   d.InputEnded = d.DecoderEnded = false;
+  d.Passing.Reset();
+  d.JudgesPictures = false;
+  d.Skipped = 0;
+  d.KeyPackets.clear();
+  d.PacketWaiting = false;
   av_frame_unref(d.Current.get());
   av_frame_unref(d.Incoming.get());
   av_packet_unref(d.Packet.get());
@@ -148,6 +299,10 @@ bool TFFDecoder::LoadFile(const std::string& fileName, const std::string& format
   d.Format = std::move(input);
   d.Codec = std::move(context);
   d.Stream = stream;
+  if (stream->codecpar->codec_id == AV_CODEC_ID_H264) {
+    d.JudgesPictures = true;
+    d.Framing = H264FramingOf({stream->codecpar->extradata, static_cast<size_t>(stream->codecpar->extradata_size)});
+  }
   if (stream->start_time != AV_NOPTS_VALUE)
     d.StartTime = stream->start_time;
   else if (d.Format->start_time != AV_NOPTS_VALUE)
@@ -206,8 +361,8 @@ bool TFFDecoder::Seek(int64_t pts) {
   if (error < 0 && pts <= 0)  // a stream without time stamps can still be rewound by position
     error = av_seek_frame(d.Format.get(), -1, 0, AVSEEK_FLAG_BYTE);
   if (error < 0) return d.Fail("seeking failed: " + ff::ErrorText(error));
-  avcodec_flush_buffers(d.Codec.get());
-  d.InputEnded = d.DecoderEnded = false;
+  d.Restart();
+  d.LandOnKeyPacket(target);
   return true;
 }
 
@@ -216,6 +371,7 @@ bool TFFDecoder::Decode(int streamIndex) {
   if (!d.Codec) return d.Fail("no file is open");
   if (streamIndex != -1) return d.Fail("only the first video stream (-1) can be decoded");
   if (!d.DecodeNext()) return false;
+  d.NoteDecoded(*d.Incoming);
   std::swap(d.Current, d.Incoming);
   av_frame_unref(d.Incoming.get());
   d.Ready = true;
@@ -230,7 +386,29 @@ TFrameInfo TFFDecoder::FrameInfo() const {
     info.PTS = d.Microseconds(d.Current->best_effort_timestamp);
     info.HasPTS = true;
   }
+  if (d.Ready) info.Skipped = d.Skipped;
   return info;
+}
+
+void TFFDecoder::BeginSampling(TSamplingTimes times) {
+  TImpl& d = *FImpl;
+  const TFrameInfo held = FrameInfo();
+  if (!d.Stream || !held.HasPTS) return d.Passing.Stop();
+  d.Passing.Begin(held.PTS, times);
+}
+
+void TFFDecoder::EndSampling() {
+  TImpl& d = *FImpl;
+  d.Passing.Stop();
+  const TFrameInfo held = FrameInfo();
+  if (!d.Passing.PassedAhead() || !held.HasPTS) return;
+  // Pictures after the held one were left out: decode again from the key picture
+  // before it (by its bytes where the file allows, else by its time), so that
+  // decoding goes on exactly as if none had been.
+  const std::optional<TImpl::TKeyPacket> key = d.KeyPacketAtOrBefore(held.PTS);
+  if (!(key && d.SeekToKeyPacket(*key) && d.DecodeUpTo(held.PTS)))
+    if (Seek(key ? key->Stamp : held.PTS)) d.DecodeUpTo(held.PTS);
+  d.Skipped = held.Skipped;
 }
 
 int TFFDecoder::BitmapBitsPixel() const { return FImpl->BitsPixel; }

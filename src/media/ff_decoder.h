@@ -11,6 +11,7 @@
 #include <string>
 
 #include "common/bitmap.h"
+#include "media/picture_passing.h"
 
 namespace cw {
 
@@ -33,6 +34,10 @@ struct TFrameInfo {
   int64_t PTS = 0;     // µs from the start; 0 when the picture has none
   bool Ready = false;  // a picture is held
   bool HasPTS = false; // the picture carries a time stamp (PTS 0 may be a real one)
+  // Pictures just before this one (in time order) that were left out without
+  // being decoded while sampling (BeginSampling); they count as decoded for
+  // anyone keeping a tally of pictures.
+  int Skipped = 0;
 };
 
 class TFFDecoder {
@@ -67,6 +72,17 @@ class TFFDecoder {
   bool Decode(int streamIndex = -1);
   TFrameInfo FrameInfo() const;
 
+  // The caller holds the current picture and will take, from the pictures after
+  // it, the first at or after each of times.First, First + Step, ... up to Last,
+  // and no other, until EndSampling. Decode may then leave out H.264 pictures
+  // that cannot be taken and that no other picture refers to (the rules are in
+  // picture_passing.h); FrameInfo().Skipped counts them. A Seek ends it.
+  void BeginSampling(TSamplingTimes times);
+  // Decodes every picture again. When pictures after the held one were left
+  // out, decoding is taken back to the held picture, so that the next Decode
+  // gives the picture it would have given.
+  void EndSampling();
+
   // Depth CopyToBitmap writes: 24 or 32 (the default); other values are ignored.
   int BitmapBitsPixel() const;
   void SetBitmapBitsPixel(int bitsPerPixel);
@@ -79,6 +95,18 @@ class TFFDecoder {
  private:
   struct TImpl;
   std::unique_ptr<TImpl> FImpl;
+};
+
+// Sampling ends with the scope, whichever way it is left.
+class TSamplingScope {
+ public:
+  explicit TSamplingScope(TFFDecoder& decoder) : FDecoder(decoder) {}
+  ~TSamplingScope() { FDecoder.EndSampling(); }
+  TSamplingScope(const TSamplingScope&) = delete;
+  TSamplingScope& operator=(const TSamplingScope&) = delete;
+
+ private:
+  TFFDecoder& FDecoder;
 };
 
 }  // namespace cw

@@ -175,6 +175,61 @@ TEST_F(RunFixture, StreamWithoutTimeStampsIsTimedByEstimatedPos) {
   EXPECT_EQ(FilesIn(Results()).size(), 4u);
 }
 
+// Clips whose decoder may leave pictures out (H.264 with B-pictures, in MP4 and
+// in MPEG-TS, and with a variable rate): every file holds the picture the
+// sampling rule gives when every picture is decoded.
+TEST_F(RunFixture, PicturesOfClipsWithBPicturesFollowTheSamplingRule) {
+  const std::string unique = "-f lavfi -i nullsrc=s=64x48:r=30 -vf \"format=yuv420p,geq=lum='mod(N+X,256)':cb=128:cr=128";
+  const std::string coded = " -t 3 -c:v libx264 -preset medium -bf 3 -pix_fmt yuv420p -an";
+  const struct {
+    const char* Name;
+    std::string Clip;
+  } clips[] = {
+      {"mp4", MakeClip(unique + "\"" + coded, "mp4")},
+      {"ts", MakeClip(unique + "\"" + coded, "ts")},
+      {"variable rate", MakeClip(unique + ",select='not(between(n,20,31))*not(eq(mod(n,7),3))'\"" + coded +
+                                     " -fps_mode passthrough", "mkv")},
+  };
+  const struct {
+    const char* Ips;
+    double Start, End;
+  } rates[] = {{"10", 0, 2.9}, {"7", 0.35, 2.5}, {"15", 1.2, 2.9}, {"30", 0.5, 1.5}};
+  for (const auto& clip : clips) {
+    const std::vector<TDecodedPicture> pictures = DecodeAll(clip.Clip);
+    for (const auto& rate : rates) {
+      SCOPED_TRACE(std::string(clip.Name) + " at " + rate.Ips + " per second from " + std::to_string(rate.Start));
+      fs::remove_all(Results());
+      Load(clip.Clip);
+      Settings.OutputFormat = ofBmp;
+      Settings.ImagesPerSecond = rate.Ips;
+      SetRange(rate.Start, rate.End);
+      const TRunReport report = Run();
+      ASSERT_EQ(report.Outcome, roFinished) << report.LastError;
+
+      // The rule: the first picture at or after the start, then from each picture
+      // taken the first later one at or after the next sampling time, until a
+      // picture or a sampling time passes the end.
+      std::vector<size_t> expected;
+      const int64_t start = Settings.StartTime, end = Settings.EndTime, step = Settings.FrameStep();
+      size_t held = 0;
+      while (held < pictures.size() && pictures[held].PTS < start) ++held;
+      for (int64_t time = start; static_cast<int>(expected.size()) < report.OutputFrameCount;) {
+        expected.push_back(held);
+        time += step;
+        if (pictures[held].PTS > end || time > end || held + 1 >= pictures.size()) break;
+        ++held;
+        while (held + 1 < pictures.size() && pictures[held].PTS < time) ++held;
+      }
+      ASSERT_EQ(report.Written, static_cast<int>(expected.size()));
+      const std::string base = ResultBaseName(clip.Clip);
+      for (size_t k = 0; k < expected.size(); ++k) {
+        const std::string name = ResultFileName(Settings, static_cast<int32_t>(k), report.OutputFrameCount);
+        EXPECT_EQ(PictureIndexOf(pictures, name), static_cast<int>(expected[k])) << name;
+      }
+    }
+  }
+}
+
 TEST(ResultNames, NumbersArePaddedToTheDigitsOfTheCount) {
   ConversionSettings settings;
   settings.InputFile = "/videos/holiday.clip.mp4";

@@ -56,26 +56,31 @@ TEST(Decoder, TimeStampsStartAtZeroInEveryContainer) {
   }
 }
 
+// MPEG-TS has no index: its demuxer lands on any packet near the target, and
+// decoding from there would give nothing until the next key picture.
 TEST(Decoder, SeekLandsOnTheKeyPictureAtOrBeforeTheTarget) {
-  // A key picture every 10 pictures (0.4 s), no B-frames.
-  const std::string clip = test::MakeClip(
-      "-f lavfi -i testsrc2=s=64x48:r=25 -t 2 -an -pix_fmt yuv420p -c:v libx264 -preset ultrafast "
-      "-g 10 -keyint_min 10 -sc_threshold 0 -bf 0",
-      "mp4");
-  TFFDecoder decoder;
-  Open(decoder, clip);
-  const struct {
-    int64_t Target, KeyPicture;
-  } cases[] = {{0, 0}, {400000, 400000}, {520000, 400000}, {1199999, 800000}, {1960000, 1600000},
-               {40000, 0}, {0, 0}};
-  for (const auto& c : cases) {
-    ASSERT_TRUE(decoder.Seek(c.Target)) << decoder.LastErrMsg();
-    ASSERT_TRUE(decoder.Decode(-1));
-    EXPECT_EQ(decoder.FrameInfo().PTS, c.KeyPicture) << "target " << c.Target;
-    // Decoding on reaches the target picture exactly.
-    const int64_t onGrid = c.Target / 40000 * 40000;
-    while (decoder.FrameInfo().PTS < onGrid) ASSERT_TRUE(decoder.Decode(-1));
-    EXPECT_EQ(decoder.FrameInfo().PTS, onGrid);
+  for (const char* container : {"mp4", "ts"}) {
+    SCOPED_TRACE(container);
+    // A key picture every 10 pictures (0.4 s), no B-frames.
+    const std::string clip = test::MakeClip(
+        "-f lavfi -i testsrc2=s=64x48:r=25 -t 2 -an -pix_fmt yuv420p -c:v libx264 -preset ultrafast "
+        "-g 10 -keyint_min 10 -sc_threshold 0 -bf 0",
+        container);
+    TFFDecoder decoder;
+    Open(decoder, clip);
+    const struct {
+      int64_t Target, KeyPicture;
+    } cases[] = {{0, 0}, {400000, 400000}, {520000, 400000}, {1199999, 800000}, {1960000, 1600000},
+                 {40000, 0}, {0, 0}};
+    for (const auto& c : cases) {
+      ASSERT_TRUE(decoder.Seek(c.Target)) << decoder.LastErrMsg();
+      ASSERT_TRUE(decoder.Decode(-1));
+      EXPECT_EQ(decoder.FrameInfo().PTS, c.KeyPicture) << "target " << c.Target;
+      // Decoding on reaches the target picture exactly.
+      const int64_t onGrid = c.Target / 40000 * 40000;
+      while (decoder.FrameInfo().PTS < onGrid) ASSERT_TRUE(decoder.Decode(-1));
+      EXPECT_EQ(decoder.FrameInfo().PTS, onGrid);
+    }
   }
 }
 
