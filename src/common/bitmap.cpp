@@ -1,6 +1,7 @@
 #include "common/bitmap.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace cw {
 
@@ -9,6 +10,21 @@ bool ValidDepth(int bits) { return bits == 1 || bits == 4 || bits == 8 || bits =
 }  // namespace
 
 TBitmap::TBitmap(int width, int height, int bitsPerPixel) { Reset(width, height, bitsPerPixel); }
+
+TBitmap::TBitmap(TBitmap&& other) noexcept { *this = std::move(other); }
+
+TBitmap& TBitmap::operator=(TBitmap&& other) noexcept {
+  if (this == &other) return *this;
+  Transparent = std::exchange(other.Transparent, false);
+  Mask = std::exchange(other.Mask, {});
+  FWidth = std::exchange(other.FWidth, 0);
+  FHeight = std::exchange(other.FHeight, 0);
+  FBitsPerPixel = other.FBitsPerPixel;
+  FRowBytes = std::exchange(other.FRowBytes, 0);
+  FBits = std::exchange(other.FBits, {});
+  FPalette = std::exchange(other.FPalette, {});
+  return *this;
+}
 
 int TBitmap::RowBytesFor(int width, int bitsPerPixel) {
   const int64_t bits = static_cast<int64_t>(width) * bitsPerPixel;

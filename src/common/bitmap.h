@@ -33,6 +33,12 @@ class TBitmap {
   TBitmap() = default;
   // A zero-filled picture. BitsPerPixel must be 1, 4, 8, 24 or 32.
   TBitmap(int width, int height, int bitsPerPixel);
+  TBitmap(const TBitmap&) = default;
+  TBitmap& operator=(const TBitmap&) = default;
+  // A bitmap moved from is left empty (no size, no pixels), so its size never
+  // promises storage it no longer has.
+  TBitmap(TBitmap&& other) noexcept;
+  TBitmap& operator=(TBitmap&& other) noexcept;
 
   int Width() const { return FWidth; }
   int Height() const { return FHeight; }

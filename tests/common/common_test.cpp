@@ -3,6 +3,7 @@
 #include <clocale>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,29 @@ TEST(NumberText, CommaLocaleStillAcceptsDot) {
   EXPECT_EQ(FormatDecimalDot(1.25), "1.25");
   EXPECT_EQ(FormatDecimal(0.00005), "0,00005");
   std::setlocale(LC_NUMERIC, "C");
+}
+
+// A bitmap moved from holds no pixels, so it must not claim a size either: code
+// that refills it by SetSize, or asks Empty() first, must see it empty.
+TEST(Bitmap, MovedFromIsEmptyAndCanBeFilledAgain) {
+  for (bool byAssignment : {false, true}) {
+    TBitmap source(5, 4, 24);
+    source.SetPixel(1, 2, TRGBQuad{1, 2, 3, 0});
+    std::optional<TBitmap> target;
+    if (byAssignment) {
+      target.emplace(2, 2, 8);
+      *target = std::move(source);
+    } else {
+      target.emplace(std::move(source));
+    }
+    EXPECT_EQ(target->Width(), 5) << byAssignment;
+    EXPECT_EQ(target->Pixel(1, 2), (TRGBQuad{1, 2, 3, 0})) << byAssignment;
+    EXPECT_TRUE(source.Empty()) << byAssignment;  // NOLINT(bugprone-use-after-move)
+    EXPECT_EQ(source.BitsSize(), 0u) << byAssignment;
+    source.SetSize(3, 2);
+    EXPECT_EQ(source.BitsSize(), static_cast<size_t>(source.RowBytes()) * 2) << byAssignment;
+    EXPECT_EQ(source.Pixel(2, 1), (TRGBQuad{0, 0, 0, 0})) << byAssignment;
+  }
 }
 
 TEST(Bitmap, RowsArePaddedAndStoredBottomUp) {
