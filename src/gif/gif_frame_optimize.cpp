@@ -44,13 +44,37 @@ int ReusableGlobalIndex(TGIFImage& image, TGIFSubImage& frame) {
 
 }  // namespace
 
-void TGIFSubImage::Merge(TGIFSubImage* previous) {
-  if (!previous || Empty() || previous->Empty() || IsScreenCleared(*previous)) return;
+TGIFSubImage::TMergeSource::TMergeSource(TGIFSubImage& previous, bool copy) {
+  FUsable = !previous.Empty() && !IsScreenCleared(previous);
+  if (!FUsable) return;
+  FLeft = previous.Left();
+  FTop = previous.Top();
+  FWidth = previous.Width();
+  FHeight = previous.Height();
+  const TGIFColorMap& map = previous.ActiveColorMap();
+  FMap = &map;
+  if (copy) FColors.assign(map.Data(), map.Data() + map.Count());
+  FTransparent = previous.WrittenTransparent();
+  FTransparentIndex = TransparentIndexOf(previous);
+  FData = previous.Data();
+  if (copy) {
+    FCopy.assign(FData, FData + static_cast<size_t>(FWidth) * FHeight);
+    FData = FCopy.data();
+    FCopied = true;
+  }
+}
 
-  const int left = std::max(Left(), previous->Left());
-  const int top = std::max(Top(), previous->Top());
-  const int right = std::min(Left() + Width(), previous->Left() + previous->Width());
-  const int bottom = std::min(Top() + Height(), previous->Top() + previous->Height());
+void TGIFSubImage::Merge(TGIFSubImage* previous) {
+  if (previous) Merge(TMergeSource(*previous, false));
+}
+
+void TGIFSubImage::Merge(const TMergeSource& previous) {
+  if (Empty() || !previous.FUsable) return;
+
+  const int left = std::max(Left(), previous.FLeft);
+  const int top = std::max(Top(), previous.FTop);
+  const int right = std::min(Left() + Width(), previous.FLeft + previous.FWidth);
+  const int bottom = std::min(Top() + Height(), previous.FTop + previous.FHeight);
   if (left >= right || top >= bottom) return;
 
   const bool wasTransparent = WrittenTransparent();
@@ -62,10 +86,15 @@ void TGIFSubImage::Merge(TGIFSubImage* previous) {
   }
 
   TGIFColorMap& map = ActiveColorMap();
-  TGIFColorMap& previousMap = previous->ActiveColorMap();
-  const bool sameMap = &map == &previousMap;
-  const bool previousTransparent = previous->WrittenTransparent();
-  const int previousIndex = TransparentIndexOf(*previous);
+  const bool sameMap = &map == previous.FMap;
+  const bool previousTransparent = previous.FTransparent;
+  const int previousIndex = previous.FTransparentIndex;
+  // The previous frame's colour behind an index: its table as it stands, or the copy.
+  const auto previousEntry = [&](int index) -> std::optional<TGIFColor> {
+    if (!previous.FCopied) return EntryOf(*previous.FMap, index);
+    if (index >= static_cast<int>(previous.FColors.size())) return std::nullopt;
+    return previous.FColors[index];
+  };
   int transparentIndex = wasTransparent ? TransparentIndexOf(*this) : -1;
 
   // Equal colours answered per pair of indices, worked out on first sight.
@@ -74,7 +103,8 @@ void TGIFSubImage::Merge(TGIFSubImage* previous) {
 
   for (int y = top; y < bottom; ++y) {
     uint8_t* row = Scanline(y - Top()) + (left - Left());
-    const uint8_t* below = previous->Scanline(y - previous->Top()) + (left - previous->Left());
+    const uint8_t* below =
+        previous.FData + static_cast<size_t>(y - previous.FTop) * previous.FWidth + (left - previous.FLeft);
     for (int x = 0; x < right - left; ++x) {
       const int index = row[x];
       const int other = below[x];
@@ -82,7 +112,7 @@ void TGIFSubImage::Merge(TGIFSubImage* previous) {
       uint8_t& known = equal[index * 256 + other];
       if (known == kUnknown) {
         const auto a = EntryOf(map, index);
-        const auto b = EntryOf(previousMap, other);
+        const auto b = previousEntry(other);
         known = (sameMap && index == other) || (a && b && *a == *b) ? kEqual : kDifferent;
       }
       if (known != kEqual) continue;
