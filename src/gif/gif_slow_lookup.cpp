@@ -23,7 +23,7 @@ struct TSlowColorLookup::TWorkspace {
   std::vector<TCandidateGroup> Groups;            // candidates of the 8-wide boxes
   std::vector<TCandidate> Entries;                // the whole palette
   std::vector<TCandidate> Scratch;
-  std::vector<TRecent> Recent = std::vector<TRecent>(size_t(1) << kRecentBits, TRecent{kNoColour, 0});
+  std::vector<TRecent> Recent = std::vector<TRecent>(size_t(1) << kRecentBits, TRecent{kNoColour, 0, 0, 0, 0});
 
   void Clear() {
     for (size_t level = 0; level < Boxes.size(); ++level) {
@@ -33,7 +33,7 @@ struct TSlowColorLookup::TWorkspace {
     for (auto& store : Stores) store.clear();
     Groups.clear();
     Entries.clear();
-    std::fill(Recent.begin(), Recent.end(), TRecent{kNoColour, 0});
+    std::fill(Recent.begin(), Recent.end(), TRecent{kNoColour, 0, 0, 0, 0});
   }
 };
 

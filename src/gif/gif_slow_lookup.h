@@ -58,14 +58,14 @@ class TSlowColorLookup final : public TColorLookup {
     const uint32_t colour = uint32_t(red) | uint32_t(green) << 8 | uint32_t(blue) << 16;
     TRecent& recent = FRecent[RecentSlot(red, green, blue)];
     if (recent.Colour == colour) {
-      chosen = FPalette[recent.Index];
+      chosen = {recent.Blue, recent.Green, recent.Red, FPalette[recent.Index].Reserved};
       return recent.Index;
     }
     uint32_t box = FFineBoxes[FineBoxOf(red, green, blue)];
     if (box == 0) box = BuildFineBox(red, green, blue);
     const int index = Nearest(FGroups + (box >> kCountBits), box & kCountMask, red, green, blue);
     chosen = FPalette[index];
-    recent = {colour, uint32_t(index)};
+    recent = {colour, chosen.Blue, chosen.Green, chosen.Red, uint8_t(index)};
     return index;
   }
 
@@ -126,10 +126,11 @@ class TSlowColorLookup final : public TColorLookup {
   }
 
   // A recent answer: the colour (red in the low byte; kNoColour when the slot is
-  // empty) and the index chosen for it.
+  // empty), the chosen entry's colour (at hand without a further load, which would
+  // lengthen the dither's chain from one pixel to the next) and its index.
   struct TRecent {
     uint32_t Colour;
-    uint32_t Index;
+    uint8_t Blue, Green, Red, Index;
   };
   static constexpr uint32_t kNoColour = ~0u;
   static constexpr int kRecentBits = 12;
