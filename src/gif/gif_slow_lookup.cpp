@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <mutex>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 namespace cw {
 
 namespace {
@@ -71,9 +75,10 @@ void TSlowColorLookup::TWorkspaceReturn::operator()(TWorkspace* workspace) const
   delete workspace;
 }
 
-TSlowColorLookup::TSlowColorLookup(const TPaletteEntries& palette)
+TSlowColorLookup::TSlowColorLookup(const TPaletteEntries& palette, TNearestScan scan)
     : TColorLookup(static_cast<int>(std::min<size_t>(palette.size(), 256))),
-      FPalette(palette.begin(), palette.begin() + FColors) {
+      FPalette(palette.begin(), palette.begin() + FColors),
+      FWide(scan == nsWide && BestScan() == nsWide) {
   TWorkspacePool& pool = Pool();
   {
     const std::lock_guard<std::mutex> lock(pool.Mutex);
@@ -91,6 +96,61 @@ TSlowColorLookup::TSlowColorLookup(const TPaletteEntries& palette)
 }
 
 TSlowColorLookup::~TSlowColorLookup() = default;
+
+#if defined(__x86_64__) && defined(__GNUC__)
+
+TNearestScan TSlowColorLookup::BestScan() {
+  static const TNearestScan best = __builtin_cpu_supports("avx2") ? nsWide : nsPortable;
+  return best;
+}
+
+namespace {
+
+// Keys of two groups of four candidates (one group per 128-bit half), as Nearest
+// computes them for one.
+__attribute__((target("avx2"))) inline __m256 WideKeys(const void* twoGroups, __m256i redGreen, __m256i blueZero) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i bytes = _mm256_loadu_si256(static_cast<const __m256i*>(twoGroups));
+  const __m256i dRedGreen = _mm256_sub_epi16(_mm256_unpacklo_epi8(bytes, zero), redGreen);
+  const __m256i dBlueIndex = _mm256_sub_epi16(_mm256_unpackhi_epi8(bytes, zero), blueZero);
+  const __m256i dBlue = _mm256_and_si256(dBlueIndex, _mm256_set1_epi32(0xFFFF));
+  const __m256i distance = _mm256_add_epi32(_mm256_madd_epi16(dRedGreen, dRedGreen), _mm256_madd_epi16(dBlue, dBlue));
+  const __m256i index = _mm256_add_epi32(_mm256_srli_epi32(dBlueIndex, 16), _mm256_set1_epi32(0x3F800000));
+  return _mm256_castsi256_ps(_mm256_add_epi32(_mm256_slli_epi32(distance, 8), index));
+}
+
+}  // namespace
+
+__attribute__((target("avx2"))) int TSlowColorLookup::NearestWide(const TCandidateGroup* group, uint32_t count,
+                                                                 int red, int green, int blue) {
+  // Two groups a step in two independent chains of minima. Every box has at least
+  // three groups; an odd last one is taken twice, which changes no minimum.
+  const __m256i redGreen = _mm256_set1_epi32(red | green << 16);
+  const __m256i blueZero = _mm256_set1_epi32(blue);
+  __m256 best = WideKeys(group, redGreen, blueZero);
+  __m256 other = WideKeys(group + count - 2, redGreen, blueZero);
+  uint32_t i = 2;
+  for (; i + 4 <= count; i += 4) {
+    best = _mm256_min_ps(best, WideKeys(group + i, redGreen, blueZero));
+    other = _mm256_min_ps(other, WideKeys(group + i + 2, redGreen, blueZero));
+  }
+  if (i + 2 <= count) best = _mm256_min_ps(best, WideKeys(group + i, redGreen, blueZero));
+  best = _mm256_min_ps(best, other);
+  __m128 least = _mm_min_ps(_mm256_castps256_ps128(best), _mm256_extractf128_ps(best, 1));
+  least = _mm_min_ps(least, _mm_shuffle_ps(least, least, 0x4E));
+  least = _mm_min_ps(least, _mm_shuffle_ps(least, least, 0xB1));
+  return _mm_cvtsi128_si32(_mm_castps_si128(least)) & 255;
+}
+
+#else
+
+TNearestScan TSlowColorLookup::BestScan() { return nsPortable; }
+
+int TSlowColorLookup::NearestWide(const TCandidateGroup* group, uint32_t count, int red, int green, int blue) {
+  return Nearest(group, count, red, green, blue);
+}
+
+#endif
 
 #if defined(__SSE2__)
 

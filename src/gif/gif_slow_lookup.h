@@ -49,9 +49,14 @@ constexpr std::array<uint16_t, 256> FineSpreadTable() {
 }
 }  // namespace slow_lookup_detail
 
+// How a box's candidates are scanned: four at a time (SSE2, or plain C++ without
+// it) or eight at a time with AVX2. Every scan gives the same answer; the fastest
+// one the processor has is used, the other stays for checking.
+enum TNearestScan { nsPortable, nsWide };
+
 class TSlowColorLookup final : public TColorLookup {
  public:
-  explicit TSlowColorLookup(const TPaletteEntries& palette);
+  explicit TSlowColorLookup(const TPaletteEntries& palette, TNearestScan scan = BestScan());
   ~TSlowColorLookup() override;
 
   int Lookup(int red, int green, int blue, TRGBQuad& chosen) override {
@@ -63,7 +68,9 @@ class TSlowColorLookup final : public TColorLookup {
     }
     uint32_t box = FFineBoxes[FineBoxOf(red, green, blue)];
     if (box == 0) box = BuildFineBox(red, green, blue);
-    const int index = Nearest(FGroups + (box >> kCountBits), box & kCountMask, red, green, blue);
+    const TCandidateGroup* groups = FGroups + (box >> kCountBits);
+    const int index = FWide ? NearestWide(groups, box & kCountMask, red, green, blue)
+                            : Nearest(groups, box & kCountMask, red, green, blue);
     chosen = FPalette[index];
     recent = {colour, chosen.Blue, chosen.Green, chosen.Red, uint8_t(index)};
     return index;
@@ -71,6 +78,9 @@ class TSlowColorLookup final : public TColorLookup {
 
   // The same answer by scanning the whole palette (for checks and one-off use).
   int NearestByFullSearch(int red, int green, int blue) const;
+
+  // nsWide where the processor has AVX2, else nsPortable.
+  static TNearestScan BestScan();
 
  private:
   struct TCandidate {
@@ -139,6 +149,9 @@ class TSlowColorLookup final : public TColorLookup {
     return (red ^ (green << 3) ^ (blue << 6) ^ ((green >> 5) << 9)) & ((1 << kRecentBits) - 1);
   }
 
+  // The same answer, two groups a step, for processors with AVX2.
+  static int NearestWide(const TCandidateGroup* group, uint32_t count, int red, int green, int blue);
+
   struct TWorkspace;
   struct TWorkspaceReturn {
     void operator()(TWorkspace* workspace) const;
@@ -178,6 +191,7 @@ class TSlowColorLookup final : public TColorLookup {
   const uint32_t* FFineBoxes;
   const TCandidateGroup* FGroups;
   TRecent* FRecent;
+  bool FWide;  // scanning with NearestWide
 };
 
 }  // namespace cw

@@ -46,6 +46,12 @@ std::vector<TPaletteEntries> AwkwardPalettes() {
           {Rgb(9, 9, 9)}};
 }
 
+// The scans this processor can run: each must give the exact answer.
+std::vector<TNearestScan> Scans() {
+  if (TSlowColorLookup::BestScan() == nsWide) return {nsPortable, nsWide};
+  return {nsPortable};
+}
+
 // Looks every colour up and checks it against the brute-force answer.
 void ExpectNearest(TSlowColorLookup& lookup, const TPaletteEntries& palette,
                    const std::vector<std::array<int, 3>>& colours) {
@@ -66,8 +72,12 @@ TEST(SlowColorLookup, MatchesBruteForceNearestSearch) {
     for (int n = 0; n < 6000; ++n)
       colours.push_back({static_cast<int>(random() & 255), static_cast<int>(random() & 255),
                          static_cast<int>(random() & 255)});
-    TSlowColorLookup lookup(palette);
-    ExpectNearest(lookup, palette, colours);
+    for (const TNearestScan scan : Scans()) {
+      TSlowColorLookup lookup(palette, scan);
+      ExpectNearest(lookup, palette, colours);
+      // The answers of the whole-palette search used for one-off queries agree.
+      for (const auto& [r, g, b] : colours) ASSERT_EQ(lookup.NearestByFullSearch(r, g, b), BruteNearest(palette, r, g, b));
+    }
   }
 }
 
@@ -82,8 +92,10 @@ TEST(SlowColorLookup, RepeatedColoursKeepTheirExactAnswers) {
         for (int g = base; g < base + 16; ++g)
           for (int r = base; r < base + 16; ++r) colours.push_back({r, g, b});
       colours.insert(colours.end(), colours.rbegin(), colours.rend());
-      TSlowColorLookup lookup(palette);
-      ExpectNearest(lookup, palette, colours);
+      for (const TNearestScan scan : Scans()) {
+        TSlowColorLookup lookup(palette, scan);
+        ExpectNearest(lookup, palette, colours);
+      }
     }
   }
 }
@@ -108,14 +120,23 @@ TEST(SlowColorLookup, ANewLookupAnswersFromItsOwnPaletteOnly) {
 TEST(SlowColorLookup, TiesGoToTheLowestIndex) {
   // (0,0,0) is 10 away from entries 0 and 1; (50,50,50) is duplicated at 2 and 3.
   const TPaletteEntries palette = {Rgb(10, 0, 0), Rgb(0, 10, 0), Rgb(50, 50, 50), Rgb(50, 50, 50)};
-  TSlowColorLookup lookup(palette);
-  TRGBQuad chosen;
-  EXPECT_EQ(lookup.Lookup(0, 0, 0, chosen), 0);
-  EXPECT_EQ(lookup.Lookup(50, 50, 50, chosen), 2);
-  EXPECT_EQ(lookup.Lookup(48, 52, 50, chosen), 2);
-  const TPaletteEntries reversed = {Rgb(0, 10, 0), Rgb(10, 0, 0)};
-  TSlowColorLookup other(reversed);
-  EXPECT_EQ(other.Lookup(0, 0, 0, chosen), 0);
+  // Twenty copies of one colour after a farther entry: every candidate a box keeps
+  // ties, in groups enough for each scan's every step.
+  TPaletteEntries copies = {Rgb(0, 0, 0)};
+  copies.insert(copies.end(), 20, Rgb(100, 100, 100));
+  for (const TNearestScan scan : Scans()) {
+    TSlowColorLookup lookup(palette, scan);
+    TRGBQuad chosen;
+    EXPECT_EQ(lookup.Lookup(0, 0, 0, chosen), 0);
+    EXPECT_EQ(lookup.Lookup(50, 50, 50, chosen), 2);
+    EXPECT_EQ(lookup.Lookup(48, 52, 50, chosen), 2);
+    const TPaletteEntries reversed = {Rgb(0, 10, 0), Rgb(10, 0, 0)};
+    TSlowColorLookup other(reversed, scan);
+    EXPECT_EQ(other.Lookup(0, 0, 0, chosen), 0);
+    TSlowColorLookup same(copies, scan);
+    EXPECT_EQ(same.Lookup(90, 100, 110, chosen), 1);
+    EXPECT_EQ(same.Lookup(255, 255, 255, chosen), 1);
+  }
 }
 
 TEST(FastColorLookup, CellAnswersWhatItsFirstSearchFound) {
