@@ -1,4 +1,6 @@
-// Colour reduction speed on a photo-like 640x360 frame, in megapixels per second.
+// Colour reduction speed on a photo-like 640x360 frame, in megapixels per second;
+// best quality also on the same frame without noise, where dithering meets the
+// same colours again and again (as on smooth gradients and screen content).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -10,14 +12,14 @@ using namespace cw;
 
 namespace {
 
-// Smooth colour gradients, a few soft-edged discs and bars, and sensor-like noise;
-// the same picture on every run.
-TBitmap PhotoLikeFrame(int width, int height) {
+// Smooth colour gradients, a few soft-edged discs and bars, and sensor-like noise
+// (when `noisy`); the same picture on every run.
+TBitmap PhotoLikeFrame(int width, int height, bool noisy) {
   TBitmap picture(width, height, 24);
   uint32_t seed = 12345;
-  auto noise = [&seed] {
+  auto noise = [&seed, noisy] {
     seed = seed * 1664525u + 1013904223u;
-    return static_cast<int>((seed >> 24) % 13) - 6;
+    return noisy ? static_cast<int>((seed >> 24) % 13) - 6 : 0;
   };
   struct Disc { double x, y, r; int red, green, blue; };
   const Disc discs[] = {{0.25, 0.4, 0.18, 220, 180, 140}, {0.7, 0.55, 0.22, 40, 90, 160},
@@ -52,8 +54,8 @@ TBitmap PhotoLikeFrame(int width, int height) {
   return picture;
 }
 
-void Reduce(benchmark::State& state, TColorReduction reduction, TDitherMode dither) {
-  const TBitmap frame = PhotoLikeFrame(640, 360);
+void Reduce(benchmark::State& state, TColorReduction reduction, TDitherMode dither, bool noisy = true) {
+  const TBitmap frame = PhotoLikeFrame(640, 360, noisy);
   for (auto _ : state) {
     TBitmap result = QuantizeBitmap(frame, reduction, dither, nullptr, 8);
     benchmark::DoNotOptimize(result.Bits());
@@ -65,6 +67,9 @@ void Reduce(benchmark::State& state, TColorReduction reduction, TDitherMode dith
 }  // namespace
 
 BENCHMARK_CAPTURE(Reduce, BestQuality_QuantizeWindows_FloydSteinberg, rmQuantizeWindows, dmFloydSteinberg)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Reduce, BestQuality_QuantizeWindows_FloydSteinberg_NoNoise, rmQuantizeWindows, dmFloydSteinberg,
+                  false)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Reduce, Netscape_FloydSteinberg, rmNetscape, dmFloydSteinberg)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Reduce, Quantize8_Nearest, rmQuantize, dmNearest)->Unit(benchmark::kMillisecond);
