@@ -1,8 +1,8 @@
 #include "media/ff_gif_graph.h"
 
+#include "media/av_filter_library.h"
+
 extern "C" {
-#include <libavfilter/buffersink.h>
-#include <libavfilter/buffersrc.h>
 #include <libavutil/opt.h>
 #include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
@@ -35,7 +35,11 @@ bool IsRgb(AVPixelFormat format) {
 
 }  // namespace
 
-TGifGraph::~TGifGraph() { avfilter_graph_free(&FGraph); }
+TGifGraph::~TGifGraph() { Free(); }
+
+void TGifGraph::Free() {
+  if (FGraph) FFilters->GraphFree(&FGraph);
+}
 
 std::string TGifGraph::ChainText(const TGifGraphSettings& settings) {
   std::string chain;
@@ -59,7 +63,9 @@ std::string TGifGraph::ChainText(const TGifGraphSettings& settings) {
 }
 
 bool TGifGraph::Build(const TGifGraphSettings& settings, std::string& error) {
-  avfilter_graph_free(&FGraph);
+  Free();
+  FFilters = AVFilterLibrary(error);
+  if (!FFilters) return false;
   // The scale filter of this FFmpeg loses its scaler when the scaler refuses the
   // sizes; asking the scaler first keeps that failure out of the graph.
   if (SwsContext* probe = sws_getContext(settings.InputWidth, settings.InputHeight, settings.InputFormat,
@@ -71,7 +77,7 @@ bool TGifGraph::Build(const TGifGraphSettings& settings, std::string& error) {
             " pictures to " + std::to_string(settings.OutputWidth) + "x" + std::to_string(settings.OutputHeight);
     return false;
   }
-  FGraph = avfilter_graph_alloc();
+  FGraph = FFilters->GraphAlloc();
   if (!FGraph) {
     error = "out of memory";
     return false;
@@ -80,11 +86,11 @@ bool TGifGraph::Build(const TGifGraphSettings& settings, std::string& error) {
                                  std::to_string(settings.InputHeight) +
                                  ":pix_fmt=" + std::to_string(settings.InputFormat) +
                                  ":time_base=1/1000000:pixel_aspect=1/1";
-  int result = avfilter_graph_create_filter(&FSource, avfilter_get_by_name("buffer"), "in", sourceArgs.c_str(),
+  int result = FFilters->GraphCreateFilter(&FSource, FFilters->GetByName("buffer"), "in", sourceArgs.c_str(),
                                             nullptr, FGraph);
   if (result >= 0)
-    result = avfilter_graph_create_filter(&FSink, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr,
-                                          FGraph);
+    result = FFilters->GraphCreateFilter(&FSink, FFilters->GetByName("buffersink"), "out", nullptr, nullptr,
+                                         FGraph);
   if (result >= 0) {
     const AVPixelFormat formats[] = {AV_PIX_FMT_PAL8, AV_PIX_FMT_NONE};
     result = av_opt_set_int_list(FSink, "pix_fmts", formats, AV_PIX_FMT_NONE, AV_OPT_SEARCH_CHILDREN);
@@ -94,39 +100,39 @@ bool TGifGraph::Build(const TGifGraphSettings& settings, std::string& error) {
     return false;
   }
 
-  AVFilterInOut* outputs = avfilter_inout_alloc();
-  AVFilterInOut* inputs = avfilter_inout_alloc();
+  AVFilterInOut* outputs = FFilters->InOutAlloc();
+  AVFilterInOut* inputs = FFilters->InOutAlloc();
   outputs->name = av_strdup("in");
   outputs->filter_ctx = FSource;
   inputs->name = av_strdup("out");
   inputs->filter_ctx = FSink;
   const std::string chain = ChainText(settings);
-  result = avfilter_graph_parse_ptr(FGraph, chain.c_str(), &inputs, &outputs, nullptr);
-  avfilter_inout_free(&inputs);
-  avfilter_inout_free(&outputs);
-  if (result >= 0) result = avfilter_graph_config(FGraph, nullptr);
+  result = FFilters->GraphParse(FGraph, chain.c_str(), &inputs, &outputs, nullptr);
+  FFilters->InOutFree(&inputs);
+  FFilters->InOutFree(&outputs);
+  if (result >= 0) result = FFilters->GraphConfig(FGraph, nullptr);
   if (result < 0) {
     error = "cannot set up the picture filters: " + ff::ErrorText(result);
-    avfilter_graph_free(&FGraph);
+    Free();
     return false;
   }
   return true;
 }
 
 bool TGifGraph::Push(AVFrame& picture, std::string& error) {
-  const int result = av_buffersrc_add_frame_flags(FSource, &picture, AV_BUFFERSRC_FLAG_KEEP_REF);
+  const int result = FFilters->SourceAddFrame(FSource, &picture, AV_BUFFERSRC_FLAG_KEEP_REF);
   if (result < 0) error = "filtering failed: " + ff::ErrorText(result);
   return result >= 0;
 }
 
 bool TGifGraph::Close(int64_t endPts, std::string& error) {
-  const int result = av_buffersrc_close(FSource, endPts, 0);
+  const int result = FFilters->SourceClose(FSource, endPts, 0);
   if (result < 0) error = "filtering failed: " + ff::ErrorText(result);
   return result >= 0;
 }
 
-int TGifGraph::Pull(AVFrame& picture) { return av_buffersink_get_frame(FSink, &picture); }
+int TGifGraph::Pull(AVFrame& picture) { return FFilters->SinkGetFrame(FSink, &picture); }
 
-AVRational TGifGraph::OutputTimeBase() const { return av_buffersink_get_time_base(FSink); }
+AVRational TGifGraph::OutputTimeBase() const { return FFilters->SinkTimeBase(FSink); }
 
 }  // namespace cw

@@ -19,6 +19,8 @@ extern "C" {
 
 namespace cw {
 
+struct TAVFilterLibrary;
+
 struct TGifGraphSettings {
   int InputWidth = 0, InputHeight = 0;
   AVPixelFormat InputFormat = AV_PIX_FMT_NONE;
@@ -52,6 +54,9 @@ class TGifGraph {
   static std::string ChainText(const TGifGraphSettings& settings);
 
  private:
+  void Free();
+
+  const TAVFilterLibrary* FFilters = nullptr;  // set once a graph is built
   AVFilterGraph* FGraph = nullptr;
   AVFilterContext* FSource = nullptr;
   AVFilterContext* FSink = nullptr;
