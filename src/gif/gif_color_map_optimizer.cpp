@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "gif/gif_image.h"
+#include "gif/gif_index_count.h"
+#include "gif/gif_parallel.h"
 #include "gif/gif_partition_sort.h"
 
 namespace cw {
@@ -35,36 +39,42 @@ THistogram::THistogram(TGIFColorMap& colorMap)
 }
 
 bool THistogram::ProcessSubImage(TGIFSubImage& frame) {
+  const TTally tally = Count(frame);
+  // Warned once per frame rather than once per pixel.
+  if (tally.Outside) frame.Warning(gsWarning, gif_msg::kColorNotInTable);
+  return tally.Hidden;
+}
+
+THistogram::TTally THistogram::Count(TGIFSubImage& frame) {
   FImages.push_back(&frame);
   TGIFGraphicControlExtension* gce = frame.WrittenControl();
   const int transparent = frame.WrittenTransparent() && gce ? gce->TransparentColorIndex() : -1;
 
-  int64_t counts[256] = {};
-  int64_t hidden = 0;
+  int64_t counts[256];
+  TTally tally;
   // Counting leaves a frame held coded as it was; only an index outside the table
-  // changes it.
-  const bool outside = frame.ReadIndices([&](uint8_t* p, int count) {
-    bool changed = false;
-    for (int n = count; n > 0; --n, ++p) {
-      if (*p >= FCount) {
-        *p = 0;
-        changed = true;
-      }
-      if (*p == transparent) ++hidden;
-      else ++counts[*p];
-    }
-    return changed;
+  // changes it: such pixels become 0 and count as 0.
+  tally.Outside = frame.ReadIndices([&](uint8_t* indices, int count) {
+    CountIndices(indices, count, counts);
+    int64_t outside = 0;
+    for (int i = FCount; i < 256; ++i) outside += std::exchange(counts[i], 0);
+    if (outside == 0) return false;
+    counts[0] += outside;
+    for (int n = 0; n < count; ++n)
+      if (indices[n] >= FCount) indices[n] = 0;
+    return true;
   });
   if (const TGIFImage* image = frame.Image()) image->HoldCoded(frame);
-  // Warned once per frame rather than once per pixel.
-  if (outside) frame.Warning(gsWarning, gif_msg::kColorNotInTable);
+  int64_t hidden = 0;
+  if (transparent >= 0) hidden = std::exchange(counts[transparent], 0);
   for (int i = 0; i < FCount; ++i) FList[i].Count = AddCounts(FList[i].Count, counts[i]);
 
   if (transparent >= 0 && hidden == 0) {
     gce->FGCExtension.TransparentColorIndex = 0;
     gce->SetTransparent(false);
   }
-  return hidden > 0;
+  tally.Hidden = hidden > 0;
+  return tally;
 }
 
 void THistogram::Prune() {
@@ -118,12 +128,19 @@ void TColorMapOptimizer::BuildHistograms() {
         FUseTransparency |= histogram->ProcessSubImage(*frame);
     if (!histogram->Images().empty()) FHistogramList.push_back(std::move(histogram));
   }
+  // A frame with a local table has a histogram of its own: these are counted side by side.
+  std::vector<TGIFSubImage*> local;
   for (const auto& frame : FImage.Images())
-    if (!frame->Empty() && frame->ColorMap().Count() > 0) {
-      auto histogram = std::make_unique<THistogram>(frame->ColorMap());
-      FUseTransparency |= histogram->ProcessSubImage(*frame);
-      FHistogramList.push_back(std::move(histogram));
-    }
+    if (!frame->Empty() && frame->ColorMap().Count() > 0) local.push_back(frame.get());
+  const size_t first = FHistogramList.size();
+  for (TGIFSubImage* frame : local) FHistogramList.push_back(std::make_unique<THistogram>(frame->ColorMap()));
+  std::vector<THistogram::TTally> tallies(local.size());
+  ParallelFor(static_cast<int>(local.size()),
+              [&](int i) { tallies[i] = FHistogramList[first + i]->Count(*local[i]); });
+  for (size_t i = 0; i < local.size(); ++i) {
+    if (tallies[i].Outside) local[i]->Warning(gsWarning, gif_msg::kColorNotInTable);
+    FUseTransparency |= tallies[i].Hidden;
+  }
 }
 
 // Runs of the same colour count as one colour: the first of the run keeps the sum.
@@ -180,7 +197,8 @@ void TColorMapOptimizer::ApplyColorMap() {
   TGIFGlobalColorMap& global = FImage.GlobalColorMap();
   global.ImportColorMap(FColorMap, FFinalCount);
   global.SetOptimized(true);
-  for (auto& histogram : FHistogramList) histogram->MapImages(FNewTransparentColorIndex);
+  ParallelFor(static_cast<int>(FHistogramList.size()),
+              [&](int i) { FHistogramList[i]->MapImages(FNewTransparentColorIndex); });
   for (const auto& frame : FImage.Images()) {
     frame->FreeBitmap();
     frame->FreePalette();

@@ -34,6 +34,13 @@ class THistogram {
   // Counts the frame's visible pixels. Answers whether it has transparent pixels;
   // a transparent frame without any loses its transparency.
   bool ProcessSubImage(TGIFSubImage& frame);
+  // The same in two halves, for histograms filled side by side: Count touches only
+  // the frame and this histogram; the warning is left to the caller's thread.
+  struct TTally {
+    bool Hidden = false;   // the frame has transparent pixels
+    bool Outside = false;  // indices outside the table were set to 0
+  };
+  TTally Count(TGIFSubImage& frame);
   // Sorts by descending use and drops the unused entries.
   void Prune();
   // Old index -> new index through the chosen table; transparent pixels of transparent

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "gif/gif_color_map.h"
+#include "gif/gif_index_count.h"
 #include "gif/gif_partition_sort.h"
 #include "gif/gif_sub_image.h"
 
@@ -23,9 +24,9 @@ bool TGIFColorMap::SortByUse(const std::vector<TGIFSubImage*>& frames) {
   std::vector<TUse> uses(static_cast<size_t>(FCount));
   for (int i = 0; i < FCount; ++i) uses[i] = TUse{0, i};
   for (TGIFSubImage* frame : frames) {
-    const uint8_t* p = frame->Data();
-    for (int n = frame->DataSize(); n > 0; --n, ++p)
-      if (*p < FCount) ++uses[*p].Count;
+    int64_t counts[256];
+    CountIndices(frame->Data(), static_cast<size_t>(frame->DataSize()), counts);
+    for (int i = 0; i < FCount; ++i) uses[i].Count += counts[i];  // indices outside the table are not counted
   }
   PartitionSort(uses, 0, FCount - 1, [](const TUse& a, const TUse& b) { return a.Count > b.Count; });
 

@@ -44,13 +44,37 @@ int ReusableGlobalIndex(TGIFImage& image, TGIFSubImage& frame) {
 
 }  // namespace
 
-void TGIFSubImage::Merge(TGIFSubImage* previous) {
-  if (!previous || Empty() || previous->Empty() || IsScreenCleared(*previous)) return;
+TGIFSubImage::TMergeSource::TMergeSource(TGIFSubImage& previous, bool copy) {
+  FUsable = !previous.Empty() && !IsScreenCleared(previous);
+  if (!FUsable) return;
+  FLeft = previous.Left();
+  FTop = previous.Top();
+  FWidth = previous.Width();
+  FHeight = previous.Height();
+  const TGIFColorMap& map = previous.ActiveColorMap();
+  FMap = &map;
+  if (copy) FColors.assign(map.Data(), map.Data() + map.Count());
+  FTransparent = previous.WrittenTransparent();
+  FTransparentIndex = TransparentIndexOf(previous);
+  FData = previous.Data();
+  if (copy) {
+    FCopy.assign(FData, FData + static_cast<size_t>(FWidth) * FHeight);
+    FData = FCopy.data();
+    FCopied = true;
+  }
+}
 
-  const int left = std::max(Left(), previous->Left());
-  const int top = std::max(Top(), previous->Top());
-  const int right = std::min(Left() + Width(), previous->Left() + previous->Width());
-  const int bottom = std::min(Top() + Height(), previous->Top() + previous->Height());
+void TGIFSubImage::Merge(TGIFSubImage* previous) {
+  if (previous) Merge(TMergeSource(*previous, false));
+}
+
+void TGIFSubImage::Merge(const TMergeSource& previous) {
+  if (Empty() || !previous.FUsable) return;
+
+  const int left = std::max(Left(), previous.FLeft);
+  const int top = std::max(Top(), previous.FTop);
+  const int right = std::min(Left() + Width(), previous.FLeft + previous.FWidth);
+  const int bottom = std::min(Top() + Height(), previous.FTop + previous.FHeight);
   if (left >= right || top >= bottom) return;
 
   const bool wasTransparent = WrittenTransparent();
@@ -62,37 +86,75 @@ void TGIFSubImage::Merge(TGIFSubImage* previous) {
   }
 
   TGIFColorMap& map = ActiveColorMap();
-  TGIFColorMap& previousMap = previous->ActiveColorMap();
-  const bool sameMap = &map == &previousMap;
-  const bool previousTransparent = previous->WrittenTransparent();
-  const int previousIndex = TransparentIndexOf(*previous);
+  const bool sameMap = &map == previous.FMap;
+  const bool previousTransparent = previous.FTransparent;
+  const int previousIndex = previous.FTransparentIndex;
+  // The previous frame's colour behind an index: its table as it stands, or the copy.
+  const auto previousEntry = [&](int index) -> std::optional<TGIFColor> {
+    if (!previous.FCopied) return EntryOf(*previous.FMap, index);
+    if (index >= static_cast<int>(previous.FColors.size())) return std::nullopt;
+    return previous.FColors[index];
+  };
   int transparentIndex = wasTransparent ? TransparentIndexOf(*this) : -1;
 
-  // Equal colours answered per pair of indices, worked out on first sight.
-  enum : uint8_t { kUnknown, kEqual, kDifferent };
-  std::vector<uint8_t> equal(256 * 256, kUnknown);
-
-  for (int y = top; y < bottom; ++y) {
-    uint8_t* row = Scanline(y - Top()) + (left - Left());
-    const uint8_t* below = previous->Scanline(y - previous->Top()) + (left - previous->Left());
-    for (int x = 0; x < right - left; ++x) {
-      const int index = row[x];
-      const int other = below[x];
-      if (index == transparentIndex || (previousTransparent && other == previousIndex)) continue;
-      uint8_t& known = equal[index * 256 + other];
-      if (known == kUnknown) {
-        const auto a = EntryOf(map, index);
-        const auto b = EntryOf(previousMap, other);
-        known = (sameMap && index == other) || (a && b && *a == *b) ? kEqual : kDifferent;
-      }
-      if (known != kEqual) continue;
-      if (transparentIndex < 0) {
-        // The first repeated pixel decides the index; appending never moves the others.
+  // Where the previous frame lets the picture below show, nothing is repeated
+  // (256 is no index).
+  const int showsThrough = previousTransparent ? previousIndex : 256;
+  const int width = right - left;
+  const auto mergeRows = [&](auto&& isEqual) {
+    for (int y = top; y < bottom; ++y) {
+      uint8_t* row = Scanline(y - Top()) + (left - Left());
+      const uint8_t* below =
+          previous.FData + static_cast<size_t>(y - previous.FTop) * previous.FWidth + (left - previous.FLeft);
+      int x = 0;
+      // Until the first repeated pixel gives an opaque frame its transparent index.
+      for (; transparentIndex < 0 && x < width; ++x) {
+        const int other = below[x];
+        if (other == showsThrough || !isEqual(row[x], other)) continue;
+        // Appending never moves the other entries.
         if (FColorMap.Count() == 0 && image) transparentIndex = ReusableGlobalIndex(*image, *this);
         if (transparentIndex < 0) transparentIndex = map.Add(MakeColor(0, 0, 0));
+        row[x] = static_cast<uint8_t>(transparentIndex);
       }
-      row[x] = static_cast<uint8_t>(transparentIndex);
+      // Then every pixel is settled without a branch on the outcome: a repeated one
+      // takes the transparent index (a pixel that has it already keeps it either way).
+      const uint8_t transparent = static_cast<uint8_t>(transparentIndex);
+      for (; x < width; ++x) {
+        const int index = row[x];
+        const int other = below[x];
+        const bool repeated = (other != showsThrough) & isEqual(index, other);
+        row[x] = repeated ? transparent : static_cast<uint8_t>(index);
+      }
     }
+  };
+
+  if (!sameMap) {
+    // Two tables: pixels repeat when their colours are the same. An index outside its
+    // table has no colour, and the values standing for that differ between the two
+    // sides. The black entry appended for transparency is only ever met as the
+    // transparent index itself, which is kept either way.
+    uint32_t colors[256], previousColors[256];
+    for (int i = 0; i < 256; ++i) {
+      const auto a = EntryOf(map, i);
+      const auto b = previousEntry(i);
+      colors[i] = a ? ToColor(*a) : 0x1000000u;
+      previousColors[i] = b ? ToColor(*b) : 0x2000000u;
+    }
+    mergeRows([&](int index, int other) { return colors[index] == previousColors[other]; });
+  } else {
+    // One table, which the appended black changes for both frames: equality is
+    // answered per pair of indices on first sight and then kept.
+    enum : uint8_t { kUnknown, kEqual, kDifferent };
+    std::vector<uint8_t> equal(256 * 256, kUnknown);
+    mergeRows([&](int index, int other) {
+      uint8_t& known = equal[index * 256 + other];
+      if (known == kUnknown) [[unlikely]] {
+        const auto a = EntryOf(map, index);
+        const auto b = previousEntry(other);
+        known = index == other || (a && b && *a == *b) ? kEqual : kDifferent;
+      }
+      return known == kEqual;
+    });
   }
 
   if (!wasTransparent && transparentIndex >= 0) {

@@ -3,9 +3,12 @@
 // frames and extensions that carry nothing.
 #include <algorithm>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "common/rounding.h"
 #include "gif/gif_image.h"
+#include "gif/gif_parallel.h"
 
 namespace cw {
 
@@ -54,13 +57,16 @@ class TOptimizeProgress {
   int FDone = 0;
 };
 
+// Each local table is its frame's own, so frames are sorted side by side.
 void SortColorMaps(TGIFImage& image, TOptimizeProgress& progress) {
   if (image.GlobalColorMap().Count() > 0) image.GlobalColorMap().Optimize();
-  for (const auto& frame : image.Images()) {
-    if (frame->ColorMap().Count() > 0) frame->ColorMap().Optimize();
-    image.HoldCoded(*frame);
-    progress.Step();
-  }
+  TGIFImageList& frames = image.Images();
+  ParallelFor(frames.Count(), [&](int i) {
+    TGIFSubImage& frame = *frames[i];
+    if (frame.ColorMap().Count() > 0) frame.ColorMap().Optimize();
+    image.HoldCoded(frame);
+  });
+  progress.Step(frames.Count());
 }
 
 // Transparency that no pixel uses, and a disposal the next opaque frame covers up.
@@ -86,15 +92,39 @@ void CleanupSettings(TGIFImage& image, TOptimizeProgress& progress) {
   }
 }
 
+// Frame i is merged with the picture frame j = PreviousOf(i) had before its own merge,
+// so frames are merged from the last down. The frames are cut into one run per worker;
+// a run that starts at frame b merges b (and any frame reaching past b) with a copy of
+// frame PreviousOf(b) taken beforehand, as the run below changes that frame meanwhile.
+// Runs only share data when frames use the global table, so those are merged in one run.
 void MergeFrames(TGIFImage& image, TOptimizeProgress& progress) {
   TGIFImageList& frames = image.Images();
-  for (int i = frames.Count() - 1; i >= 1; --i) {
+  const int count = frames.Count();
+  std::vector<int> previousOf(static_cast<size_t>(count), 0);
+  for (int i = 1; i < count; ++i) {
     int j = i - 1;
     while (j > 0 && DisposalOf(*frames[j]) == dmPrevious) --j;
-    frames[i]->Merge(frames[j]);
-    image.HoldCoded(*frames[i]);
-    progress.Step();
+    previousOf[i] = j;
   }
+  const bool allLocal =
+      std::all_of(frames.begin(), frames.end(), [](const auto& frame) { return frame->ColorMap().Count() > 0; });
+  const int runs = allLocal ? std::clamp(ParallelWorkers(), 1, std::max(count - 1, 1)) : 1;
+  const auto runStart = [&](int run) { return 1 + (count - 1) * run / runs; };
+
+  std::vector<std::optional<TGIFSubImage::TMergeSource>> copies(static_cast<size_t>(runs));
+  for (int run = 1; run < runs; ++run) copies[run].emplace(*frames[previousOf[runStart(run)]], true);
+
+  ParallelFor(runs, [&](int run) {
+    const int start = runStart(run);
+    for (int i = runStart(run + 1) - 1; i >= start; --i) {
+      TGIFSubImage& frame = *frames[i];
+      const int j = previousOf[i];
+      if (j < start && copies[run]) frame.Merge(*copies[run]);
+      else frame.Merge(TGIFSubImage::TMergeSource(*frames[j], false));
+      image.HoldCoded(frame);
+    }
+  });
+  progress.Step(count - 1);
   // Predecessors are read, not changed, until their own turn; the first has none.
   for (const auto& frame : frames) image.HoldCoded(*frame);
   progress.Step();
@@ -110,30 +140,42 @@ bool CanTakeOverDelay(const TGIFGraphicControlExtension* previous, int delay) {
          previous->Delay() + delay <= kMaxDelay;
 }
 
+// Cropping a frame that shows something concerns that frame alone, so those are cropped
+// side by side first. Frames that show nothing hand their time down to their
+// predecessors, which is done in order afterwards, from the last frame down.
 void CropFrames(TGIFImage& image, TOptimizeProgress& progress) {
   TGIFImageList& frames = image.Images();
-  for (int i = frames.Count() - 1; i >= 0; --i) {
+  const auto croppable = [](const TGIFSubImage& frame) {
+    return !frame.Empty() && frame.WrittenTransparent() && DisposalOf(frame) != dmBackground;
+  };
+  std::vector<char> invisible(static_cast<size_t>(frames.Count()), false);
+  ParallelFor(frames.Count(), [&](int i) {
     TGIFSubImage& frame = *frames[i];
+    if (!croppable(frame)) return;
+    const uint8_t transparent = static_cast<uint8_t>(TransparentIndexOf(frame));
+    // A frame held coded stays so while it waits for its turn below.
+    frame.ReadIndices([&](uint8_t* indices, int count) {
+      invisible[i] = std::all_of(indices, indices + count, [&](uint8_t p) { return p == transparent; });
+      return false;
+    });
+    if (invisible[i]) return;
+    frame.Crop();
+    image.HoldCoded(frame);
+  });
+
+  for (int i = frames.Count() - 1; i >= 0; --i) {
     progress.Step();
-    // Restoring to the background clears the frame's whole rectangle: cropping it would
-    // leave part of the screen uncleared.
-    if (frame.Empty() || !frame.WrittenTransparent() || DisposalOf(frame) == dmBackground) continue;
+    if (!invisible[i]) continue;
+    TGIFSubImage& frame = *frames[i];
     const int delay = frame.WrittenControl() ? frame.WrittenControl()->Delay() : 0;
-    const int transparent = TransparentIndexOf(frame);
     TGIFGraphicControlExtension* previous = i > 0 ? frames[i - 1]->WrittenControl() : nullptr;
-    const bool invisible =
-        std::all_of(frame.Data(), frame.Data() + frame.DataSize(), [&](uint8_t p) { return p == transparent; });
-    if (invisible && !CanTakeOverDelay(previous, delay)) {
+    if (!CanTakeOverDelay(previous, delay)) {
       frame.SetBoundsRect(TGIFRect{frame.Left(), frame.Top(), frame.Left(), frame.Top()});
-      frame.Data()[0] = static_cast<uint8_t>(transparent);
+      frame.Data()[0] = static_cast<uint8_t>(TransparentIndexOf(frame));
       image.HoldCoded(frame);
       continue;
     }
     frame.Crop();
-    if (!frame.Empty()) {
-      image.HoldCoded(frame);
-      continue;
-    }
     previous->SetDelay(previous->Delay() + delay);
     frames.Delete(i);
   }

@@ -134,6 +134,28 @@ class TGIFSubImage : public TGIFItem {
   void Crop();
   void Merge(TGIFSubImage* previous);
 
+  // What Merge reads of the previous frame. A copy (`copy` true) keeps its own indices
+  // and table, so the previous frame may be changed (merged in turn) while this one is
+  // still merged with the picture it had.
+  class TMergeSource {
+   public:
+    TMergeSource(TGIFSubImage& previous, bool copy);
+    bool Usable() const { return FUsable; }
+
+   private:
+    friend class TGIFSubImage;
+    bool FUsable = false;  // not empty, and its disposal leaves its picture on the screen
+    int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
+    const TGIFColorMap* FMap = nullptr;  // tells whether two frames share a table
+    std::vector<TGIFColor> FColors;      // its active table's entries
+    bool FTransparent = false;
+    int FTransparentIndex = 0;
+    const uint8_t* FData = nullptr;  // FWidth x FHeight indices
+    std::vector<uint8_t> FCopy;
+    bool FCopied = false;
+  };
+  void Merge(const TMergeSource& previous);
+
  private:
   friend class TGIFGraphicControlExtension;
 

@@ -4,11 +4,13 @@
 // played by a small compositor; the pictures shown over time must be identical.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 
 #include "gif_optimize_fixtures.h"
 #include "gif_play.h"
+#include "gif/gif_parallel.h"
 
 using namespace cw;
 using namespace cw::test;
@@ -140,4 +142,30 @@ TEST(GIFOptimizeProperty, OptimisedFilesShowTheSamePicturesForTheSameTime) {
   // The generator must reach the interesting paths for the comparison to mean anything.
   EXPECT_GT(dropped, 50);
   EXPECT_GT(merged, 200);
+}
+
+// Frames are sorted, merged, cropped and counted on several threads; the file must be
+// the one a single thread makes. Animations whose frames all have local tables are
+// merged in several runs, each starting from a copy of the frame below it.
+TEST(GIFOptimizeProperty, SeveralThreadsMakeTheFileOneThreadMakes) {
+  const auto optimised = [](uint32_t seed, int workers, bool& allLocal) {
+    TGIFImage image;
+    TUnappended unappended;
+    Generate(image, seed, unappended);
+    allLocal = image.Images().Count() >= 3 && std::all_of(image.Images().begin(), image.Images().end(),
+                                                          [](const auto& f) { return f->ColorMap().Count() > 0; });
+    SetParallelWorkers(workers);
+    image.Optimize(ooAll, rmNone, dmNearest, 8);
+    image.OptimizeColorMap();
+    SetParallelWorkers(0);
+    return Save(image);
+  };
+  int split = 0;
+  for (uint32_t seed = 1; seed <= 200; ++seed) {
+    bool allLocal = false;
+    const Bytes single = optimised(seed, 1, allLocal);
+    for (int workers : {2, 3, 6}) ASSERT_EQ(optimised(seed, workers, allLocal), single) << "seed " << seed << " workers " << workers;
+    split += allLocal;
+  }
+  EXPECT_GT(split, 40);  // enough animations take the path of several runs
 }
