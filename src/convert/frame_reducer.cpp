@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "gif/gif_octree.h"
 #include "media/image_view.h"
 #include "picture/effects.h"
 
@@ -24,7 +25,7 @@ TFrameReducer::~TFrameReducer() {
 void TFrameReducer::Submit(TBitmap picture, const TFrameRecipe& recipe, const TPictureRecipe& prepare) {
   {
     std::lock_guard lock(FLock);
-    FQueue.push_back(TJob{std::move(picture), recipe, prepare, nullptr});
+    FQueue.push_back(TJob{std::move(picture), recipe, prepare, {}, nullptr});
     ++FPending;
   }
   FChanged.notify_all();
@@ -52,6 +53,12 @@ TBitmap TFrameReducer::TakeSpare() {
   return spare;
 }
 
+void TFrameReducer::BuildPaletteAhead(TJob& job) {
+  if (job.Recipe.Reduction != rmQuantizeWindows || job.Picture.BitsPerPixel() != 24 || job.Picture.Empty()) return;
+  job.Palette = BuildOctreePalette(job.Picture, 236, 8, true);
+  job.Recipe.Reduction = rmPalette;
+}
+
 void TFrameReducer::PrepareWork() {
   // The stage's own work image: effects that use the toolkit's layers keep their
   // state from one picture to the next, as on a single work image.
@@ -73,6 +80,7 @@ void TFrameReducer::PrepareWork() {
         ResampleWorkImage(view, job.Prepare.Width, job.Prepare.Height, job.Prepare.Interpolation);
       ApplyWorkImageEffect(view, job.Prepare.Effect);
       job.Picture = view.IO.Bitmap();
+      BuildPaletteAhead(job);
     } catch (...) {
       job.Error = std::current_exception();
     }
@@ -104,7 +112,8 @@ void TFrameReducer::ReduceWork() {
     if (!result.Error) {
       try {
         result.Frame = std::make_unique<TGIFSubImage>(nullptr);
-        result.Frame->Assign(job.Picture, job.Recipe.Reduction, job.Recipe.Dither, job.Recipe.ReductionBits);
+        result.Frame->Assign(job.Picture, job.Recipe.Reduction, job.Recipe.Dither, job.Recipe.ReductionBits,
+                             &job.Palette);
         if (job.Recipe.Pack) result.Frame->Pack();
         else result.Frame->FreeBitmap();  // only the indices are written
       } catch (...) {

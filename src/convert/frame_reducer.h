@@ -1,9 +1,9 @@
 // Makes animation frames from pictures on two worker threads, a small ordered
-// pipeline: the first resizes the picture and applies the effect, the second
-// reduces its colours, dithers and codes the indices, while the run decodes the
-// next picture. Each stage takes one picture at a time in the order handed over
-// and results come back in that order, so the frames (and the file) are the same
-// as when each picture is added in turn.
+// pipeline: the first resizes the picture, applies the effect and, for best
+// quality, builds its palette; the second reduces its colours, dithers and codes
+// the indices, while the run decodes the next picture. Each stage takes one
+// picture at a time in the order handed over and results come back in that order,
+// so the frames (and the file) are the same as when each picture is added in turn.
 #pragma once
 
 #include <chrono>
@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "common/bitmap.h"
+#include "gif/gif_palettes.h"
 #include "gif/gif_sub_image.h"
 #include "gif/gif_types.h"
 
@@ -73,8 +74,13 @@ class TFrameReducer {
     TBitmap Picture;
     TFrameRecipe Recipe;
     TPictureRecipe Prepare;
+    TPaletteEntries Palette;   // the colours an rmPalette recipe reduces to
     std::exception_ptr Error;  // preparing failed
   };
+  // Best quality's palette depends on nothing but the prepared picture, and reducing
+  // to it with rmPalette (the same exact lookup) gives the frame rmQuantizeWindows
+  // gives: built on the first stage, it balances the stages.
+  static void BuildPaletteAhead(TJob& job);
   void PrepareWork();
   void ReduceWork();
 

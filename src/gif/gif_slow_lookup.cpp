@@ -23,6 +23,7 @@ struct TSlowColorLookup::TWorkspace {
   std::vector<TCandidateGroup> Groups;            // candidates of the 8-wide boxes
   std::vector<TCandidate> Entries;                // the whole palette
   std::vector<TCandidate> Scratch;
+  std::vector<TRecent> Recent = std::vector<TRecent>(size_t(1) << kRecentBits, TRecent{kNoColour, 0});
 
   void Clear() {
     for (size_t level = 0; level < Boxes.size(); ++level) {
@@ -32,6 +33,7 @@ struct TSlowColorLookup::TWorkspace {
     for (auto& store : Stores) store.clear();
     Groups.clear();
     Entries.clear();
+    std::fill(Recent.begin(), Recent.end(), TRecent{kNoColour, 0});
   }
 };
 
@@ -85,6 +87,7 @@ TSlowColorLookup::TSlowColorLookup(const TPaletteEntries& palette)
     FWork->Entries.push_back({FPalette[i].Red, FPalette[i].Green, FPalette[i].Blue, uint8_t(i)});
   FFineBoxes = FWork->Boxes[2].data();
   FGroups = FWork->Groups.data();
+  FRecent = FWork->Recent.data();
 }
 
 TSlowColorLookup::~TSlowColorLookup() = default;

@@ -15,10 +15,14 @@
 // in groups of four (padded with copies of its last entry), 16 bytes a group, so that
 // four distances are computed at once and the groups of a frame stay in cache.
 //
-// The box tables and candidate stores live in a workspace taken from a shared pool
-// and handed back (emptied, memory kept) when the lookup is destroyed, so a lookup
-// per frame costs no fresh allocation and no page faults. A workspace belongs to one
-// lookup at a time, so lookups on different threads never share one.
+// Dithering asks for the same colours again and again (smooth areas, flat screen
+// content), so the latest answer per slot of a small table keyed by the colour is
+// kept and a repeated colour skips the box and the scan altogether.
+//
+// The box tables, candidate stores and recent answers live in a workspace taken from
+// a shared pool and handed back (emptied, memory kept) when the lookup is destroyed,
+// so a lookup per frame costs no fresh allocation and no page faults. A workspace
+// belongs to one lookup at a time, so lookups on different threads never share one.
 #pragma once
 
 #include <array>
@@ -51,10 +55,17 @@ class TSlowColorLookup final : public TColorLookup {
   ~TSlowColorLookup() override;
 
   int Lookup(int red, int green, int blue, TRGBQuad& chosen) override {
+    const uint32_t colour = uint32_t(red) | uint32_t(green) << 8 | uint32_t(blue) << 16;
+    TRecent& recent = FRecent[RecentSlot(red, green, blue)];
+    if (recent.Colour == colour) {
+      chosen = FPalette[recent.Index];
+      return recent.Index;
+    }
     uint32_t box = FFineBoxes[FineBoxOf(red, green, blue)];
     if (box == 0) box = BuildFineBox(red, green, blue);
     const int index = Nearest(FGroups + (box >> kCountBits), box & kCountMask, red, green, blue);
     chosen = FPalette[index];
+    recent = {colour, uint32_t(index)};
     return index;
   }
 
@@ -114,6 +125,19 @@ class TSlowColorLookup final : public TColorLookup {
 #endif
   }
 
+  // A recent answer: the colour (red in the low byte; kNoColour when the slot is
+  // empty) and the index chosen for it.
+  struct TRecent {
+    uint32_t Colour;
+    uint32_t Index;
+  };
+  static constexpr uint32_t kNoColour = ~0u;
+  static constexpr int kRecentBits = 12;
+  // Mostly the low bits of each component: the colours of one area differ there.
+  static int RecentSlot(int red, int green, int blue) {
+    return (red ^ (green << 3) ^ (blue << 6) ^ ((green >> 5) << 9)) & ((1 << kRecentBits) - 1);
+  }
+
   struct TWorkspace;
   struct TWorkspaceReturn {
     void operator()(TWorkspace* workspace) const;
@@ -152,6 +176,7 @@ class TSlowColorLookup final : public TColorLookup {
   // The workspace's 8-wide box table and group store, for the inlined lookup.
   const uint32_t* FFineBoxes;
   const TCandidateGroup* FGroups;
+  TRecent* FRecent;
 };
 
 }  // namespace cw

@@ -13,6 +13,7 @@
 #include "gif/gif_extensions.h"
 #include "gif/gif_image_types.h"
 #include "gif/gif_item.h"
+#include "gif/gif_palettes.h"
 
 namespace cw {
 
@@ -118,8 +119,10 @@ class TGIFSubImage : public TGIFItem {
   // image's settings). On an error the frame is left partly built.
   void Assign(const TBitmap& bitmap);
   // The same with the reduction settings given, for a frame made before it joins an
-  // image (the image's settings are read by the other overload).
-  void Assign(const TBitmap& bitmap, TColorReduction reduction, TDitherMode dither, int reductionBits);
+  // image (the image's settings are read by the other overload); `palette` is the
+  // colour table rmPalette reduces to.
+  void Assign(const TBitmap& bitmap, TColorReduction reduction, TDitherMode dither, int reductionBits,
+              const TPaletteEntries* palette = nullptr);
 
   void SaveToStream(std::ostream& stream) override;
 

@@ -25,7 +25,7 @@ void TGIFSubImage::Assign(const TBitmap& bitmap) {
 }
 
 void TGIFSubImage::Assign(const TBitmap& bitmap, TColorReduction reduction, TDitherMode dither,
-                          int reductionBits) {
+                          int reductionBits, const TPaletteEntries* palette) {
   Clear();
   if (bitmap.Empty()) return;
   SetWidth(bitmap.Width());
@@ -35,7 +35,7 @@ void TGIFSubImage::Assign(const TBitmap& bitmap, TColorReduction reduction, TDit
   if (IsIndexed(bitmap.BitsPerPixel())) {
     FBitmap = bitmap;
   } else {
-    FBitmap = QuantizeBitmap(bitmap, reduction, dither, nullptr, reductionBits);
+    FBitmap = QuantizeBitmap(bitmap, reduction, dither, palette, reductionBits);
     if (!IsIndexed(FBitmap->BitsPerPixel()) && FBitmap->BitsPerPixel() != 24)
       FBitmap = ConvertToTrueColour(*FBitmap, 24);
   }

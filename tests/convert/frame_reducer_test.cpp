@@ -106,15 +106,19 @@ TEST(FrameReducer, AFailedPictureKeepsItsPlaceInTheOrder) {
 }
 
 // The first stage resizes and applies the effect as the run's work image would,
-// the toolkit's layer effects included; a picture it cannot prepare fails alone.
+// the toolkit's layer effects included, and best quality's palette is that of the
+// prepared picture; a picture it cannot prepare fails alone.
 TEST(FrameReducer, PreparesPicturesAsTheWorkImageWould) {
   const struct {
     int Width, Height, Interpolation;
     const char* Effect;
-  } kCases[] = {{61, 37, 1, "Brighten"}, {130, 70, 0, "GrayScale"}, {40, 20, 2, "Invert"}, {96, 54, 1, "Emboss"}};
+    int Quality;
+  } kCases[] = {{61, 37, 1, "Brighten", gqNetscape216}, {130, 70, 0, "GrayScale", gqNetscape216},
+                {40, 20, 2, "Invert", gqNetscape216},   {96, 54, 1, "Emboss", gqNetscape216},
+                {61, 37, 1, "Brighten", gqBestQuality}, {96, 54, 1, "Invert", gqBestQuality}};
   for (const auto& c : kCases) {
     ConversionSettings settings;
-    settings.GifQuality = gqNetscape216;
+    settings.GifQuality = c.Quality;
     TGIFImage inTurn, byWorker;
     PrepareAnimation(inTurn, settings);
     PrepareAnimation(byWorker, settings);
@@ -133,9 +137,9 @@ TEST(FrameReducer, PreparesPicturesAsTheWorkImageWould) {
     while (reducer.Pending() > 0) AppendAnimationFrame(byWorker, Wait(reducer).Frame, settings);
     ASSERT_EQ(byWorker.Images().Count(), 4) << c.Effect;
     EXPECT_EQ(byWorker.Width(), c.Width) << c.Effect;
-    OptimizeAnimation(inTurn, gqNetscape216);
-    OptimizeAnimation(byWorker, gqNetscape216);
-    EXPECT_TRUE(Saved(inTurn) == Saved(byWorker)) << c.Effect;
+    OptimizeAnimation(inTurn, c.Quality);
+    OptimizeAnimation(byWorker, c.Quality);
+    EXPECT_TRUE(Saved(inTurn) == Saved(byWorker)) << c.Effect << " quality " << c.Quality;
   }
 
   TFrameReducer reducer;

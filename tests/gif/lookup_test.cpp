@@ -1,8 +1,10 @@
 // Colour lookups: the exact nearest-entry query and the cached fast lookup.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
 #include <random>
+#include <vector>
 
 #include "gif/gif_color_lookup.h"
 #include "gif/gif_palettes.h"
@@ -27,9 +29,9 @@ int BruteNearest(const TPaletteEntries& palette, int r, int g, int b) {
   return best;
 }
 
-}  // namespace
-
-TEST(SlowColorLookup, MatchesBruteForceNearestSearch) {
+// Palettes that stress the exact search: the fixed tables, random and tightly
+// clustered entries, every entry twice (ties), and a single entry.
+std::vector<TPaletteEntries> AwkwardPalettes() {
   std::mt19937 random(7);
   auto byte = [&random] { return static_cast<int>(random() & 255); };
   TPaletteEntries randomPalette, clustered, withDuplicates;
@@ -40,18 +42,66 @@ TEST(SlowColorLookup, MatchesBruteForceNearestSearch) {
     withDuplicates.push_back(c);
     withDuplicates.push_back(c);
   }
-  const TPaletteEntries palettes[] = {HalftonePalette(), DefaultSystemPalette(), WindowsGrayPalette(),
-                                      randomPalette,     clustered,              withDuplicates,
-                                      {Rgb(9, 9, 9)}};
-  for (const TPaletteEntries& palette : palettes) {
+  return {HalftonePalette(), DefaultSystemPalette(), WindowsGrayPalette(), randomPalette, clustered, withDuplicates,
+          {Rgb(9, 9, 9)}};
+}
+
+// Looks every colour up and checks it against the brute-force answer.
+void ExpectNearest(TSlowColorLookup& lookup, const TPaletteEntries& palette,
+                   const std::vector<std::array<int, 3>>& colours) {
+  for (const auto& [r, g, b] : colours) {
+    TRGBQuad chosen;
+    const int index = lookup.Lookup(r, g, b, chosen);
+    ASSERT_EQ(index, BruteNearest(palette, r, g, b)) << palette.size() << " entries, " << r << "," << g << "," << b;
+    ASSERT_EQ(chosen, palette[index]);
+  }
+}
+
+}  // namespace
+
+TEST(SlowColorLookup, MatchesBruteForceNearestSearch) {
+  std::mt19937 random(11);
+  for (const TPaletteEntries& palette : AwkwardPalettes()) {
+    std::vector<std::array<int, 3>> colours;
+    for (int n = 0; n < 6000; ++n)
+      colours.push_back({static_cast<int>(random() & 255), static_cast<int>(random() & 255),
+                         static_cast<int>(random() & 255)});
     TSlowColorLookup lookup(palette);
-    for (int n = 0; n < 6000; ++n) {
-      const int r = byte(), g = byte(), b = byte();
-      TRGBQuad chosen;
-      const int index = lookup.Lookup(r, g, b, chosen);
-      ASSERT_EQ(index, BruteNearest(palette, r, g, b)) << palette.size() << " entries, " << r << "," << g << "," << b;
-      ASSERT_EQ(chosen, palette[index]);
+    ExpectNearest(lookup, palette, colours);
+  }
+}
+
+TEST(SlowColorLookup, RepeatedColoursKeepTheirExactAnswers) {
+  // Dithering asks for the same few colours again and again: a cube of 16 levels per
+  // component near grey and near the corners, walked forward and then backward, so
+  // that recent answers are both reused and pushed out by neighbours.
+  for (const TPaletteEntries& palette : AwkwardPalettes()) {
+    for (const int base : {0, 120, 240}) {
+      std::vector<std::array<int, 3>> colours;
+      for (int b = base; b < base + 16; ++b)
+        for (int g = base; g < base + 16; ++g)
+          for (int r = base; r < base + 16; ++r) colours.push_back({r, g, b});
+      colours.insert(colours.end(), colours.rbegin(), colours.rend());
+      TSlowColorLookup lookup(palette);
+      ExpectNearest(lookup, palette, colours);
     }
+  }
+}
+
+TEST(SlowColorLookup, ANewLookupAnswersFromItsOwnPaletteOnly) {
+  // Lookups made one after another reuse storage; what the first learnt must not
+  // leak into the second, whose palette gives other answers for the same colours.
+  const TPaletteEntries first = {Rgb(0, 0, 0), Rgb(255, 255, 255), Rgb(200, 40, 40)};
+  const TPaletteEntries second = {Rgb(255, 255, 255), Rgb(40, 200, 40), Rgb(0, 0, 0), Rgb(200, 40, 40)};
+  std::vector<std::array<int, 3>> colours;
+  for (int v = 0; v < 256; v += 5) colours.push_back({v, v / 2, 255 - v});
+  for (int round = 0; round < 2; ++round) {
+    {
+      TSlowColorLookup lookup(first);
+      ExpectNearest(lookup, first, colours);
+    }
+    TSlowColorLookup lookup(second);
+    ExpectNearest(lookup, second, colours);
   }
 }
 
