@@ -1,5 +1,6 @@
 #include "common/bitmap.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -36,13 +37,18 @@ void TBitmap::SetSize(int width, int height) { Reset(width, height, FBitsPerPixe
 void TBitmap::SetBitsPerPixel(int bitsPerPixel) { Reset(FWidth, FHeight, bitsPerPixel); }
 
 void TBitmap::Reset(int width, int height, int bitsPerPixel) {
+  ResetForOverwrite(width, height, bitsPerPixel);
+  std::fill(FBits.begin(), FBits.end(), uint8_t{0});
+}
+
+void TBitmap::ResetForOverwrite(int width, int height, int bitsPerPixel) {
   if (!ValidDepth(bitsPerPixel)) throw std::invalid_argument("unsupported bitmap depth");
   if (width < 0 || height < 0) throw std::invalid_argument("negative bitmap size");
   FWidth = width;
   FHeight = height;
   FBitsPerPixel = bitsPerPixel;
   FRowBytes = RowBytesFor(width, bitsPerPixel);
-  FBits.assign(static_cast<size_t>(FRowBytes) * height, 0);
+  FBits.resize(static_cast<size_t>(FRowBytes) * height);
   if (bitsPerPixel > 8) FPalette.clear();
   else if (FPalette.size() > (1u << bitsPerPixel)) FPalette.resize(1u << bitsPerPixel);
   Mask.clear();

@@ -11,6 +11,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace cw {
@@ -54,6 +56,9 @@ class TBitmap {
   void SetSize(int width, int height);
   void SetBitsPerPixel(int bitsPerPixel);
   void Reset(int width, int height, int bitsPerPixel);
+  // Reset for a picture about to be written whole, padding included: the pixels
+  // are left as they are (storage big enough is kept), so nothing is cleared twice.
+  void ResetForOverwrite(int width, int height, int bitsPerPixel);
 
   uint8_t* ScanLine(int y) { return FBits.data() + static_cast<size_t>(FHeight - 1 - y) * FRowBytes; }
   const uint8_t* ScanLine(int y) const {
@@ -87,7 +92,23 @@ class TBitmap {
   int FHeight = 0;
   int FBitsPerPixel = 24;
   int FRowBytes = 0;
-  std::vector<uint8_t> FBits;
+  // Growing the storage leaves new bytes unset; Reset clears them itself.
+  template <typename T>
+  struct TUnclearedAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+      using other = TUnclearedAllocator<U>;
+    };
+    template <typename U>
+    void construct(U* p) noexcept {
+      ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args) {
+      ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+  };
+  std::vector<uint8_t, TUnclearedAllocator<uint8_t>> FBits;
   std::vector<TRGBQuad> FPalette;
 };
 

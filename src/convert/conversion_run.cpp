@@ -218,37 +218,42 @@ void TConversionRun::CollectFrames(TGIFImage& gif, int mayStayPending) {
   }
 }
 
+void TConversionRun::Grab(TBitmap& picture) {
+  // The decoder delivers 24 bits straight away; what the preview asked for stays.
+  const int previewDepth = FDecoder.BitmapBitsPixel();
+  FDecoder.SetBitmapBitsPixel(24);
+  const bool copied = FDecoder.CopyToBitmap(picture);
+  FDecoder.SetBitmapBitsPixel(previewDepth);
+  if (!copied) throw std::runtime_error("no picture to grab: " + FDecoder.LastErrMsg());
+  if (picture.BitsPerPixel() != 24) picture = ConvertToTrueColour(picture, 24);
+}
+
 bool TConversionRun::ProcessPicture(TGIFImage* gif, const std::string& fileName) {
   try {
-    // The decoder delivers 24 bits straight away; what the preview asked for stays.
-    const int previewDepth = FDecoder.BitmapBitsPixel();
-    FDecoder.SetBitmapBitsPixel(24);
-    const bool copied = FDecoder.CopyToBitmap(FView.IO.Bitmap());
-    FDecoder.SetBitmapBitsPixel(previewDepth);
-    if (!copied) throw std::runtime_error("no picture to grab: " + FDecoder.LastErrMsg());
-    if (FView.IO.Bitmap().BitsPerPixel() != 24) FView.IO.Bitmap() = ConvertToTrueColour(FView.IO.Bitmap(), 24);
-
     const int width = FSettings.OutputWidthValue();
     const int height = FSettings.OutputHeightValue();
     // A stream whose pictures change size mid-way still gives every picture at the
     // output size, so the picture's own size counts, not only the video's.
-    const TBitmap& picture = FView.IO.Bitmap();
-    const bool resize = width != FState.VideoWidth || height != FState.VideoHeight || picture.Width() != width ||
-                        picture.Height() != height;
+    const auto needsResize = [&](const TBitmap& picture) {
+      return width != FState.VideoWidth || height != FState.VideoHeight || picture.Width() != width ||
+             picture.Height() != height;
+    };
     if (FReducer) {
+      // Grabbed straight into storage the workers are done with, and handed over:
+      // the workers resize it, apply the effect and make it a frame.
+      TBitmap picture = FReducer->TakeSpare();
+      Grab(picture);
+      const bool resize = needsResize(picture);
       // Room for the picture first: frames finished so far join the image in order.
       CollectFrames(*gif, TFrameReducer::kMaxPending - 1);
       if (FFlags.CancelRequested) return false;
-      // Resized, given its effect and made a frame on the workers. The work image
-      // stays the run's; the workers get a copy in storage they are done with.
-      TBitmap copy = FReducer->TakeSpare();
-      copy = FView.IO.Bitmap();
-      FReducer->Submit(std::move(copy), NextFrameRecipe(*gif, FSettings),
+      FReducer->Submit(std::move(picture), NextFrameRecipe(*gif, FSettings),
                        TPictureRecipe{resize, width, height, FSettings.Interpolation, FSettings.Effect});
       FHost.Pump();
       return true;
     }
-    if (resize) ResampleWorkImage(FView, width, height, FSettings.Interpolation);
+    Grab(FView.IO.Bitmap());
+    if (needsResize(FView.IO.Bitmap())) ResampleWorkImage(FView, width, height, FSettings.Interpolation);
     ApplyWorkImageEffect(FView, FSettings.Effect);
     FHost.Pump();
 

@@ -87,8 +87,10 @@ void TFrameReducer::PrepareWork() {
     {
       std::lock_guard lock(FLock);
       FPrepared.push_back(std::move(job));
-      // A couple are enough for the run's grabs; more would only hold memory.
-      if (!spare.Empty() && FSpares.size() < 2) FSpares.push_back(std::move(spare));
+      // All are kept: a picture is only made anew when every one is in use (at most
+      // kMaxPending waiting, one being grabbed, one in this stage), so their number
+      // stays bounded, and none is freed only to be allocated again.
+      if (!spare.Empty()) FSpares.push_back(std::move(spare));
     }
     FChanged.notify_all();
   }

@@ -49,6 +49,30 @@ AVPixelFormat WithoutFullRangeAlias(int format) {
     default: return static_cast<AVPixelFormat>(format);
   }
 }
+
+// Rows of a picture's chroma planes, as a right shift of its height.
+int ChromaShift(int format) {
+  const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(format));
+  return descriptor ? descriptor->log2_chroma_h : 0;
+}
+
+// Whether the picture can be converted straight into the bitmap's bottom-up rows
+// by reading it upside down, with the very bytes the top-down conversion gives:
+// planar 8-bit YUV whose rows pair with the same chroma rows either way (an even
+// height), in whole blocks of 8 pixels (rows without padding, nothing left over).
+bool WritesStraightIntoRows(const AVFrame& picture) {
+  switch (picture.format) {
+    case AV_PIX_FMT_YUV420P:
+    case AV_PIX_FMT_YUVJ420P:
+    case AV_PIX_FMT_YUV422P:
+    case AV_PIX_FMT_YUVJ422P:
+    case AV_PIX_FMT_YUV444P:
+    case AV_PIX_FMT_YUVJ444P: break;
+    default: return false;
+  }
+  return picture.height % 2 == 0 && picture.width % 8 == 0;
+}
+
 }  // namespace
 
 bool TPictureConverter::Convert(const AVFrame& picture, TBitmap& bitmap, int bitsPerPixel,
@@ -77,17 +101,38 @@ bool TPictureConverter::Convert(const AVFrame& picture, TBitmap& bitmap, int bit
     FKey = key;
   }
 
+  // Every byte is written below, row padding included.
   if (bitmap.Width() != picture.width || bitmap.Height() != picture.height ||
       bitmap.BitsPerPixel() != bitsPerPixel)
-    bitmap.Reset(picture.width, picture.height, bitsPerPixel);
+    bitmap.ResetForOverwrite(picture.width, picture.height, bitsPerPixel);
   bitmap.Transparent = false;
   bitmap.Mask.clear();
+
+  const int rowBytes = bitmap.RowBytes();
+  const size_t used = static_cast<size_t>(picture.width) * (bitsPerPixel / 8);
+  if (WritesStraightIntoRows(picture)) {
+    // The picture read bottom row first (negative line sizes) comes out in the
+    // bitmap's own row order, so it is written in place.
+    const uint8_t* planes[4] = {};
+    int lineSizes[4] = {};
+    for (int plane = 0; plane < 3; ++plane) {
+      const int rows = plane == 0 ? picture.height : AV_CEIL_RSHIFT(picture.height, ChromaShift(picture.format));
+      planes[plane] = picture.data[plane] + static_cast<ptrdiff_t>(rows - 1) * picture.linesize[plane];
+      lineSizes[plane] = -picture.linesize[plane];
+    }
+    uint8_t* destination[4] = {bitmap.Bits(), nullptr, nullptr, nullptr};
+    const int strides[4] = {rowBytes, 0, 0, 0};
+    if (sws_scale(FScaler.get(), planes, lineSizes, 0, picture.height, destination, strides) != picture.height) {
+      error = "picture conversion failed";
+      return false;
+    }
+    return true;
+  }
 
   // swscale's vector converters write whole blocks of 8 pixels and, when a row's
   // stride has no room for the last block, leave up to 7 pixels at the end of each
   // row unconverted (black). So convert into rows with room to spare, then copy
   // them into the bitmap's bottom-up rows.
-  const int rowBytes = bitmap.RowBytes();
   const int scratchStride = ((picture.width + 16) * (bitsPerPixel / 8) + 63) / 64 * 64;
   FScratch.resize(static_cast<size_t>(scratchStride) * picture.height);
   uint8_t* destination[4] = {FScratch.data(), nullptr, nullptr, nullptr};
@@ -98,7 +143,6 @@ bool TPictureConverter::Convert(const AVFrame& picture, TBitmap& bitmap, int bit
     error = "picture conversion failed";
     return false;
   }
-  const size_t used = static_cast<size_t>(picture.width) * (bitsPerPixel / 8);
   for (int y = 0; y < picture.height; ++y) {
     uint8_t* row = bitmap.ScanLine(y);
     std::memcpy(row, FScratch.data() + static_cast<size_t>(y) * scratchStride, used);

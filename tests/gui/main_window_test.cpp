@@ -1,6 +1,7 @@
 // Scenarios through the real main window: start-up, loading, runs, keys, resize
 // and closing while loops deliver events.
 
+#include <cstring>
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
@@ -290,6 +291,12 @@ TEST_F(MainWindowTest, RunWritesTheAnimatedGifAndUnlocksTheWindow) {
   EXPECT_EQ(gif.Width, 160);
   EXPECT_EQ(gif.Height, 120);
   EXPECT_EQ(FForm->Edit1->text().toStdString(), folder.string() + "/");  // the run added the separator
+  // The preview shows the picture the decoder holds after the run: painting it
+  // again changes nothing.
+  const cw::TBitmap shown = FForm->FBitmap;
+  ASSERT_TRUE(FForm->PaintCurrentFrame());
+  ASSERT_EQ(FForm->FBitmap.BitsSize(), shown.BitsSize());
+  EXPECT_EQ(std::memcmp(FForm->FBitmap.Bits(), shown.Bits(), shown.BitsSize()), 0);
   EXPECT_TRUE(FForm->RUN_BUTTON->isVisible());
   EXPECT_FALSE(FForm->cancel_run->isVisible());
   EXPECT_FALSE(FForm->Label11->isVisible());
