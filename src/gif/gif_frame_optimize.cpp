@@ -176,25 +176,28 @@ void TGIFSubImage::Merge(const TMergeSource& previous) {
 
 void TGIFSubImage::Crop() {
   if (!WrittenTransparent() || Empty()) return;
-  Unpack();
   const uint8_t transparent = static_cast<uint8_t>(TransparentIndexOf(*this));
   const int width = Width();
   const int height = Height();
 
-  // Bounding box of the pixels that show something.
+  // Bounding box of the pixels that show something. Only a cut changes the indices,
+  // so a frame held coded keeps its coded bytes when there is nothing to cut.
   int left = width, right = -1, top = height, bottom = -1;
-  for (int y = 0; y < height; ++y) {
-    const uint8_t* row = FData.data() + static_cast<size_t>(y) * width;
-    int first = 0;
-    while (first < width && row[first] == transparent) ++first;
-    if (first == width) continue;
-    int last = width - 1;
-    while (row[last] == transparent) --last;
-    left = std::min(left, first);
-    right = std::max(right, last);
-    top = std::min(top, y);
-    bottom = y;
-  }
+  ReadIndices([&](uint8_t* data, int) {
+    for (int y = 0; y < height; ++y) {
+      const uint8_t* row = data + static_cast<size_t>(y) * width;
+      int first = 0;
+      while (first < width && row[first] == transparent) ++first;
+      if (first == width) continue;
+      int last = width - 1;
+      while (row[last] == transparent) --last;
+      left = std::min(left, first);
+      right = std::max(right, last);
+      top = std::min(top, y);
+      bottom = y;
+    }
+    return right >= 0 && (right - left + 1 != width || bottom - top + 1 != height);
+  });
   if (right < 0) {
     Clear();
     return;

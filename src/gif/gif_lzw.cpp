@@ -10,13 +10,28 @@ void TLZWEncoder::EmitCode(int code) {
 void TLZWEncoder::ResetTable() {
   ClearFlag = true;
   EmitCode(ClearCode);
-  HashTable.Clear();
+  if (FDirect) DirectTable.Clear();
+  else HashTable.Clear();
   FreeEntry = ClearCode + 2;
+}
+
+// The codes are the same either way, only the way to find a string differs. The
+// direct table (up to 2 MB for 256 colours) pays for its clearing on frames of at
+// least 256 pixels per place of a prefix; smaller frames walk the hash table.
+void TLZWEncoder::EncodePixels() {
+  FDirect = static_cast<int64_t>(Width) * Height >= int64_t{256} * ClearCode;
+  if (FDirect) {
+    DirectTable.Prepare(ClearCode);
+    EncodeWith(DirectTable);
+  } else {
+    EncodeWith(HashTable);
+  }
 }
 
 // The loop keeps the string matched so far in a local: the next key depends on it,
 // so it is the one chain the speed of the coder hangs on.
-void TLZWEncoder::EncodePixels() {
+template <typename TTable>
+void TLZWEncoder::EncodeWith(TTable& table) {
   ResetTable();
   const uint8_t* run;
   int count;
@@ -31,7 +46,7 @@ void TLZWEncoder::EncodePixels() {
       CheckIndex(index);
       const uint32_t key = (static_cast<uint32_t>(prefix) << 8) | index;
       int slot;
-      const int code = HashTable.Find(prefix, index, slot);
+      const int code = table.Find(prefix, index, slot);
       if (code != THashTable::NotFound) {
         prefix = code;
         continue;
@@ -41,7 +56,7 @@ void TLZWEncoder::EncodePixels() {
       if (FreeEntry >= GIFMaxCode) {
         ResetTable();
       } else {
-        HashTable.Store(slot, key, FreeEntry);
+        table.Store(slot, key, FreeEntry);
         ++FreeEntry;
       }
     }

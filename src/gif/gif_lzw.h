@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "gif/gif_encoder.h"
 
@@ -88,6 +89,36 @@ class THashTable {
   }
 };
 
+// The code of every (prefix, index) pair in a place of its own, `stride` places per
+// prefix, 0 where there is none (no string has code 0). One load instead of a hashed
+// walk; a clear empties only the places filled.
+class TDirectTable {
+ public:
+  void Prepare(int stride) {
+    FStride = stride;
+    FCodes.assign(static_cast<size_t>(4096) * stride, 0);
+    FFilled.clear();
+  }
+  void Clear() {
+    for (int slot : FFilled) FCodes[slot] = 0;
+    FFilled.clear();
+  }
+  int Find(int prefix, uint8_t index, int& slot) const {
+    slot = prefix * FStride + index;
+    const int code = FCodes[slot];
+    return code != 0 ? code : THashTable::NotFound;
+  }
+  void Store(int slot, uint32_t, int code) {
+    FCodes[slot] = static_cast<uint16_t>(code);
+    FFilled.push_back(slot);
+  }
+
+ private:
+  int FStride = 0;
+  std::vector<uint16_t> FCodes;
+  std::vector<int> FFilled;
+};
+
 class TLZWEncoder : public TGIFEncoder {
  protected:
   void EmitCode(int code) override;
@@ -95,9 +126,14 @@ class TLZWEncoder : public TGIFEncoder {
   void EncodePixels() override;
 
  private:
+  template <typename TTable>
+  void EncodeWith(TTable& table);
+
   int Prefix = 0;
   int FreeEntry = 0;
+  bool FDirect = false;  // the direct table is in use, else the hash table
   THashTable HashTable;
+  TDirectTable DirectTable;
 };
 
 // Codes runs of equal indices with strings a standard decoder builds by itself:

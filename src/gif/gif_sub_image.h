@@ -98,8 +98,8 @@ class TGIFSubImage : public TGIFItem {
   void Pack();
   bool Packed() const { return FCoded.has_value(); }
   // For a step that mostly only reads the indices: `read` gets them and answers
-  // whether it changed any. A packed frame then goes back to the coded bytes it had
-  // (no coding again) unless they changed; an unpacked one keeps its indices.
+  // whether it changed any, or is about to. A packed frame then goes back to the
+  // coded bytes it had (no coding again) unless so; an unpacked one keeps its indices.
   bool ReadIndices(const std::function<bool(uint8_t* indices, int count)>& read);
 
   TGIFVersion Version() const override;

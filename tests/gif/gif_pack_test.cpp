@@ -120,6 +120,10 @@ TEST(GIFPackedFrames, FramesHeldCodedThroughTheOptimisation) {
       const int shown = k == 3 ? 2 : k;
       for (int y = 10; y < 18; ++y)
         for (int x = 8 * shown; x < 8 * shown + 10; ++x) indices[static_cast<size_t>(y) * 64 + x] = uint8_t(shown % 2 + 3);
+      if (k == 4) {  // changed corners: nothing of the last frame is cut away
+        indices.front() = uint8_t((indices.front() + 1) % 200);
+        indices.back() = uint8_t((indices.back() + 1) % 200);
+      }
       TGIFSubImage& frame = AddIndexedFrame(image, 64, 48, indices, k == 4 ? 230 : 200);
       auto control = std::make_unique<TGIFGraphicControlExtension>(&frame);
       control->SetDelay(10);
@@ -150,6 +154,7 @@ TEST(GIFPackedFrames, FramesHeldCodedThroughTheOptimisation) {
     for (int i = 0; i < held.Images().Count(); ++i)
       EXPECT_TRUE(held.Images()[i]->Packed() || held.Images()[i]->Empty()) << what << " frame " << i;
     EXPECT_LT(held.Images()[1]->Width(), 64) << what << ": cropped";
+    EXPECT_EQ(held.Images()[held.Images().Count() - 1]->Width(), 64) << what << ": not cut";
     EXPECT_TRUE(Save(plain) == Save(held)) << what;
   }
 }

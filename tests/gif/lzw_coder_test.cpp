@@ -146,12 +146,12 @@ Bytes CrowdOneHalf(int colors, int& placed) {
 
 }  // namespace
 
-TEST(LZWCoder, CodesMatchAPlainDictionaryCoderAtSmallCodeSizes) {
+TEST(LZWCoder, CodesMatchAPlainDictionaryCoderAtEveryCodeSize) {
   // Low-entropy data long enough for several table resets at every size.
   struct Case {
     int colors, minCodeSize;
   };
-  for (const Case c : {Case{2, 2}, Case{4, 2}, Case{8, 3}, Case{16, 4}, Case{32, 5}}) {
+  for (const Case c : {Case{2, 2}, Case{4, 2}, Case{8, 3}, Case{16, 4}, Case{32, 5}, Case{256, 8}}) {
     std::mt19937 random(c.colors);
     Bytes pixels(64 * 1024);
     for (size_t i = 0; i < pixels.size(); ++i)
