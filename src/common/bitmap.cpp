@@ -55,6 +55,12 @@ void TBitmap::ResetForOverwrite(int width, int height, int bitsPerPixel) {
   Transparent = false;
 }
 
+void TBitmap::ClearRowPadding() {
+  const size_t used = (static_cast<size_t>(FWidth) * FBitsPerPixel + 7) / 8;
+  if (used == static_cast<size_t>(FRowBytes)) return;
+  for (int r = 0; r < FHeight; ++r) std::fill(StorageRow(r) + used, StorageRow(r) + FRowBytes, uint8_t{0});
+}
+
 int TBitmap::PixelIndex(int x, int y) const {
   const uint8_t* row = ScanLine(y);
   switch (FBitsPerPixel) {

@@ -59,6 +59,8 @@ class TBitmap {
   // Reset for a picture about to be written whole, padding included: the pixels
   // are left as they are (storage big enough is kept), so nothing is cleared twice.
   void ResetForOverwrite(int width, int height, int bitsPerPixel);
+  // Zeroes the bytes after the last pixel of every row.
+  void ClearRowPadding();
 
   uint8_t* ScanLine(int y) { return FBits.data() + static_cast<size_t>(FHeight - 1 - y) * FRowBytes; }
   const uint8_t* ScanLine(int y) const {

@@ -244,10 +244,13 @@ void ResampleBitmap(const TBitmap& source, int width, int height, TResampleFilte
     result = Nearest(in, width, height);
   } else {
     // The intermediate keeps its storage from one picture to the next.
+    // The rows pass writes every pixel, the columns pass every byte of a row; its
+    // input's row padding is read and must be zero.
     thread_local TBitmap rows;
-    rows.Reset(width, in.Height(), in.BitsPerPixel());
+    rows.ResetForOverwrite(width, in.Height(), in.BitsPerPixel());
+    rows.ClearRowPadding();
     ResampleRows(in, rows, channels, CachedContributions(in.Width(), width, filter, kTapBlock), code);
-    result.Reset(width, height, in.BitsPerPixel());
+    result.ResetForOverwrite(width, height, in.BitsPerPixel());
     ResampleColumns(rows, result, CachedContributions(in.Height(), height, filter, 1), code);
   }
   if (source.Transparent && source.Mask.size() == static_cast<size_t>(source.Width()) * source.Height()) {

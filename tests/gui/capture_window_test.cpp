@@ -12,9 +12,23 @@
 #include <QImage>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace cw {
 namespace {
+
+// Selects `file` and accepts once the dialog holds it. The dialog fills its folder
+// view on another thread and, when that ends late (a busy machine), may put the
+// name it proposed back over one chosen before. A path it cannot hold (a missing
+// folder) is accepted as it stands after a while.
+void AcceptWithFile(QFileDialog* dialog, const QString& file, int triesLeft = 50) {
+  dialog->selectFile(file);
+  if (dialog->selectedFiles().value(0) == file || triesLeft == 0) {
+    QMetaObject::invokeMethod(dialog, "accept");
+    return;
+  }
+  QTimer::singleShot(10, dialog, [dialog, file, triesLeft] { AcceptWithFile(dialog, file, triesLeft - 1); });
+}
 
 class Capture : public test::PlayerWindow {
 protected:
@@ -24,8 +38,7 @@ protected:
     QString proposed;
     test::WhenModal<QFileDialog>([&](QFileDialog* dialog) {
       proposed = QFileInfo(dialog->selectedFiles().value(0)).fileName();
-      dialog->selectFile(file);
-      QMetaObject::invokeMethod(dialog, "accept");
+      AcceptWithFile(dialog, file);
     });
     Click(Form->CAP_BUTTON);
     return proposed;

@@ -175,6 +175,8 @@ TEST(Resample, FastPassesGiveThePlainResult) {
       {9, 700, 31, 3, 32},
   };
   uint32_t seed = 12345;
+  TBitmap fast(800, 800, 32);
+  std::memset(fast.Bits(), 0xA5, fast.BitsSize());
   for (const TCase& c : kCases) {
     TBitmap source(c.sw, c.sh, c.bits);
     for (int r = 0; r < c.sh; ++r)
@@ -189,10 +191,12 @@ TEST(Resample, FastPassesGiveThePlainResult) {
       const TBitmap plain = PlainResample(source, c.dw, c.dh, filter);
       for (TResampleCode code : {rcScalar, rcSse2, rcAvx2}) {
         if (code > BestResampleCode()) continue;
-        TBitmap fast;
+        // Storage left over from the previous case's result: every byte is
+        // written, and the row padding is zero.
         ResampleBitmap(source, c.dw, c.dh, filter, fast, code);
+        ASSERT_EQ(fast.RowBytes(), plain.RowBytes());
         for (int r = 0; r < c.dh; ++r)
-          ASSERT_EQ(0, std::memcmp(fast.StorageRow(r), plain.StorageRow(r), size_t(c.dw) * c.bits / 8))
+          ASSERT_EQ(0, std::memcmp(fast.StorageRow(r), plain.StorageRow(r), size_t(plain.RowBytes())))
               << c.sw << "x" << c.sh << " to " << c.dw << "x" << c.dh << " filter " << filter << " code " << code
               << " row " << r;
       }
