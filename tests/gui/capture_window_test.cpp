@@ -11,23 +11,29 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTemporaryDir>
-#include <QTimer>
 
 namespace cw {
 namespace {
 
-// Selects `file` and accepts once the dialog holds it. The dialog fills its folder
-// view on another thread and, when that ends late (a busy machine), may put the
-// name it proposed back over one chosen before. A path it cannot hold (a missing
-// folder) is accepted as it stands after a while.
-void AcceptWithFile(QFileDialog* dialog, const QString& file, int triesLeft = 50) {
+// Chooses `file` (a full path) and accepts. selectFile() moves the dialog to the
+// file's folder but leaves the name box alone while that box has the focus, and
+// the dialog's folder listing, which ends late on a busy machine, may put its
+// proposed name back; so the full path is typed into the box as well, and the
+// dialog accepted at once, while it holds that path. Should it ever hold another,
+// the dialog is cancelled: the test fails instead of answering a message box that
+// nobody waits for.
+void AcceptWithFile(QFileDialog* dialog, const QString& file) {
   dialog->selectFile(file);
-  if (dialog->selectedFiles().value(0) == file || triesLeft == 0) {
-    QMetaObject::invokeMethod(dialog, "accept");
+  if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) name->setText(file);
+  const QString chosen = dialog->selectedFiles().value(0);
+  if (chosen != file) {
+    ADD_FAILURE() << "the save dialog holds " << chosen.toStdString() << ", not " << file.toStdString();
+    dialog->reject();
     return;
   }
-  QTimer::singleShot(10, dialog, [dialog, file, triesLeft] { AcceptWithFile(dialog, file, triesLeft - 1); });
+  QMetaObject::invokeMethod(dialog, "accept");  // protected in QFileDialog
 }
 
 class Capture : public test::PlayerWindow {
