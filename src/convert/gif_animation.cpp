@@ -53,11 +53,12 @@ void ChooseFrameHolding(TGIFImage& gif, int64_t frames, int width, int height) {
 
 TFrameRecipe NextFrameRecipe(TGIFImage& gif, const ConversionSettings& settings) {
   UseBestQualityReduction(gif, settings);
-  // Best quality's frames keep 256-entry tables, so its optimisation never changes
-  // their indices: they can be held coded from the start. The others are when the
-  // animation is long enough to hold all its frames coded.
+  // Frames are held coded from the start only when the animation is long enough to
+  // hold them all coded. Otherwise coding them here is mostly work thrown away: the
+  // optimisation decodes every frame it crops or merges and codes it again, and the
+  // write codes the others just as well.
   return TFrameRecipe{gif.ColorReduction(), gif.DitherMode(), gif.ReductionBits(),
-                      settings.GifQuality == gqBestQuality || gif.FramesHeldCoded()};
+                      gif.FramesHeldCoded()};
 }
 
 int AppendAnimationFrame(TGIFImage& gif, std::unique_ptr<TGIFSubImage> frame, ConversionSettings& settings) {

@@ -48,34 +48,40 @@ TReducedFrame Wait(TFrameReducer& reducer) {
 TEST(FrameReducer, GivesTheFileOfAddingEachPictureInTurn) {
   const int kQualities[] = {gqBestQuality, gqNetscape216, gqGrayScale, gqWindows20, gqWindowsGray4, gqMonochrome};
   for (const int quality : kQualities)
-    for (const bool dither : {true, false}) {
-      ConversionSettings inTurnSettings;
-      inTurnSettings.GifQuality = quality;
-      inTurnSettings.GifDither = dither;
-      ConversionSettings workerSettings = inTurnSettings;
-      TGIFImage inTurn, byWorker;
-      PrepareAnimation(inTurn, inTurnSettings);
-      PrepareAnimation(byWorker, workerSettings);
+    for (const bool dither : {true, false})
+      for (const bool heldCoded : {false, true}) {
+        ConversionSettings inTurnSettings;
+        inTurnSettings.GifQuality = quality;
+        inTurnSettings.GifDither = dither;
+        ConversionSettings workerSettings = inTurnSettings;
+        TGIFImage inTurn, byWorker;
+        PrepareAnimation(inTurn, inTurnSettings);
+        PrepareAnimation(byWorker, workerSettings);
+        // As for a short animation, and for one too long to hold its frames' indices.
+        const int64_t frames = heldCoded ? kHeldCodedAbove : 5;
+        ChooseFrameHolding(inTurn, frames, 96, 54);
+        ChooseFrameHolding(byWorker, frames, 96, 54);
 
-      TFrameReducer reducer;
-      for (int n = 0; n < 5; ++n) {
-        AddAnimationFrame(inTurn, Picture(n), inTurnSettings);
-        if (reducer.Pending() == TFrameReducer::kMaxPending)
-          AppendAnimationFrame(byWorker, Wait(reducer).Frame, workerSettings);
-        reducer.Submit(Picture(n), NextFrameRecipe(byWorker, workerSettings));
+        TFrameReducer reducer;
+        for (int n = 0; n < 5; ++n) {
+          AddAnimationFrame(inTurn, Picture(n), inTurnSettings);
+          if (reducer.Pending() == TFrameReducer::kMaxPending)
+            AppendAnimationFrame(byWorker, Wait(reducer).Frame, workerSettings);
+          reducer.Submit(Picture(n), NextFrameRecipe(byWorker, workerSettings));
+        }
+        while (reducer.Pending() > 0) AppendAnimationFrame(byWorker, Wait(reducer).Frame, workerSettings);
+
+        const std::string what =
+            "quality " + std::to_string(quality) + (dither ? " dithered" : "") + (heldCoded ? " held coded" : "");
+        ASSERT_EQ(byWorker.Images().Count(), 5) << what;
+        // Only a long animation's frames wait for the optimiser already coded.
+        EXPECT_EQ(byWorker.Images()[4]->Packed(), heldCoded) << what;
+        EXPECT_EQ(byWorker.Width(), 96) << what;
+        EXPECT_EQ(byWorker.Height(), 54) << what;
+        OptimizeAnimation(inTurn, quality);
+        OptimizeAnimation(byWorker, quality);
+        EXPECT_TRUE(Saved(inTurn) == Saved(byWorker)) << what;
       }
-      while (reducer.Pending() > 0) AppendAnimationFrame(byWorker, Wait(reducer).Frame, workerSettings);
-
-      const std::string what = "quality " + std::to_string(quality) + (dither ? " dithered" : "");
-      ASSERT_EQ(byWorker.Images().Count(), 5) << what;
-      // Best quality's frames wait for the optimiser already coded.
-      EXPECT_EQ(byWorker.Images()[4]->Packed(), quality == gqBestQuality) << what;
-      EXPECT_EQ(byWorker.Width(), 96) << what;
-      EXPECT_EQ(byWorker.Height(), 54) << what;
-      OptimizeAnimation(inTurn, quality);
-      OptimizeAnimation(byWorker, quality);
-      EXPECT_TRUE(Saved(inTurn) == Saved(byWorker)) << what;
-    }
 }
 
 TEST(FrameReducer, AFailedPictureKeepsItsPlaceInTheOrder) {
