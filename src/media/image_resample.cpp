@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <numbers>
 #include <vector>
@@ -152,12 +153,20 @@ void ResampleRows(const TBitmap& source, TBitmap& dest, int channels, const TCon
   for (int p = 0; p < padded; ++p) index[p] = Mirror(p - c.Pad, sw);
   thread_local std::vector<int16_t> plane;
   plane.resize(static_cast<size_t>(padded) * channels);
+  const size_t inBytes = static_cast<size_t>(sw) * channels;
+  const size_t outBytes = static_cast<size_t>(dw) * channels;
   for (int r = 0; r < source.Height(); ++r) {
     const uint8_t* in = source.StorageRow(r);
+    uint8_t* out = dest.StorageRow(r);
+    // Screen content repeats rows; a row like the one before gives the same bytes.
+    if (r > 0 && std::memcmp(in, source.StorageRow(r - 1), inBytes) == 0) {
+      std::memcpy(out, dest.StorageRow(r - 1), outBytes);
+      continue;
+    }
     for (int ch = 0; ch < channels; ++ch) {
-      int16_t* out = &plane[static_cast<size_t>(ch) * padded];
-      for (int p = 0; p < c.Pad; ++p) out[p] = in[index[p] * channels + ch];
-      for (int p = c.Pad + sw; p < padded; ++p) out[p] = in[index[p] * channels + ch];
+      int16_t* edge = &plane[static_cast<size_t>(ch) * padded];
+      for (int p = 0; p < c.Pad; ++p) edge[p] = in[index[p] * channels + ch];
+      for (int p = c.Pad + sw; p < padded; ++p) edge[p] = in[index[p] * channels + ch];
     }
     if (channels == 3) {
       // The common case in one sweep over the row.
@@ -165,11 +174,10 @@ void ResampleRows(const TBitmap& source, TBitmap& dest, int channels, const TCon
       WidenChannels3(code, in, sw, blue, blue + padded, blue + 2 * padded);
     } else {
       for (int ch = 0; ch < channels; ++ch) {
-        int16_t* out = &plane[static_cast<size_t>(ch) * padded + c.Pad];
-        for (int j = 0; j < sw; ++j) out[j] = in[j * channels + ch];
+        int16_t* widened = &plane[static_cast<size_t>(ch) * padded + c.Pad];
+        for (int j = 0; j < sw; ++j) widened[j] = in[j * channels + ch];
       }
     }
-    uint8_t* out = dest.StorageRow(r);
     if (channels == 3) {
       const TPassWeights weights{dw, c.Taps, c.First.data(), c.Weights.data(), c.Total.data(), c.Magic.data()};
       ResampleRow3(code, weights, plane.data(), plane.data() + padded, plane.data() + 2 * padded, out);

@@ -164,6 +164,7 @@ TBitmap PlainResample(const TBitmap& source, int width, int height, TResampleFil
 TEST(Resample, FastPassesGiveThePlainResult) {
   struct TCase {
     int sw, sh, dw, dh, bits;
+    bool repeatedRows = false;  // as on screen content, and rows differing only in their last byte
   };
   const TCase kCases[] = {
       {333, 97, 80, 23, 24},  // shrinking by about 4, as 1080p to 480 wide
@@ -173,6 +174,8 @@ TEST(Resample, FastPassesGiveThePlainResult) {
       {203, 77, 47, 150, 24}, // 141-byte rows: a tail after the 16-byte blocks
       {700, 300, 5, 7, 24},   // shrinking by 100 and more: hundreds of taps
       {9, 700, 31, 3, 32},
+      {333, 97, 80, 23, 24, true},
+      {61, 40, 60, 41, 32, true},
   };
   uint32_t seed = 12345;
   TBitmap fast(800, 800, 32);
@@ -187,6 +190,12 @@ TEST(Resample, FastPassesGiveThePlainResult) {
         const int edge = (b / 9 + r / 5) % 2 ? 55 : 0;
         source.StorageRow(r)[b] = static_cast<uint8_t>(ramp + edge + int(seed >> 30));
       }
+    const size_t rowBytes = size_t(c.sw) * c.bits / 8;
+    for (int r = 1; c.repeatedRows && r < c.sh; ++r) {
+      if (r % 3 == 0) continue;
+      std::memcpy(source.StorageRow(r), source.StorageRow(r - 1), rowBytes);
+      if (r % 6 == 2) source.StorageRow(r)[rowBytes - 1] ^= 0x40;
+    }
     for (TResampleFilter filter : {rfBSpline, rfLanczos3}) {
       const TBitmap plain = PlainResample(source, c.dw, c.dh, filter);
       for (TResampleCode code : {rcScalar, rcSse2, rcAvx2}) {
