@@ -8,7 +8,9 @@
 
 namespace cw {
 
-TFrameReducer::TFrameReducer() : FPreparer([this] { PrepareWork(); }), FReducer([this] { ReduceWork(); }) {}
+TFrameReducer::TFrameReducer() : FPreparer([this] { PrepareWork(); }) {
+  for (std::thread& reducer : FReducer) reducer = std::thread([this] { ReduceWork(); });
+}
 
 TFrameReducer::~TFrameReducer() {
   {
@@ -19,13 +21,14 @@ TFrameReducer::~TFrameReducer() {
   }
   FChanged.notify_all();
   FPreparer.join();
-  FReducer.join();
+  for (std::thread& reducer : FReducer) reducer.join();
 }
 
 void TFrameReducer::Submit(TBitmap picture, const TFrameRecipe& recipe, const TPictureRecipe& prepare) {
   {
     std::lock_guard lock(FLock);
-    FQueue.push_back(TJob{std::move(picture), recipe, prepare, {}, nullptr});
+    FQueue.push_back(TJob{std::move(picture), recipe, prepare, {}, nullptr, FNextNumber++});
+    FDone.emplace_back();
     ++FPending;
   }
   FChanged.notify_all();
@@ -38,9 +41,11 @@ int TFrameReducer::Pending() const {
 
 std::optional<TReducedFrame> TFrameReducer::Take(std::chrono::milliseconds wait) {
   std::unique_lock lock(FLock);
-  if (!FChanged.wait_for(lock, wait, [this] { return !FDone.empty(); })) return std::nullopt;
-  TReducedFrame result = std::move(FDone.front());
+  if (!FChanged.wait_for(lock, wait, [this] { return !FDone.empty() && FDone.front().has_value(); }))
+    return std::nullopt;
+  TReducedFrame result = std::move(*FDone.front());
   FDone.pop_front();
+  ++FFirstDone;
   --FPending;
   return result;
 }
@@ -123,7 +128,7 @@ void TFrameReducer::ReduceWork() {
     }
     {
       std::lock_guard lock(FLock);
-      FDone.push_back(std::move(result));
+      FDone[static_cast<size_t>(job.Number - FFirstDone)] = std::move(result);
     }
     FChanged.notify_all();
   }

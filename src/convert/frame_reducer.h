@@ -1,13 +1,16 @@
-// Makes animation frames from pictures on two worker threads, a small ordered
-// pipeline: the first resizes the picture, applies the effect and, for best
-// quality, builds its palette; the second reduces its colours, dithers and codes
-// the indices, while the run decodes the next picture. Each stage takes one
-// picture at a time in the order handed over and results come back in that order,
-// so the frames (and the file) are the same as when each picture is added in turn.
+// Makes animation frames from pictures on worker threads, a small ordered
+// pipeline: the first stage resizes the picture, applies the effect and, for best
+// quality, builds its palette; then one of two reducers reduces its colours,
+// dithers and codes the indices, while the run decodes the next picture. Pictures
+// are prepared one at a time in the order handed over (an effect may carry state
+// from one to the next); a frame depends on its own picture alone, so the reducers
+// take turns and results come back in the order handed over: the frames (and the
+// file) are the same as when each picture is added in turn.
 #pragma once
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <exception>
 #include <memory>
@@ -48,9 +51,12 @@ struct TReducedFrame {
 
 class TFrameReducer {
  public:
-  // At most this many pictures wait or are being made at once: one in each stage
-  // and one waiting.
-  static constexpr int kMaxPending = 3;
+  // Reducing, dithering and coding cost more than preparing for most recipes; two
+  // reducers keep both cores busy.
+  static constexpr int kReducers = 2;
+  // At most this many pictures wait or are being made at once: one being prepared,
+  // one on each reducer and one waiting.
+  static constexpr int kMaxPending = 2 + kReducers;
 
   TFrameReducer();
   TFrameReducer(const TFrameReducer&) = delete;
@@ -76,6 +82,7 @@ class TFrameReducer {
     TPictureRecipe Prepare;
     TPaletteEntries Palette;   // the colours an rmPalette recipe reduces to
     std::exception_ptr Error;  // preparing failed
+    int64_t Number = 0;        // in the order handed over
   };
   // Best quality's palette depends on nothing but the prepared picture, and reducing
   // to it with rmPalette (the same exact lookup) gives the frame rmQuantizeWindows
@@ -88,13 +95,16 @@ class TFrameReducer {
   std::condition_variable FChanged;
   std::deque<TJob> FQueue;            // waiting to be prepared
   std::deque<TJob> FPrepared;         // waiting to be made into frames
-  std::deque<TReducedFrame> FDone;    // made, in order
+  // A place per picture handed over and not taken yet, in order, filled when made.
+  std::deque<std::optional<TReducedFrame>> FDone;
+  int64_t FFirstDone = 0;   // the number of FDone's first picture
+  int64_t FNextNumber = 0;  // for the next picture handed over
   std::vector<TBitmap> FSpares;       // pictures done with, for TakeSpare
   int FPending = 0;
   bool FStopping = false;
   // Started last, after everything they use.
   std::thread FPreparer;
-  std::thread FReducer;
+  std::thread FReducer[kReducers];
 };
 
 }  // namespace cw

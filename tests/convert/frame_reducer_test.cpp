@@ -111,6 +111,24 @@ TEST(FrameReducer, AFailedPictureKeepsItsPlaceInTheOrder) {
   }
 }
 
+// The reducers take turns: a small picture handed over after a large one is made
+// first, but comes back second.
+TEST(FrameReducer, AFrameMadeEarlyWaitsForThoseHandedOverBefore) {
+  TBitmap large(1200, 800, 24);
+  std::mt19937 random(7);
+  for (int y = 0; y < large.Height(); ++y)
+    for (int x = 0; x < large.Width() * 3; ++x) large.ScanLine(y)[x] = static_cast<uint8_t>(x + y + random() % 64);
+  const TFrameRecipe dithered{rmQuantizeWindows, dmFloydSteinberg, 8, true};
+  TFrameReducer reducer;
+  reducer.Submit(std::move(large), dithered);
+  reducer.Submit(Picture(0), dithered);
+  TReducedFrame first = Wait(reducer);
+  TReducedFrame second = Wait(reducer);
+  ASSERT_TRUE(first.Frame && second.Frame);
+  EXPECT_EQ(first.Frame->Width(), 1200);
+  EXPECT_EQ(second.Frame->Width(), 96);
+}
+
 // The first stage resizes and applies the effect as the run's work image would,
 // the toolkit's layer effects included, and best quality's palette is that of the
 // prepared picture; a picture it cannot prepare fails alone.
