@@ -64,6 +64,30 @@ void TFrameReducer::BuildPaletteAhead(TJob& job) {
   job.Recipe.Reduction = rmPalette;
 }
 
+bool TFrameReducer::PreparedAnywhere(const TJob& job) { return !KnownEffect(job.Prepare.Effect); }
+
+TBitmap TFrameReducer::Prepare(TImageView& view, TJob& job) {
+  // The work image takes the picture; the one it held goes back as a spare.
+  std::swap(view.IO.Bitmap(), job.Picture);
+  TBitmap spare = std::move(job.Picture);
+  try {
+    if (job.Prepare.Resize) ResampleWorkImage(view, job.Prepare.Width, job.Prepare.Height, job.Prepare.Interpolation);
+    ApplyWorkImageEffect(view, job.Prepare.Effect);
+    job.Picture = view.IO.Bitmap();
+    BuildPaletteAhead(job);
+  } catch (...) {
+    job.Error = std::current_exception();
+  }
+  return spare;
+}
+
+void TFrameReducer::KeepSpare(TBitmap spare) {
+  // All are kept: a picture is only made anew when every one is in use (at most
+  // kMaxPending waiting, one being grabbed, one on each worker), so their number
+  // stays bounded, and none is freed only to be allocated again.
+  if (!spare.Empty()) FSpares.push_back(std::move(spare));
+}
+
 void TFrameReducer::PrepareWork() {
   // The stage's own work image: effects that use the toolkit's layers keep their
   // state from one picture to the next, as on a single work image.
@@ -72,44 +96,41 @@ void TFrameReducer::PrepareWork() {
     TJob job;
     {
       std::unique_lock lock(FLock);
-      FChanged.wait(lock, [this] { return FStopping || !FQueue.empty(); });
+      FChanged.wait(lock, [this] { return FStopping || (!FQueue.empty() && !PreparedAnywhere(FQueue.front())); });
       if (FStopping) return;
       job = std::move(FQueue.front());
       FQueue.pop_front();
     }
-    // The work image takes the picture; the one it held goes back as a spare.
-    std::swap(view.IO.Bitmap(), job.Picture);
-    TBitmap spare = std::exchange(job.Picture, TBitmap());
-    try {
-      if (job.Prepare.Resize)
-        ResampleWorkImage(view, job.Prepare.Width, job.Prepare.Height, job.Prepare.Interpolation);
-      ApplyWorkImageEffect(view, job.Prepare.Effect);
-      job.Picture = view.IO.Bitmap();
-      BuildPaletteAhead(job);
-    } catch (...) {
-      job.Error = std::current_exception();
-    }
+    TBitmap spare = Prepare(view, job);
     {
       std::lock_guard lock(FLock);
       FPrepared.push_back(std::move(job));
-      // All are kept: a picture is only made anew when every one is in use (at most
-      // kMaxPending waiting, one being grabbed, one in this stage), so their number
-      // stays bounded, and none is freed only to be allocated again.
-      if (!spare.Empty()) FSpares.push_back(std::move(spare));
+      KeepSpare(std::move(spare));
     }
     FChanged.notify_all();
   }
 }
 
 void TFrameReducer::ReduceWork() {
+  TImageView view;  // for pictures this worker prepares itself
   for (;;) {
     TJob job;
+    bool prepared = true;
     {
       std::unique_lock lock(FLock);
-      FChanged.wait(lock, [this] { return FStopping || !FPrepared.empty(); });
+      FChanged.wait(lock, [this] {
+        return FStopping || !FPrepared.empty() || (!FQueue.empty() && PreparedAnywhere(FQueue.front()));
+      });
       if (FStopping) return;
-      job = std::move(FPrepared.front());
-      FPrepared.pop_front();
+      std::deque<TJob>& from = FPrepared.empty() ? FQueue : FPrepared;
+      prepared = &from == &FPrepared;
+      job = std::move(from.front());
+      from.pop_front();
+    }
+    if (!prepared) {
+      TBitmap spare = Prepare(view, job);
+      std::lock_guard lock(FLock);
+      KeepSpare(std::move(spare));
     }
     // The frame joins no image here: the image is the run's, on the run's thread.
     TReducedFrame result;

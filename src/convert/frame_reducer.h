@@ -1,11 +1,12 @@
-// Makes animation frames from pictures on worker threads, a small ordered
-// pipeline: the first stage resizes the picture, applies the effect and, for best
-// quality, builds its palette; then one of two reducers reduces its colours,
-// dithers and codes the indices, while the run decodes the next picture. Pictures
-// are prepared one at a time in the order handed over (an effect may carry state
-// from one to the next); a frame depends on its own picture alone, so the reducers
-// take turns and results come back in the order handed over: the frames (and the
-// file) are the same as when each picture is added in turn.
+// Makes animation frames from pictures on worker threads. A picture is prepared
+// (resized, its effect applied and, for best quality, its palette built), then
+// reduced: its colours reduced, dithered and the indices coded, while the run
+// decodes the next picture. Two reducers take turns; an effect that carries state
+// from one picture to the next has its pictures prepared in order on a stage of
+// their own, other pictures are prepared by the reducer that reduces them. A frame
+// depends on its own (prepared) picture alone and results come back in the order
+// handed over, so the frames (and the file) are the same as when each picture is
+// added in turn.
 #pragma once
 
 #include <chrono>
@@ -26,6 +27,8 @@
 #include "gif/gif_types.h"
 
 namespace cw {
+
+class TImageView;
 
 struct TFrameRecipe {
   TColorReduction Reduction = rmNetscape;
@@ -51,9 +54,7 @@ struct TReducedFrame {
 
 class TFrameReducer {
  public:
-  // Reducing, dithering and coding cost more than preparing for most recipes; two
-  // reducers keep both cores busy.
-  static constexpr int kReducers = 2;
+  static constexpr int kReducers = 2;  // one per core
   // At most this many pictures wait or are being made at once: one being prepared,
   // one on each reducer and one waiting.
   static constexpr int kMaxPending = 2 + kReducers;
@@ -88,6 +89,12 @@ class TFrameReducer {
   // to it with rmPalette (the same exact lookup) gives the frame rmQuantizeWindows
   // gives: built on the first stage, it balances the stages.
   static void BuildPaletteAhead(TJob& job);
+  // A picture whose effect changes nothing carries no state from one picture to the
+  // next: the reducers prepare it themselves, in turns, and the first stage waits.
+  static bool PreparedAnywhere(const TJob& job);
+  // Prepares the job's picture on `view`; answers the storage the view held before.
+  static TBitmap Prepare(TImageView& view, TJob& job);
+  void KeepSpare(TBitmap spare);  // under FLock
   void PrepareWork();
   void ReduceWork();
 

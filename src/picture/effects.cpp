@@ -175,13 +175,13 @@ bool ApplyCommonEffect(TBitmap& bitmap, const std::string& effect) {
   return true;
 }
 
+}  // namespace
+
 bool KnownEffect(const std::string& effect) {
   static const char* const names[] = {"Black/White", "GrayScale", "Emboss", "Invert", "Blur", "Sharpen",
                                       "Noise", "Brighten", "Red", "Green", "Blue"};
   return std::find(std::begin(names), std::end(names), effect) != std::end(names);
 }
-
-}  // namespace
 
 void ApplyEffect(TBitmap& bitmap, const std::string& effect) {
   if (!KnownEffect(effect)) return;

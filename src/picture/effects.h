@@ -12,6 +12,10 @@
 
 namespace cw {
 
+// Whether the name is one of the eleven effects that change a picture ("None" and
+// any other text are not).
+bool KnownEffect(const std::string& effect);
+
 // Applies the effect in place to a 24- or 32-bit picture. Pixels are processed
 // from the bottom storage row up, each row left to right, each result stored at
 // once (later reads see written pixels). "Black/White" leaves an 8-bit picture

@@ -11,6 +11,7 @@
 #include "media/image_error.h"
 #include "media/image_view.h"
 #include "picture/effects.h"
+#include "picture/noise_source.h"
 
 namespace cw {
 namespace {
@@ -129,7 +130,34 @@ TEST(FrameReducer, AFrameMadeEarlyWaitsForThoseHandedOverBefore) {
   EXPECT_EQ(second.Frame->Width(), 96);
 }
 
-// The first stage resizes and applies the effect as the run's work image would,
+// "Noise" draws from one generator for the program: its pictures are prepared one
+// after another, in order, and take the same numbers as when added in turn.
+TEST(FrameReducer, NoiseIsDrawnInTheOrderOfThePictures) {
+  ConversionSettings settings;
+  settings.GifQuality = gqNetscape216;
+  const TPictureRecipe prepare{true, 400, 300, 1, "Noise"};
+  TGIFImage inTurn, byWorker;
+  PrepareAnimation(inTurn, settings);
+  PrepareAnimation(byWorker, settings);
+  SeedNoise(99);
+  TImageView view;
+  for (int n = 0; n < 8; ++n) {
+    view.IO.Bitmap() = Picture(n);
+    ResampleWorkImage(view, prepare.Width, prepare.Height, prepare.Interpolation);
+    ApplyWorkImageEffect(view, prepare.Effect);
+    AddAnimationFrame(inTurn, view.IO.Bitmap(), settings);
+  }
+  SeedNoise(99);
+  TFrameReducer reducer;
+  for (int n = 0; n < 8; ++n) {
+    if (reducer.Pending() == TFrameReducer::kMaxPending) AppendAnimationFrame(byWorker, Wait(reducer).Frame, settings);
+    reducer.Submit(Picture(n), NextFrameRecipe(byWorker, settings), prepare);
+  }
+  while (reducer.Pending() > 0) AppendAnimationFrame(byWorker, Wait(reducer).Frame, settings);
+  EXPECT_TRUE(Saved(inTurn) == Saved(byWorker));
+}
+
+// Pictures are resized and have their effect applied as the run's work image would,
 // the toolkit's layer effects included, and best quality's palette is that of the
 // prepared picture; a picture it cannot prepare fails alone.
 TEST(FrameReducer, PreparesPicturesAsTheWorkImageWould) {
@@ -139,7 +167,9 @@ TEST(FrameReducer, PreparesPicturesAsTheWorkImageWould) {
     int Quality;
   } kCases[] = {{61, 37, 1, "Brighten", gqNetscape216}, {130, 70, 0, "GrayScale", gqNetscape216},
                 {40, 20, 2, "Invert", gqNetscape216},   {96, 54, 1, "Emboss", gqNetscape216},
-                {61, 37, 1, "Brighten", gqBestQuality}, {96, 54, 1, "Invert", gqBestQuality}};
+                {61, 37, 1, "Brighten", gqBestQuality}, {96, 54, 1, "Invert", gqBestQuality},
+                // Without an effect the reducers prepare the pictures themselves.
+                {130, 70, 0, "None", gqBestQuality},    {40, 20, 2, "None", gqNetscape216}};
   for (const auto& c : kCases) {
     ConversionSettings settings;
     settings.GifQuality = c.Quality;
