@@ -1,6 +1,8 @@
 // Octree palettes: reduction order, walk order, black padding, the system-colour layout.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "gif/gif_octree.h"
 #include "gif/gif_palettes.h"
 #include "gif/gif_quantize.h"
@@ -19,7 +21,117 @@ TBitmap Row(const std::vector<TRGBQuad>& colours) {
 
 const TRGBQuad kBlack = Rgb(0, 0, 0);
 
+// The octree the plain way, every pixel walked from the root: the oracle for the
+// quantizer's shortcuts.
+class TPlainOctree {
+ public:
+  TPlainOctree(int maxColors, int bits) : FMax(maxColors), FBits(bits) {}
+  void Process(const TBitmap& picture) {
+    for (int y = 0; y < picture.Height(); ++y)
+      for (int x = 0; x < picture.Width(); ++x) {
+        Insert(picture.Pixel(x, y));
+        while (FLeaves > FMax) Reduce();
+      }
+  }
+  TPaletteEntries Table() const {
+    TPaletteEntries table;
+    Collect(0, table);
+    table.resize(static_cast<size_t>(FMax), kBlack);
+    return table;
+  }
+
+ private:
+  struct TNode {
+    bool Leaf = false;
+    uint64_t Count = 0, Red = 0, Green = 0, Blue = 0;
+    int Child[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+  };
+  int Create(int level) {
+    FNodes.emplace_back();
+    const int node = static_cast<int>(FNodes.size()) - 1;
+    if (level == FBits) {
+      FNodes[node].Leaf = true;
+      ++FLeaves;
+    } else {
+      FReducible[level].push_back(node);  // newest last
+    }
+    return node;
+  }
+  void Insert(const TRGBQuad& c) {
+    if (FNodes.empty()) Create(0);
+    int node = 0;
+    for (int level = 0; !FNodes[node].Leaf; ++level) {
+      const int shift = 7 - level;
+      const int child = ((c.Red >> shift) & 1) * 4 + ((c.Green >> shift) & 1) * 2 + ((c.Blue >> shift) & 1);
+      if (FNodes[node].Child[child] < 0) {
+        const int made = Create(level + 1);
+        FNodes[node].Child[child] = made;
+      }
+      node = FNodes[node].Child[child];
+    }
+    TNode& leaf = FNodes[node];
+    ++leaf.Count;
+    leaf.Red += c.Red;
+    leaf.Green += c.Green;
+    leaf.Blue += c.Blue;
+  }
+  void Reduce() {
+    int level = FBits - 1;
+    while (level > 0 && FReducible[level].empty()) --level;
+    if (FReducible[level].empty()) return;
+    const int node = FReducible[level].back();
+    FReducible[level].pop_back();
+    int children = 0;
+    for (int& child : FNodes[node].Child) {
+      if (child < 0) continue;
+      FNodes[node].Count += FNodes[child].Count;
+      FNodes[node].Red += FNodes[child].Red;
+      FNodes[node].Green += FNodes[child].Green;
+      FNodes[node].Blue += FNodes[child].Blue;
+      child = -1;
+      ++children;
+    }
+    FNodes[node].Leaf = true;
+    FLeaves -= children - 1;
+  }
+  void Collect(int node, TPaletteEntries& table) const {
+    const TNode& n = FNodes[node];
+    if (n.Leaf) {
+      table.push_back(n.Count == 0 ? kBlack : Rgb(int(n.Red / n.Count), int(n.Green / n.Count), int(n.Blue / n.Count)));
+      return;
+    }
+    for (int child : n.Child)
+      if (child >= 0) Collect(child, table);
+  }
+  int FMax, FBits, FLeaves = 0;
+  std::vector<TNode> FNodes;
+  std::vector<int> FReducible[8];
+};
+
 }  // namespace
+
+// Colours that come back again and again between new ones, which keep the tree
+// being reduced, and new colours twice in a row, whose leaf the reduction after the
+// first may merge: the same palette as walking every pixel from the root.
+TEST(Octree, RepeatedColoursGiveThePalettesOfThePlainWalk) {
+  std::mt19937 random(3);
+  std::vector<TRGBQuad> recurring;
+  for (int i = 0; i < 40; ++i) recurring.push_back(Rgb(random() & 255, random() & 255, random() & 255));
+  TBitmap picture(160, 90, 24);
+  TRGBQuad fresh = kBlack;
+  for (int y = 0; y < picture.Height(); ++y)
+    for (int x = 0; x < picture.Width(); ++x) {
+      if (x % 4 == 0) fresh = Rgb(random() & 255, random() & 255, random() & 255);
+      picture.SetPixel(x, y, x % 4 < 2 ? fresh : recurring[(x / 4 + y) % recurring.size()]);
+    }
+  for (const int colours : {16, 64, 236}) {
+    TPlainOctree plain(colours, 8);
+    plain.Process(picture);
+    TColorQuantizer quantizer(colours, 8);
+    quantizer.ProcessImage(picture);
+    EXPECT_EQ(quantizer.GetColorTable(), plain.Table()) << colours << " colours";
+  }
+}
 
 TEST(Octree, TwoColoursAtThreeBitsGiveEightEntriesInWalkOrder) {
   // Red first in the picture, but blue's branch (child 1) comes before red's (child 4).
