@@ -14,6 +14,8 @@ cd "$(dirname "$0")/.."
 BUILD="${1:-build}"
 CLI="$(realpath "$BUILD/clipweaver-cli")"
 SCORE="$(realpath bench/luma_psnr.py)"
+/usr/bin/python3 -c "import numpy" 2>/dev/null ||
+  { echo "scoring needs NumPy for /usr/bin/python3 (Debian: apt-get install python3-numpy)" >&2; exit 1; }
 QUALITIES="${QUALITIES:-0 7}"
 WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT

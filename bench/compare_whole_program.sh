@@ -27,6 +27,8 @@ BEFORE_CLI="${BEFORE:+$(realpath "$BEFORE/clipweaver-cli")}"
 QUALITIES="${QUALITIES:-0 1 2 3 4 5 6 7}"
 BEFORE_QUALITIES="${BEFORE_QUALITIES:-$QUALITIES}"
 SCORE="$(realpath bench/luma_psnr.py)"
+/usr/bin/python3 -c "import numpy" 2>/dev/null ||
+  { echo "scoring needs NumPy for /usr/bin/python3 (Debian: apt-get install python3-numpy)" >&2; exit 1; }
 WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT
 CLIPS="${CLIPS:-$WORK/clips}"
