@@ -117,20 +117,28 @@ TEST(Octree, RepeatedColoursGiveThePalettesOfThePlainWalk) {
   std::mt19937 random(3);
   std::vector<TRGBQuad> recurring;
   for (int i = 0; i < 40; ++i) recurring.push_back(Rgb(random() & 255, random() & 255, random() & 255));
-  TBitmap picture(160, 90, 24);
+  TBitmap mixed(160, 90, 24);
   TRGBQuad fresh = kBlack;
-  for (int y = 0; y < picture.Height(); ++y)
-    for (int x = 0; x < picture.Width(); ++x) {
+  for (int y = 0; y < mixed.Height(); ++y)
+    for (int x = 0; x < mixed.Width(); ++x) {
       if (x % 4 == 0) fresh = Rgb(random() & 255, random() & 255, random() & 255);
-      picture.SetPixel(x, y, x % 4 < 2 ? fresh : recurring[(x / 4 + y) % recurring.size()]);
+      mixed.SetPixel(x, y, x % 4 < 2 ? fresh : recurring[(x / 4 + y) % recurring.size()]);
     }
-  for (const int colours : {16, 64, 236}) {
-    TPlainOctree plain(colours, 8);
-    plain.Process(picture);
-    TColorQuantizer quantizer(colours, 8);
-    quantizer.ProcessImage(picture);
-    EXPECT_EQ(quantizer.GetColorTable(), plain.Table()) << colours << " colours";
-  }
+  // Neighbours that share their colours' high bits, so walks share their first levels.
+  TBitmap ramp(160, 90, 24);
+  for (int y = 0; y < ramp.Height(); ++y)
+    for (int x = 0; x < ramp.Width(); ++x)
+      ramp.SetPixel(x, y, Rgb(x + int(random() % 3), y * 2 + int(random() % 5), (x + y) / 2 + int(random() % 9)));
+  for (const TBitmap* picture : {&mixed, &ramp})
+    for (const int colours : {16, 64, 236})
+      for (const int bits : {5, 8}) {
+        TPlainOctree plain(colours, bits);
+        plain.Process(*picture);
+        TColorQuantizer quantizer(colours, bits);
+        quantizer.ProcessImage(*picture);
+        EXPECT_EQ(quantizer.GetColorTable(), plain.Table())
+            << (picture == &ramp ? "ramp, " : "mixed, ") << colours << " colours, " << bits << " bits";
+      }
 }
 
 TEST(Octree, TwoColoursAtThreeBitsGiveEightEntriesInWalkOrder) {
