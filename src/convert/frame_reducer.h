@@ -1,9 +1,10 @@
 // Makes animation frames from pictures on worker threads. A picture is prepared
 // (resized, its effect applied and, for best quality, its palette built), then
 // reduced: its colours reduced, dithered and the indices coded, while the run
-// decodes the next picture. Two reducers take turns; an effect that carries state
-// from one picture to the next has its pictures prepared in order on a stage of
-// their own, other pictures are prepared by the reducer that reduces them. A frame
+// decodes the next picture. Two reducers take turns. Pictures with an effect are
+// prepared in order on a stage of their own (an effect may carry state from one
+// picture to the next, as "Noise" does); pictures without one are prepared by the
+// reducer that reduces them. A frame
 // depends on its own (prepared) picture alone and results come back in the order
 // handed over, so the frames (and the file) are the same as when each picture is
 // added in turn.
@@ -87,7 +88,7 @@ class TFrameReducer {
   };
   // Best quality's palette depends on nothing but the prepared picture, and reducing
   // to it with rmPalette (the same exact lookup) gives the frame rmQuantizeWindows
-  // gives: built on the first stage, it balances the stages.
+  // gives: built while the picture is prepared, it balances the stages.
   static void BuildPaletteAhead(TJob& job);
   // A picture whose effect changes nothing carries no state from one picture to the
   // next: the reducers prepare it themselves, in turns, and the first stage waits.
