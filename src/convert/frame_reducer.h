@@ -4,10 +4,9 @@
 // decodes the next picture. Two reducers take turns. Pictures with an effect are
 // prepared in order on a stage of their own (an effect may carry state from one
 // picture to the next, as "Noise" does); pictures without one are prepared by the
-// reducer that reduces them. A frame
-// depends on its own (prepared) picture alone and results come back in the order
-// handed over, so the frames (and the file) are the same as when each picture is
-// added in turn.
+// reducer that reduces them. A frame depends on its own (prepared) picture alone
+// and results come back in the order handed over, so the frames (and the file) are
+// the same as when each picture is added in turn.
 #pragma once
 
 #include <chrono>
