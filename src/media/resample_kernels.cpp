@@ -1,5 +1,6 @@
 #include "media/resample_kernels.h"
 
+#include <cstring>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -91,30 +92,68 @@ __attribute__((target("avx2"))) inline __m128i Dot3Avx2(const int16_t* w, const 
   return LaneSums(b4, g4, r4);
 }
 
-// The whole row with the dot products inlined; the quotients of the three sums
-// are taken together in single precision (exact, see ColumnAvx2) when the total
-// allows it.
+// The bytes of pixel (b, g, r) as b | g << 8 | r << 16 stored at `out`: in one store
+// of four when `more` says the next pixel's bytes follow (they overwrite the fourth).
+inline void StoreBgr(uint32_t bytes, bool more, uint8_t* out) {
+  if (more) {
+    std::memcpy(out, &bytes, 4);
+  } else {
+    out[0] = static_cast<uint8_t>(bytes);
+    out[1] = static_cast<uint8_t>(bytes >> 8);
+    out[2] = static_cast<uint8_t>(bytes >> 16);
+  }
+}
+
+// Single-precision quotients are exact for totals below 2^14 (see ColumnAvx2).
+inline bool QuotientExactInFloat(int total) { return total > 0 && total < (1 << 14); }
+
+// One pixel's sums (b, g, r, 0) divided by its total.
+__attribute__((target("avx2"))) inline void StorePixel(__m128i v, int total, uint64_t magic, bool more,
+                                                        uint8_t* out) {
+  const __m128i zero = _mm_setzero_si128();
+  if (QuotientExactInFloat(total)) {
+    v = _mm_min_epi32(_mm_max_epi32(v, zero), _mm_set1_epi32(255 * total));
+    v = _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(v), _mm_set1_ps(static_cast<float>(total))));
+    StoreBgr(static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packus_epi32(v, v), zero))), more, out);
+  } else {
+    alignas(16) int sums[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(sums), v);
+    for (int ch = 0; ch < 3; ++ch) out[ch] = ScaleToByte(sums[ch], total, magic);
+  }
+}
+
+// Destination pixel x's sums (b, g, r, 0).
+__attribute__((target("avx2"))) inline __m128i PixelSums(const TPassWeights& w, int x, const int16_t* blue,
+                                                          const int16_t* green, const int16_t* red) {
+  const int first = w.First[x];
+  return Dot3Avx2(w.Weights + static_cast<size_t>(x) * w.Taps, blue + first, green + first, red + first, w.Taps);
+}
+
+// The whole row with the dot products inlined, two pixels a step: their quotients
+// are taken together in one single-precision division when both totals allow it.
 __attribute__((target("avx2"))) void Row3Avx2(const TPassWeights& w, const int16_t* blue, const int16_t* green,
                                               const int16_t* red, uint8_t* out) {
-  const __m128i zero = _mm_setzero_si128();
-  for (int x = 0; x < w.Count; ++x, out += 3) {
-    const int16_t* weights = w.Weights + static_cast<size_t>(x) * w.Taps;
-    const int first = w.First[x];
-    const int total = w.Total[x];
-    __m128i v = Dot3Avx2(weights, blue + first, green + first, red + first, w.Taps);
-    if (total > 0 && total < (1 << 14)) {
-      v = _mm_min_epi32(_mm_max_epi32(v, zero), _mm_set1_epi32(255 * total));
-      v = _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(v), _mm_set1_ps(static_cast<float>(total))));
-      const uint32_t bytes = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packus_epi32(v, v), zero)));
-      out[0] = static_cast<uint8_t>(bytes);
-      out[1] = static_cast<uint8_t>(bytes >> 8);
-      out[2] = static_cast<uint8_t>(bytes >> 16);
-    } else {
-      alignas(16) int sums[4];
-      _mm_store_si128(reinterpret_cast<__m128i*>(sums), v);
-      for (int ch = 0; ch < 3; ++ch) out[ch] = ScaleToByte(sums[ch], total, w.Magic[x]);
+  const __m256i zero = _mm256_setzero_si256();
+  int x = 0;
+  for (; x + 2 <= w.Count; x += 2, out += 6) {
+    const __m128i v0 = PixelSums(w, x, blue, green, red), v1 = PixelSums(w, x + 1, blue, green, red);
+    const int t0 = w.Total[x], t1 = w.Total[x + 1];
+    const bool more = x + 2 < w.Count;
+    if (!QuotientExactInFloat(t0) || !QuotientExactInFloat(t1)) {
+      StorePixel(v0, t0, w.Magic[x], true, out);
+      StorePixel(v1, t1, w.Magic[x + 1], more, out + 3);
+      continue;
     }
+    const __m256i most = _mm256_set_m128i(_mm_set1_epi32(255 * t1), _mm_set1_epi32(255 * t0));
+    const __m256 divisor = _mm256_set_m128(_mm_set1_ps(static_cast<float>(t1)), _mm_set1_ps(static_cast<float>(t0)));
+    __m256i v = _mm256_min_epi32(_mm256_max_epi32(_mm256_set_m128i(v1, v0), zero), most);
+    v = _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(v), divisor));
+    // Per half: b, g, r, 0 as the first four bytes.
+    const __m256i bytes = _mm256_packus_epi16(_mm256_packus_epi32(v, v), zero);
+    StoreBgr(static_cast<uint32_t>(_mm_cvtsi128_si32(_mm256_castsi256_si128(bytes))), true, out);
+    StoreBgr(static_cast<uint32_t>(_mm_cvtsi128_si32(_mm256_extracti128_si256(bytes, 1))), more, out + 3);
   }
+  if (x < w.Count) StorePixel(PixelSums(w, x, blue, green, red), w.Total[x], w.Magic[x], false, out);
 }
 
 // Blue, green and red bytes of 16 pixels a step into three 16-bit planes.
