@@ -153,8 +153,8 @@ void TConversionRun::Main() {
 void TConversionRun::PictureLoop(TGIFImage* gif) {
   // Frames are made on the workers while the next picture is decoded.
   const int32_t count = FState.OutputFrameCount;
-  if (gif && !FClipEncoder) {
-    ChooseFrameHolding(*gif, count, FSettings.OutputWidthValue(), FSettings.OutputHeightValue());
+  if (gif) {
+    if (!FClipEncoder) ChooseFrameHolding(*gif, count, FSettings.OutputWidthValue(), FSettings.OutputHeightValue());
     FReducer = std::make_unique<TFrameReducer>();
   }
   const int track = FHost.TrackWidth();
@@ -208,7 +208,8 @@ void TConversionRun::CollectFrames(TGIFImage& gif, int mayStayPending) {
     }
     try {
       if (made->Error) std::rethrow_exception(made->Error);
-      AppendAnimationFrame(gif, std::move(made->Frame), FSettings);
+      if (FClipEncoder) AddClipPicture(*FClipEncoder, made->Picture, FSettings);
+      else AppendAnimationFrame(gif, std::move(made->Frame), FSettings);
     } catch (...) {
       // The picture counted as written when it was handed over; it is missing after all.
       --FReport.Written;
@@ -247,7 +248,9 @@ bool TConversionRun::ProcessPicture(TGIFImage* gif, const std::string& fileName)
       // Room for the picture first: frames finished so far join the image in order.
       CollectFrames(*gif, TFrameReducer::kMaxPending - 1);
       if (FFlags.CancelRequested) return false;
-      FReducer->Submit(std::move(picture), NextFrameRecipe(*gif, FSettings),
+      // The shared palette's pictures are only prepared there; the encoder takes them in order.
+      const TFrameRecipe recipe = FClipEncoder ? TFrameRecipe{.PrepareOnly = true} : NextFrameRecipe(*gif, FSettings);
+      FReducer->Submit(std::move(picture), recipe,
                        TPictureRecipe{resize, width, height, FSettings.Interpolation, FSettings.Effect});
       FHost.Pump();
       return true;

@@ -135,7 +135,9 @@ void TFrameReducer::ReduceWork() {
     // The frame joins no image here: the image is the run's, on the run's thread.
     TReducedFrame result;
     result.Error = job.Error;
-    if (!result.Error) {
+    if (!result.Error && job.Recipe.PrepareOnly) {
+      result.Picture = std::move(job.Picture);
+    } else if (!result.Error) {
       try {
         result.Frame = std::make_unique<TGIFSubImage>(nullptr);
         result.Frame->Assign(job.Picture, job.Recipe.Reduction, job.Recipe.Dither, job.Recipe.ReductionBits,

@@ -35,6 +35,7 @@ struct TFrameRecipe {
   TDitherMode Dither = dmNearest;
   int ReductionBits = 8;
   bool Pack = false;  // keep only the coded bytes (frames no optimisation step will change)
+  bool PrepareOnly = false;  // hand back the prepared picture instead of a frame
 };
 
 // What the first stage does to a picture before it becomes a frame.
@@ -46,9 +47,11 @@ struct TPictureRecipe {
   std::string Effect;  // an effect name; unknown names change nothing
 };
 
-// A finished picture: the frame, or the error that abandoned it.
+// A finished picture: the frame (or, for a PrepareOnly recipe, the prepared
+// picture), or the error that abandoned it.
 struct TReducedFrame {
   std::unique_ptr<TGIFSubImage> Frame;
+  TBitmap Picture;
   std::exception_ptr Error;
 };
 

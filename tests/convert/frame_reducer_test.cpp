@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <random>
 #include <sstream>
 
@@ -128,6 +129,24 @@ TEST(FrameReducer, AFrameMadeEarlyWaitsForThoseHandedOverBefore) {
   ASSERT_TRUE(first.Frame && second.Frame);
   EXPECT_EQ(first.Frame->Width(), 1200);
   EXPECT_EQ(second.Frame->Width(), 96);
+}
+
+// The shared palette's pictures are only prepared: the picture comes back, resized
+// and with its effect, as the run's work image would have it, and no frame.
+TEST(FrameReducer, APrepareOnlyRecipeGivesThePreparedPicture) {
+  TImageView view;
+  view.IO.Bitmap() = Picture(3);
+  ResampleWorkImage(view, 48, 27, 1);
+  ApplyWorkImageEffect(view, "Invert");
+  TFrameReducer reducer;
+  reducer.Submit(Picture(3), TFrameRecipe{.PrepareOnly = true}, TPictureRecipe{true, 48, 27, 1, "Invert"});
+  TReducedFrame made = Wait(reducer);
+  ASSERT_FALSE(made.Error);
+  EXPECT_FALSE(made.Frame);
+  ASSERT_EQ(made.Picture.Width(), 48);
+  ASSERT_EQ(made.Picture.Height(), 27);
+  for (int y = 0; y < 27; ++y)
+    EXPECT_EQ(0, std::memcmp(made.Picture.ScanLine(y), view.IO.Bitmap().ScanLine(y), 48 * 3)) << "row " << y;
 }
 
 // "Noise" draws from one generator for the program: its pictures are prepared one
