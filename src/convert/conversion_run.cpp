@@ -241,7 +241,7 @@ bool TConversionRun::ProcessPicture(TGIFImage* gif, const std::string& fileName)
     };
     if (FReducer) {
       // Grabbed straight into storage the workers are done with, and handed over:
-      // the workers resize it, apply the effect and make it a frame.
+      // the workers resize it, apply the effect and (but for the shared palette) make it a frame.
       TBitmap picture = FReducer->TakeSpare();
       Grab(picture);
       const bool resize = needsResize(picture);

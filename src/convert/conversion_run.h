@@ -71,8 +71,9 @@ class TConversionRun {
   bool ProcessPicture(TGIFImage* gif, const std::string& fileName);
   // Copies the decoder's picture into `picture` at 24 bits; throws when none is held.
   void Grab(TBitmap& picture);
-  // Appends the frames the worker has finished, in order, until no more than
-  // `mayStayPending` pictures are still being made (waiting for the rest).
+  // Appends the frames the workers have finished (or hands their prepared pictures to
+  // the clip encoder), in order, until no more than `mayStayPending` pictures are
+  // still being made (waiting for the rest).
   void CollectFrames(TGIFImage& gif, int mayStayPending);
   bool Advance();
   void Finish(TGIFImage* gif);
@@ -87,9 +88,9 @@ class TConversionRun {
   ConversionSettings& FSettings;
   TRunHost& FHost;
   TRunFlags& FFlags;
-  TImageView FView;  // one work image for every still or shared-palette picture of the run
+  TImageView FView;  // one work image for every still picture of the run
   std::unique_ptr<TClipGifEncoder> FClipEncoder;  // the shared-palette quality's pictures
-  std::unique_ptr<TFrameReducer> FReducer;  // while an animated GIF's pictures are made
+  std::unique_ptr<TFrameReducer> FReducer;  // while an animated GIF's pictures are prepared and made
 
   bool FYesToAll = false;
   bool FPromptCancelled = false;

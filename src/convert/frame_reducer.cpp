@@ -27,7 +27,8 @@ TFrameReducer::~TFrameReducer() {
 void TFrameReducer::Submit(TBitmap picture, const TFrameRecipe& recipe, const TPictureRecipe& prepare) {
   {
     std::lock_guard lock(FLock);
-    FQueue.push_back(TJob{std::move(picture), recipe, prepare, {}, nullptr, FNextNumber++});
+    const int64_t number = FFirstDone + static_cast<int64_t>(FDone.size());  // its place in FDone
+    FQueue.push_back(TJob{std::move(picture), recipe, prepare, {}, nullptr, number});
     FDone.emplace_back();
     ++FPending;
   }

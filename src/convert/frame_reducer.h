@@ -6,7 +6,8 @@
 // picture to the next, as "Noise" does); pictures without one are prepared by the
 // reducer that reduces them. A frame depends on its own (prepared) picture alone
 // and results come back in the order handed over, so the frames (and the file) are
-// the same as when each picture is added in turn.
+// the same as when each picture is added in turn. A prepare-only recipe hands back
+// the prepared picture instead of a frame.
 #pragma once
 
 #include <chrono>
@@ -107,8 +108,7 @@ class TFrameReducer {
   std::deque<TJob> FPrepared;         // waiting to be made into frames
   // A place per picture handed over and not taken yet, in order, filled when made.
   std::deque<std::optional<TReducedFrame>> FDone;
-  int64_t FFirstDone = 0;   // the number of FDone's first picture
-  int64_t FNextNumber = 0;  // for the next picture handed over
+  int64_t FFirstDone = 0;  // the number of FDone's first picture
   std::vector<TBitmap> FSpares;       // pictures done with, for TakeSpare
   int FPending = 0;
   bool FStopping = false;
