@@ -313,7 +313,10 @@ bool TConversionRun::Advance() {
         FStreamEnded = true;
         break;
       }
-      Delay(FHost, 1);
+      // Window events are delivered between pictures, without the extra millisecond
+      // of waiting: at ten pictures a second from a 60 fps video that wait stalled
+      // decoding five times per picture while the workers ran dry.
+      Delay(FHost, 0);
       countDecoded();
       pts = currentPts();
     }
