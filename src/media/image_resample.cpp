@@ -67,36 +67,52 @@ TContributions Contributions(int sourceSize, int destSize, TResampleFilter filte
   const bool shrinking = s < 1;
   const double width = shrinking ? support / s : support;
 
-  TContributions c;
-  c.Taps = static_cast<int>(std::floor(2 * width)) + 2;
-  c.Taps = (c.Taps + tapMultiple - 1) / tapMultiple * tapMultiple;
-  c.Pad = static_cast<int>(std::ceil(width)) + 1;
-  c.First.resize(destSize);
-  c.Weights.assign(static_cast<size_t>(destSize) * c.Taps, 0);
-  c.Total.assign(destSize, 0);
+  // The weights of every index over the window around its centre first; the
+  // pass then reads each index from its first weight that is not 0, over as many
+  // taps as the longest such run needs: zero weights at the window's ends (the
+  // kernel's own zeros and tails rounded away) would only cost multiplications.
+  const int window = static_cast<int>(std::floor(2 * width)) + 2;
+  std::vector<int16_t> raw(static_cast<size_t>(destSize) * window, 0);
+  std::vector<int> rawFirst(destSize), used(destSize, 1), total(destSize, 0);
+  int longest = 1;
   for (int i = 0; i < destSize; ++i) {
     const double center = i / s;
     const int left = static_cast<int>(std::ceil(center - width));
     const int right = static_cast<int>(std::floor(center + width));
-    int16_t* w = &c.Weights[static_cast<size_t>(i) * c.Taps];
-    int total = 0;
+    int16_t* w = &raw[static_cast<size_t>(i) * window];
     for (int j = left; j <= right; ++j) {
       const double weight = shrinking ? kernel((center - j) * s) * s : kernel(center - j);
       const int whole = static_cast<int>(Round(256 * weight));
       w[j - left] = static_cast<int16_t>(whole);
-      total += whole;
+      total[i] += whole;
     }
-    c.First[i] = left + c.Pad;
-    if (total == 0) {
+    rawFirst[i] = left;
+    if (total[i] == 0) {
       // Shrinking by more than about 500 times rounds every weight to 0; take the
       // nearest source pixel rather than divide by zero.
-      std::fill(w, w + c.Taps, 0);
-      const int nearest = static_cast<int>(Round(center));
-      c.First[i] = nearest + c.Pad;
+      std::fill(w, w + window, 0);
+      rawFirst[i] = static_cast<int>(Round(center));
       w[0] = 1;
-      total = 1;
+      total[i] = 1;
     }
-    c.Total[i] = total;
+    int first = 0, last = window - 1;
+    while (first < last && w[first] == 0) ++first;
+    while (last > first && w[last] == 0) --last;
+    rawFirst[i] += first;
+    std::copy(w + first, w + last + 1, w);
+    used[i] = last - first + 1;
+    longest = std::max(longest, used[i]);
+  }
+
+  TContributions c;
+  c.Taps = (longest + tapMultiple - 1) / tapMultiple * tapMultiple;
+  c.Pad = static_cast<int>(std::ceil(width)) + 1;
+  c.First.resize(destSize);
+  c.Weights.assign(static_cast<size_t>(destSize) * c.Taps, 0);
+  c.Total = std::move(total);
+  for (int i = 0; i < destSize; ++i) {
+    c.First[i] = rawFirst[i] + c.Pad;
+    std::copy_n(&raw[static_cast<size_t>(i) * window], used[i], &c.Weights[static_cast<size_t>(i) * c.Taps]);
   }
   c.Magic.resize(destSize);
   for (int i = 0; i < destSize; ++i) c.Magic[i] = ReciprocalOf(c.Total[i]);

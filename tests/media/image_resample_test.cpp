@@ -168,6 +168,7 @@ TEST(Resample, FastPassesGiveThePlainResult) {
   };
   const TCase kCases[] = {
       {333, 97, 80, 23, 24},  // shrinking by about 4, as 1080p to 480 wide
+      {160, 40, 120, 30, 24}, // shrinking by 3/4, as 640 to 480 wide: zero weights at the window's ends
       {64, 48, 150, 113, 24}, // enlarging
       {61, 40, 60, 41, 32},   // nearly the same size, four channels
       {1, 9, 5, 2, 24},       {17, 1, 4, 1, 32},
