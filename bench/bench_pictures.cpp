@@ -18,14 +18,14 @@ constexpr int kSourceWidth = 1920, kSourceHeight = 1080;
 constexpr int kTargetWidth = 480, kTargetHeight = 270;
 
 // A picture with detail everywhere (gradients and a diagonal pattern).
-TBitmap Frame(int bits) {
-  TBitmap b(kSourceWidth, kSourceHeight, bits);
+TBitmap Frame(int bits, int width = kSourceWidth, int height = kSourceHeight) {
+  TBitmap b(width, height, bits);
   const int step = bits / 8;
-  for (int r = 0; r < kSourceHeight; ++r) {
+  for (int r = 0; r < height; ++r) {
     uint8_t* p = b.StorageRow(r);
-    for (int x = 0; x < kSourceWidth; ++x, p += step) {
-      p[0] = static_cast<uint8_t>(x * 255 / kSourceWidth);
-      p[1] = static_cast<uint8_t>(r * 255 / kSourceHeight);
+    for (int x = 0; x < width; ++x, p += step) {
+      p[0] = static_cast<uint8_t>(x * 255 / width);
+      p[1] = static_cast<uint8_t>(r * 255 / height);
       p[2] = static_cast<uint8_t>(((x + r) & 31) * 8);
     }
   }
@@ -44,6 +44,21 @@ void BM_Resample(benchmark::State& state) {
   state.SetLabel(filter == rfLanczos3 ? "ours lanczos3" : filter == rfBSpline ? "ours bspline" : "ours nearest");
 }
 BENCHMARK(BM_Resample)->Arg(rfLanczos3)->Arg(rfBSpline)->Arg(rfNone)->Unit(benchmark::kMillisecond);
+
+// Lanczos3 from the benchmark clips' sizes to 480 wide, into storage kept from
+// one picture to the next as the run does.
+void BM_ResampleClipSize(benchmark::State& state) {
+  const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+  const TBitmap frame = Frame(24, width, height);
+  const int targetHeight = (480 * height / width + 1) / 2 * 2;
+  TBitmap result;
+  for (auto _ : state) {
+    ResampleBitmap(frame, 480, targetHeight, rfLanczos3, result);
+    benchmark::DoNotOptimize(result.Bits());
+  }
+}
+BENCHMARK(BM_ResampleClipSize)->Args({640, 480})->Args({854, 480})->Args({1280, 720})->Args({1920, 1080})
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_Swscale(benchmark::State& state) {
   const int flags = static_cast<int>(state.range(0));

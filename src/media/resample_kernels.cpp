@@ -129,24 +129,47 @@ __attribute__((target("avx2"))) inline __m128i PixelSums(const TPassWeights& w, 
   return Dot3Avx2(w.Weights + static_cast<size_t>(x) * w.Taps, blue + first, green + first, red + first, w.Taps);
 }
 
-// The whole row with the dot products inlined, two pixels a step: their quotients
-// are taken together in one single-precision division when both totals allow it.
+// Eight taps of destination pixels x (lower half) and x + 1 (upper half).
+__attribute__((target("avx2"))) inline __m256i LoadPair(const int16_t* low, const int16_t* high) {
+  return _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(high), reinterpret_cast<const __m128i*>(low));
+}
+
+// The sums (b, g, r, 0) of destination pixels x and x + 1, one per half: each
+// multiply-add takes eight taps of both pixels.
+__attribute__((target("avx2"))) inline __m256i PairSums(const TPassWeights& w, int x, const int16_t* blue,
+                                                         const int16_t* green, const int16_t* red) {
+  const int16_t* w0 = w.Weights + static_cast<size_t>(x) * w.Taps;
+  const int16_t* w1 = w0 + w.Taps;
+  const int f0 = w.First[x], f1 = w.First[x + 1];
+  __m256i b = _mm256_setzero_si256(), g = _mm256_setzero_si256(), r = _mm256_setzero_si256();
+  for (int t = 0; t < w.Taps; t += 8) {
+    const __m256i weights = LoadPair(w0 + t, w1 + t);
+    b = _mm256_add_epi32(b, _mm256_madd_epi16(weights, LoadPair(blue + f0 + t, blue + f1 + t)));
+    g = _mm256_add_epi32(g, _mm256_madd_epi16(weights, LoadPair(green + f0 + t, green + f1 + t)));
+    r = _mm256_add_epi32(r, _mm256_madd_epi16(weights, LoadPair(red + f0 + t, red + f1 + t)));
+  }
+  // Per half: (b01, b23, g01, g23) and (r01, r23, 0, 0), then (b, g, r, 0).
+  return _mm256_hadd_epi32(_mm256_hadd_epi32(b, g), _mm256_hadd_epi32(r, _mm256_setzero_si256()));
+}
+
+// The whole row, two pixels a step: their sums come from shared multiply-adds and
+// their quotients from one single-precision division when both totals allow it.
 __attribute__((target("avx2"))) void Row3Avx2(const TPassWeights& w, const int16_t* blue, const int16_t* green,
                                               const int16_t* red, uint8_t* out) {
   const __m256i zero = _mm256_setzero_si256();
   int x = 0;
   for (; x + 2 <= w.Count; x += 2, out += 6) {
-    const __m128i v0 = PixelSums(w, x, blue, green, red), v1 = PixelSums(w, x + 1, blue, green, red);
+    const __m256i sums = PairSums(w, x, blue, green, red);
     const int t0 = w.Total[x], t1 = w.Total[x + 1];
     const bool more = x + 2 < w.Count;
     if (!QuotientExactInFloat(t0) || !QuotientExactInFloat(t1)) {
-      StorePixel(v0, t0, w.Magic[x], true, out);
-      StorePixel(v1, t1, w.Magic[x + 1], more, out + 3);
+      StorePixel(_mm256_castsi256_si128(sums), t0, w.Magic[x], true, out);
+      StorePixel(_mm256_extracti128_si256(sums, 1), t1, w.Magic[x + 1], more, out + 3);
       continue;
     }
     const __m256i most = _mm256_set_m128i(_mm_set1_epi32(255 * t1), _mm_set1_epi32(255 * t0));
     const __m256 divisor = _mm256_set_m128(_mm_set1_ps(static_cast<float>(t1)), _mm_set1_ps(static_cast<float>(t0)));
-    __m256i v = _mm256_min_epi32(_mm256_max_epi32(_mm256_set_m128i(v1, v0), zero), most);
+    __m256i v = _mm256_min_epi32(_mm256_max_epi32(sums, zero), most);
     v = _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(v), divisor));
     // Per half: b, g, r, 0 as the first four bytes.
     const __m256i bytes = _mm256_packus_epi16(_mm256_packus_epi32(v, v), zero);
