@@ -2,14 +2,48 @@
 
 #include <utility>
 
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#endif
+
 #include "gif/gif_octree.h"
 #include "media/image_view.h"
 #include "picture/effects.h"
 
 namespace cw {
 
-TFrameReducer::TFrameReducer() : FPreparer([this] { PrepareWork(); }) {
-  for (std::thread& reducer : FReducer) reducer = std::thread([this] { ReduceWork(); });
+namespace {
+
+// The decoder's own threads decode the chain of reference pictures every later
+// picture waits for; the workers fill the time around that chain instead of taking
+// turns with it (a few per cent on videos whose decoding is the longest stage).
+// The window's thread keeps its priority.
+void YieldToDecoding() {
+#if defined(__linux__)
+  constexpr int kNicer = 5;  // relative to the thread that started the workers
+  const auto self = static_cast<id_t>(gettid());
+  errno = 0;
+  const int niceness = getpriority(PRIO_PROCESS, self);
+  if (errno == 0) setpriority(PRIO_PROCESS, self, std::min(niceness + kNicer, 19));
+#endif
+}
+
+}  // namespace
+
+TFrameReducer::TFrameReducer()
+    : FPreparer([this] {
+        YieldToDecoding();
+        PrepareWork();
+      }) {
+  for (std::thread& reducer : FReducer)
+    reducer = std::thread([this] {
+      YieldToDecoding();
+      ReduceWork();
+    });
 }
 
 TFrameReducer::~TFrameReducer() {
