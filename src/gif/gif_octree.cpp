@@ -52,13 +52,17 @@ inline void TColorQuantizer::InsertColor(int red, int green, int blue) {
   } else {
     // Child index at level L: (bit 7-L of red) * 4 + (bit 7-L of green) * 2 + bit 7-L of blue.
     const uint32_t path = (kSpread[red] << 2) | (kSpread[green] << 1) | kSpread[blue];
-    TOctreeNode** slot = &FTree;
+    if (!FTree) FTree = CreateNode(0);
+    node = FTree;
     uint32_t rest = path;  // the child indices still to take, the next in bits 21..23
-    for (int level = 0;; ++level, rest <<= 3) {
-      if (!*slot) *slot = CreateNode(level);
-      node = *slot;
-      if (node->IsLeaf) break;
-      slot = &node->Child[(rest >> 21) & 7];
+    // A leaf has no children, so only a missing child asks whether the walk ends.
+    for (int level = 1;; ++level, rest <<= 3) {
+      TOctreeNode*& child = node->Child[(rest >> 21) & 7];
+      if (!child) {
+        if (node->IsLeaf) break;
+        child = CreateNode(level);
+      }
+      node = child;
     }
     FLastColor = color;
     FLastLeaf = node;

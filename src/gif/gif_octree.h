@@ -14,7 +14,10 @@
 
 namespace cw {
 
-struct TOctreeNode {
+// The children first, in a cache line of their own: a colour's walk down the tree
+// reads one child per level and nothing else until it finds no child.
+struct alignas(64) TOctreeNode {
+  std::array<TOctreeNode*, 8> Child{};
   bool IsLeaf = false;
   uint32_t PixelCount = 0;
   // 64-bit so that pictures of more than 16 million pixels of one colour stay exact.
@@ -22,7 +25,6 @@ struct TOctreeNode {
   uint64_t GreenSum = 0;
   uint64_t BlueSum = 0;
   TOctreeNode* Next = nullptr;  // next node of the same level's reducible list
-  std::array<TOctreeNode*, 8> Child{};
 };
 
 class TColorQuantizer {
