@@ -10,19 +10,19 @@ void TLZWEncoder::EmitCode(int code) {
 void TLZWEncoder::ResetTable() {
   ClearFlag = true;
   EmitCode(ClearCode);
-  if (FDirect) DirectTable.Clear();
+  if (FScattered) ScatterTable.Clear();
   else HashTable.Clear();
   FreeEntry = ClearCode + 2;
 }
 
 // The codes are the same either way, only the way to find a string differs. The
-// direct table (up to 2 MB for 256 colours) pays for its clearing on frames of at
-// least 256 pixels per place of a prefix; smaller frames walk the hash table.
+// scatter table (256 KB) pays for its filling on frames of at least 65536 pixels;
+// smaller frames walk the hash table.
 void TLZWEncoder::EncodePixels() {
-  FDirect = static_cast<int64_t>(Width) * Height >= int64_t{256} * ClearCode;
-  if (FDirect) {
-    DirectTable.Prepare(ClearCode);
-    EncodeWith(DirectTable);
+  FScattered = static_cast<int64_t>(Width) * Height >= 65536;
+  if (FScattered) {
+    ScatterTable.Prepare();
+    EncodeWith(ScatterTable);
   } else {
     EncodeWith(HashTable);
   }

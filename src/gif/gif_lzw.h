@@ -1,4 +1,5 @@
-// LZW coder with variable code width and a double-hashed string table.
+// LZW coder with variable code width; its string table is a double-hashed one for
+// small frames and a larger, scattered one for the others.
 #pragma once
 
 #include <array>
@@ -89,34 +90,58 @@ class THashTable {
   }
 };
 
-// The code of every (prefix, index) pair in a place of its own, `stride` places per
-// prefix, 0 where there is none (no string has code 0). One load instead of a hashed
-// walk; a clear empties only the places filled.
-class TDirectTable {
+// Open-addressed table of 65536 entries (256 KB, at home in the second-level
+// cache), each (key << 12) | code, the key being (prefix << 8) | index; all bits set
+// is empty (no key has all 20 bits set: the largest prefix code made is 4094). A
+// frame's table never fills more than one place in sixteen, so a key is mostly at
+// its first place, and that place is one XOR away from the prefix: the index's
+// share is looked up off the chain from one code to the next, and strings made one
+// after the other, with neighbouring codes, sit in neighbouring places. The next
+// place is probed on a collision; a clear empties only the places filled.
+class TScatterTable {
  public:
-  void Prepare(int stride) {
-    FStride = stride;
-    FCodes.assign(static_cast<size_t>(4096) * stride, 0);
+  static constexpr int Bits = 16;
+  static constexpr uint32_t Mask = (1u << Bits) - 1;
+
+  void Prepare() {
+    FEntries.assign(size_t(1) << Bits, kEmpty);
     FFilled.clear();
   }
   void Clear() {
-    for (int slot : FFilled) FCodes[slot] = 0;
+    for (uint32_t slot : FFilled) FEntries[slot] = kEmpty;
     FFilled.clear();
   }
+  // The code of (prefix, index), or NotFound with `slot` at the empty place where
+  // the key belongs.
   int Find(int prefix, uint8_t index, int& slot) const {
-    slot = prefix * FStride + index;
-    const int code = FCodes[slot];
-    return code != 0 ? code : THashTable::NotFound;
+    const uint32_t key = (static_cast<uint32_t>(prefix) << 8) | index;
+    for (uint32_t i = StartSlot(prefix, index);; i = (i + 1) & Mask) {
+      const uint32_t entry = FEntries[i];
+      if ((entry >> 12) == key) [[likely]] return static_cast<int>(entry & 0xFFF);
+      if (entry == kEmpty) {
+        slot = static_cast<int>(i);
+        return THashTable::NotFound;
+      }
+    }
   }
-  void Store(int slot, uint32_t, int code) {
-    FCodes[slot] = static_cast<uint16_t>(code);
-    FFilled.push_back(slot);
+  void Store(int slot, uint32_t key, int code) {
+    FEntries[slot] = (key << 12) | static_cast<uint32_t>(code);
+    FFilled.push_back(static_cast<uint32_t>(slot));
   }
+  static uint32_t StartSlot(int prefix, uint8_t index) { return static_cast<uint32_t>(prefix) ^ kScatter[index]; }
 
  private:
-  int FStride = 0;
-  std::vector<uint16_t> FCodes;
-  std::vector<int> FFilled;
+  static constexpr uint32_t kEmpty = 0xFFFFFFFFu;
+  // Per index a 16-bit value: the top four bits pick one of 16 runs of 4096 places
+  // (index mod 16, so that up to 16 colours never share places), the rest comes from
+  // Knuth's multiplicative hash of the other bits.
+  static constexpr std::array<uint32_t, 256> kScatter = [] {
+    std::array<uint32_t, 256> table{};
+    for (uint32_t v = 0; v < 256; ++v) table[v] = (v & 15) << 12 | ((v >> 4) * 2654435761u) >> 20;
+    return table;
+  }();
+  std::vector<uint32_t> FEntries;
+  std::vector<uint32_t> FFilled;
 };
 
 class TLZWEncoder : public TGIFEncoder {
@@ -131,9 +156,9 @@ class TLZWEncoder : public TGIFEncoder {
 
   int Prefix = 0;
   int FreeEntry = 0;
-  bool FDirect = false;  // the direct table is in use, else the hash table
+  bool FScattered = false;  // the scatter table is in use, else the hash table
   THashTable HashTable;
-  TDirectTable DirectTable;
+  TScatterTable ScatterTable;
 };
 
 // Codes runs of equal indices with strings a standard decoder builds by itself:

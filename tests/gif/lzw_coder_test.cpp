@@ -1,7 +1,9 @@
 // The LZW coder at small code sizes: byte for byte against a plain dictionary coder,
-// and frames built to crowd the string table into the cells one probe order reaches.
+// and frames built to crowd the string tables: the hash table into the cells one
+// probe order reaches, the scatter table across its end.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <queue>
 #include <random>
@@ -92,12 +94,12 @@ std::vector<bool> DoublingHalf() {
   return half;
 }
 
-// Pixels whose every new string table key starts in the doubling half: after each
-// new string the coder holds the last index as a one-pixel string; walk the strings
-// already known from there (breadth first) to one with a free extension in the half.
-// Stops when the table is about to reset; answers the keys so placed in `placed`.
-Bytes CrowdOneHalf(int colors, int& placed) {
-  const std::vector<bool> half = DoublingHalf();
+// Pixels whose every new string table key (prefix code, index) is one `crowded`
+// accepts: after each new string the coder holds the last index as a one-pixel
+// string; walk the strings already known from there (breadth first) to one with a
+// free extension that is accepted. Stops when the table is about to reset; answers
+// the keys so placed in `placed`.
+Bytes CrowdKeys(int colors, const std::function<bool(int, int)>& crowded, int& placed) {
   const int baseCode = (1 << std::max(2, BitsFor(colors))) + 2;
   std::map<uint32_t, int> table;                       // key -> code
   std::vector<std::vector<std::pair<int, int>>> children(4096);  // code -> (index, child code)
@@ -117,7 +119,7 @@ Bytes CrowdOneHalf(int colors, int& placed) {
       open.pop();
       for (int k = 0; k < colors; ++k) {
         const uint32_t key = (uint32_t(code) << 8) | uint32_t(k);
-        if (!table.count(key) && half[THashTable::StartIndex(key)]) {
+        if (!table.count(key) && crowded(code, k)) {
           node = code;
           extension = k;
           break;
@@ -167,7 +169,10 @@ TEST(LZWCoder, CodesMatchAPlainDictionaryCoderAtEveryCodeSize) {
 TEST(LZWCoder, FrameCrowdingHalfTheStringTableIsStillCoded) {
   for (int colors : {8, 16, 32, 64}) {
     int placed = 0;
-    Bytes pixels = CrowdOneHalf(colors, placed);
+    const std::vector<bool> half = DoublingHalf();
+    Bytes pixels = CrowdKeys(
+        colors, [&](int prefix, int index) { return half[THashTable::StartIndex((uint32_t(prefix) << 8) | uint32_t(index))]; },
+        placed);
     ASSERT_GT(placed, 4004) << colors;  // more keys than the half has cells
     const int width = 256;
     while (pixels.size() % width) pixels.push_back(0);
@@ -175,6 +180,27 @@ TEST(LZWCoder, FrameCrowdingHalfTheStringTableIsStillCoded) {
     EXPECT_EQ(DecodedPixels(file), pixels) << colors;
     EXPECT_EQ(ReadImageData(file, kHeaderSize + 10 + 3 * size_t(colors)).Codes,
               ReferenceCodes(pixels, BitsFor(colors)))
+        << colors;
+  }
+}
+
+// Large frames use the scatter table: keys whose first places all lie within 512
+// of its end pile up into one run of places that wraps round to its start (up to
+// 16 colours never share places: 256 colours).
+TEST(LZWCoder, FrameCrowdingTheScatterTableAcrossItsEndIsStillCoded) {
+  for (int colors : {256}) {
+    int placed = 0;
+    const auto nearTheEnd = [](int prefix, int index) {
+      const uint32_t slot = TScatterTable::StartSlot(prefix, uint8_t(index));
+      return slot >= TScatterTable::Mask - 511 || slot < 512;
+    };
+    Bytes pixels = CrowdKeys(colors, nearTheEnd, placed);
+    ASSERT_GT(placed, 3000) << colors;  // a run of places three times the window
+    const int width = 256;
+    while (pixels.size() < 65536 || pixels.size() % width) pixels.push_back(uint8_t(pixels.size() % colors));
+    const Bytes file = WriteOneFrame(pixels, width, colors);
+    EXPECT_EQ(DecodedPixels(file), pixels) << colors;
+    EXPECT_EQ(ReadImageData(file, kHeaderSize + 10 + 3 * size_t(colors)).Codes, ReferenceCodes(pixels, BitsFor(colors)))
         << colors;
   }
 }
