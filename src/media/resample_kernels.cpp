@@ -337,8 +337,7 @@ void ResampleRow3(TResampleCode code, const TPassWeights& w, const int16_t* blue
 void ResampleColumn(TResampleCode code, const uint8_t* const* rows, const int16_t* weights, int taps, int bytes,
                     int total, uint64_t magic, uint8_t* out) {
 #if defined(CW_RESAMPLE_AVX2)
-  // Single-precision division is exact only for totals below 2^14.
-  if (code == rcAvx2 && total > 0 && total < (1 << 14)) return ColumnAvx2(rows, weights, taps, bytes, total, magic, out);
+  if (code == rcAvx2 && QuotientExactInFloat(total)) return ColumnAvx2(rows, weights, taps, bytes, total, magic, out);
 #endif
   (void)code;
   ColumnPlain(rows, weights, taps, bytes, total, magic, out);
