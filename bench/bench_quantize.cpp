@@ -72,6 +72,10 @@ BENCHMARK_CAPTURE(Reduce, BestQuality_QuantizeWindows_FloydSteinberg_NoNoise, rm
                   false)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Reduce, Netscape_FloydSteinberg, rmNetscape, dmFloydSteinberg)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Reduce, GrayScale_FloydSteinberg, rmGrayScale, dmFloydSteinberg)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Reduce, Monochrome_FloydSteinberg, rmMonochrome, dmFloydSteinberg)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Reduce, Windows20_FloydSteinberg, rmWindows20, dmFloydSteinberg)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Reduce, WindowsGray_FloydSteinberg, rmWindowsGray, dmFloydSteinberg)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Reduce, Quantize8_Nearest, rmQuantize, dmNearest)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

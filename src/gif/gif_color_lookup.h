@@ -1,6 +1,7 @@
 // Colour lookups: match a colour to an entry of a reduction mode's palette.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -25,6 +26,35 @@ class TColorLookup {
   int FColors;
 };
 
+// What a fixed palette chooses for a dithered pixel: the index, and per channel the
+// component (clamped to 0..255) less the chosen entry's.
+struct TDitherChoice {
+  int Index;
+  int RedError, GreenError, BlueError;
+};
+
+// Per-component tables for the fixed palettes' Choose: a dithered component before
+// clamping lies within -256..511 (the error carried into a pixel is at most one
+// pixel's error, 255), which is place component + kOffset of a table.
+namespace choice_tables {
+constexpr int kOffset = 256;
+constexpr int kSize = 768;
+constexpr int ClampByte(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
+// Entry i: f(the clamped component at place i).
+template <class F>
+constexpr std::array<int, kSize> Table(F f) {
+  std::array<int, kSize> table{};
+  for (int i = 0; i < kSize; ++i) table[i] = f(ClampByte(i - kOffset));
+  return table;
+}
+constexpr std::array<int, kSize> kClamped = Table([](int c) { return c; });
+constexpr std::array<int, kSize> kRedWeighted = Table([](int c) { return 77 * c; });
+constexpr std::array<int, kSize> kGreenWeighted = Table([](int c) { return 150 * c; });
+constexpr std::array<int, kSize> kBlueWeighted = Table([](int c) { return 29 * c; });
+constexpr std::array<int, kSize> kCubeLevel = Table([](int c) { return (c + 3) / 51; });
+constexpr std::array<int, kSize> kCubeError = Table([](int c) { return c - 51 * ((c + 3) / 51); });
+}  // namespace choice_tables
+
 // Black or white by weighted brightness: white when 77r + 150g + 29b > 32512.
 class TMonochromeLookup final : public TColorLookup {
  public:
@@ -47,6 +77,14 @@ class TGrayScaleLookup final : public TColorLookup {
     chosen = MakeRGBQuad(uint8_t(grey), uint8_t(grey), uint8_t(grey));
     return grey;
   }
+  // Lookup for a dithered pixel's unclamped components, from tables: the choice
+  // comes a few steps sooner, and the next pixel waits on it.
+  static TDitherChoice Choose(int red, int green, int blue) {
+    using namespace choice_tables;
+    const int r = red + kOffset, g = green + kOffset, b = blue + kOffset;
+    const int grey = (kRedWeighted[r] + kGreenWeighted[g] + kBlueWeighted[b]) >> 8;
+    return {grey, kClamped[r] - grey, kClamped[g] - grey, kClamped[b] - grey};
+  }
 };
 
 // The 6x6x6 cube: level (c + 3) div 51 per component (47 -> 0, 48 -> 1).
@@ -57,6 +95,12 @@ class TNetscapeColorLookup final : public TColorLookup {
     const int r = (red + 3) / 51, g = (green + 3) / 51, b = (blue + 3) / 51;
     chosen = MakeRGBQuad(uint8_t(51 * r), uint8_t(51 * g), uint8_t(51 * b));
     return 36 * r + 6 * g + b;
+  }
+  // Lookup for a dithered pixel's unclamped components (see TGrayScaleLookup).
+  static TDitherChoice Choose(int red, int green, int blue) {
+    using namespace choice_tables;
+    const int r = red + kOffset, g = green + kOffset, b = blue + kOffset;
+    return {36 * kCubeLevel[r] + 6 * kCubeLevel[g] + kCubeLevel[b], kCubeError[r], kCubeError[g], kCubeError[b]};
   }
 };
 

@@ -76,24 +76,45 @@ class TFloydSteinbergDitherer final : public TDitherEngine {
 };
 
 template <class TLookup>
-void TFloydSteinbergDitherer::DitherRow(TLookup& lookup, const uint8_t* bgr, uint8_t* indices) {
+void TFloydSteinbergDitherer::DitherRow([[maybe_unused]] TLookup& lookup, const uint8_t* bgr, uint8_t* indices) {
   // The state in locals: the error stores below cannot then alias it.
   TChannel red = FRed, green = FGreen, blue = FBlue;
   int* const errors = FErrors.data();
   const int direction = FDirection, width = FWidth;
   int x = FColumn;
-  for (; x >= 0 && x < width; x += direction) {
-    int* owed = errors + 3 * (x + 1);
-    int* behind = owed - 3 * direction;
-    const uint8_t* p = bgr + 3 * x;
-    const int r = Clamp(p[2] + (owed[0] + red.CurrentError + 8) / 16);
-    const int g = Clamp(p[1] + (owed[1] + green.CurrentError + 8) / 16);
-    const int b = Clamp(p[0] + (owed[2] + blue.CurrentError + 8) / 16);
-    TRGBQuad chosen;
-    indices[x] = static_cast<uint8_t>(lookup.Lookup(r, g, b, chosen));
-    red.Spread(r - chosen.Red, behind[0]);
-    green.Spread(g - chosen.Green, behind[1]);
-    blue.Spread(b - chosen.Blue, behind[2]);
+  if constexpr (requires { TLookup::Choose(0, 0, 0); }) {
+    // A fixed palette chooses from the unclamped components by table, and the
+    // carried error is kept with the rounding's 8 added: fewer steps between one
+    // pixel's choice and the next one's.
+    red.CurrentError += 8, green.CurrentError += 8, blue.CurrentError += 8;
+    for (; x >= 0 && x < width; x += direction) {
+      int* owed = errors + 3 * (x + 1);
+      int* behind = owed - 3 * direction;
+      const uint8_t* p = bgr + 3 * x;
+      const TDitherChoice choice = TLookup::Choose(p[2] + (owed[0] + red.CurrentError) / 16,
+                                                   p[1] + (owed[1] + green.CurrentError) / 16,
+                                                   p[0] + (owed[2] + blue.CurrentError) / 16);
+      indices[x] = static_cast<uint8_t>(choice.Index);
+      red.Spread(choice.RedError, behind[0]);
+      green.Spread(choice.GreenError, behind[1]);
+      blue.Spread(choice.BlueError, behind[2]);
+      red.CurrentError += 8, green.CurrentError += 8, blue.CurrentError += 8;
+    }
+    red.CurrentError -= 8, green.CurrentError -= 8, blue.CurrentError -= 8;
+  } else {
+    for (; x >= 0 && x < width; x += direction) {
+      int* owed = errors + 3 * (x + 1);
+      int* behind = owed - 3 * direction;
+      const uint8_t* p = bgr + 3 * x;
+      const int r = Clamp(p[2] + (owed[0] + red.CurrentError + 8) / 16);
+      const int g = Clamp(p[1] + (owed[1] + green.CurrentError + 8) / 16);
+      const int b = Clamp(p[0] + (owed[2] + blue.CurrentError + 8) / 16);
+      TRGBQuad chosen;
+      indices[x] = static_cast<uint8_t>(lookup.Lookup(r, g, b, chosen));
+      red.Spread(r - chosen.Red, behind[0]);
+      green.Spread(g - chosen.Green, behind[1]);
+      blue.Spread(b - chosen.Blue, behind[2]);
+    }
   }
   FRed = red;
   FGreen = green;

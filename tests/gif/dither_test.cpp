@@ -162,3 +162,40 @@ TEST(FloydSteinberg, RoundsTowardZeroAfterAddingHalf) {
   column.SetPixel(0, 1, Rgb(23, 23, 23));
   EXPECT_EQ(QuantizeBitmap(column, rmPalette, dmFloydSteinberg, &palette, 8).PixelIndex(0, 1), 1);
 }
+
+// The fixed palettes dither a row from tables of unclamped components; every pixel
+// must come out as the engine's own walk, one Lookup per pixel, gives it. Pictures
+// of pure primaries carry errors of a whole 255 (red is black to the monochrome
+// palette), the largest a pixel can pass on.
+TEST(FloydSteinberg, FixedPalettesGiveThePerPixelWalksResult) {
+  std::mt19937 random(11);
+  const TRGBQuad primaries[] = {Rgb(255, 0, 0), Rgb(0, 255, 0), Rgb(0, 0, 255), Rgb(255, 255, 255), Rgb(0, 0, 0)};
+  TBitmap noise(37, 23, 24), extremes(29, 19, 24), single(1, 9, 24);
+  for (TBitmap* picture : {&noise, &extremes, &single})
+    for (int y = 0; y < picture->Height(); ++y)
+      for (int x = 0; x < picture->Width(); ++x)
+        picture->SetPixel(x, y, picture == &extremes ? primaries[random() % 5]
+                                                    : Rgb(random() % 256, random() % 256, random() % 256));
+  const TColorReduction reductions[] = {rmNetscape, rmGrayScale, rmMonochrome};
+  for (TColorReduction reduction : reductions) {
+    TNetscapeColorLookup netscape;
+    TGrayScaleLookup grey;
+    TMonochromeLookup monochrome;
+    TColorLookup& lookup = reduction == rmNetscape ? static_cast<TColorLookup&>(netscape)
+                           : reduction == rmGrayScale ? static_cast<TColorLookup&>(grey)
+                                                      : static_cast<TColorLookup&>(monochrome);
+    for (const TBitmap* picture : {&noise, &extremes, &single}) {
+      const TBitmap result = QuantizeBitmap(*picture, reduction, dmFloydSteinberg, nullptr, 8);
+      const auto engine = CreateDitherEngine(dmFloydSteinberg, picture->Width(), lookup);
+      TRGBQuad chosen;
+      for (int y = 0; y < picture->Height(); ++y) {
+        for (int x = engine->Column(); x >= 0 && x < picture->Width(); x = engine->Column()) {
+          const TRGBQuad pixel = picture->Pixel(x, y);
+          const int index = engine->Dither(pixel.Red, pixel.Green, pixel.Blue, chosen);
+          ASSERT_EQ(result.PixelIndex(x, y), index) << reduction << " " << picture->Width() << " at " << x << "," << y;
+        }
+        engine->NextLine();
+      }
+    }
+  }
+}
