@@ -23,16 +23,17 @@ void WriteColorTable(std::ostream& stream, const TGIFColorMap& map) {
   WriteBytes(stream, black, static_cast<size_t>(padding) * sizeof(TGIFColor));
 }
 
-// Codes every second frame (1, 3, 5, ...) on a helper thread while the writer
-// codes and writes the others in order, so both cores share the LZW coding of
-// frames that are not coded yet. A frame is written only once the helper is done
-// with it; the coded bytes are the ones the writer would have made.
+// Codes the frames that are not coded yet on a helper thread and, while it waits
+// for the next frame to write, on the writer's own thread: each takes the first
+// frame nobody has taken, so both cores stay busy until the last frame is coded
+// however unequal the frames are. A frame is written only once it is coded (or
+// found unfit for packing); the coded bytes are the ones the writer would make.
 class TFrameCoderAhead {
  public:
   explicit TFrameCoderAhead(TGIFImageList& frames) : FFrames(frames), FDone(frames.Count(), false) {
-    bool needed = false;
-    for (int i = 1; i < frames.Count(); i += 2) needed |= !frames[i]->Packed() && !frames[i]->Empty();
-    if (needed) FHelper = std::thread([this] { Work(); });
+    int waiting = 0;
+    for (int i = 0; i < frames.Count(); ++i) waiting += !frames[i]->Packed() && !frames[i]->Empty();
+    if (waiting > 1) FHelper = std::thread([this] { while (CodeNext()) {} });
   }
   TFrameCoderAhead(const TFrameCoderAhead&) = delete;
   TFrameCoderAhead& operator=(const TFrameCoderAhead&) = delete;
@@ -44,38 +45,46 @@ class TFrameCoderAhead {
     if (FHelper.joinable()) FHelper.join();
   }
 
-  // Waits until the helper no longer touches frame i.
+  // Returns once frame i is coded, coding frames on this thread meanwhile. Without
+  // a helper the writer codes each frame as it writes it.
   void WaitFor(int i) {
-    if (!FHelper.joinable() || i % 2 == 0) return;
+    if (!FHelper.joinable()) return;
+    for (;;) {
+      {
+        std::lock_guard lock(FLock);
+        if (FDone[i]) return;
+      }
+      if (!CodeNext()) break;
+    }
     std::unique_lock lock(FLock);
     FChanged.wait(lock, [&] { return static_cast<bool>(FDone[i]); });
   }
 
  private:
-  void Work() {
-    for (int i = 1; i < static_cast<int>(FDone.size()); i += 2) {
-      {
-        std::lock_guard lock(FLock);
-        if (FStopping) break;
-      }
-      // A frame that cannot be packed (interlaced, or its coding fails) stays as
-      // it is and the writer codes it, reporting any error itself.
-      FFrames[i]->Pack();
-      {
-        std::lock_guard lock(FLock);
-        FDone[i] = true;
-      }
-      FChanged.notify_all();
+  // Codes the first frame nobody has taken; false when none is left. A frame that
+  // cannot be packed (interlaced, or its coding fails) stays as it is and the
+  // writer codes it, reporting any error itself.
+  bool CodeNext() {
+    int i;
+    {
+      std::lock_guard lock(FLock);
+      if (FStopping || FNext >= static_cast<int>(FDone.size())) return false;
+      i = FNext++;
     }
-    std::lock_guard lock(FLock);
-    for (size_t i = 1; i < FDone.size(); i += 2) FDone[i] = true;  // released when stopped early
+    FFrames[i]->Pack();
+    {
+      std::lock_guard lock(FLock);
+      FDone[i] = true;
+    }
     FChanged.notify_all();
+    return true;
   }
 
   TGIFImageList& FFrames;
   std::mutex FLock;
   std::condition_variable FChanged;
   std::vector<char> FDone;
+  int FNext = 0;  // the first frame nobody has taken
   bool FStopping = false;
   std::thread FHelper;  // started last
 };
