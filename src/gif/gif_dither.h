@@ -102,6 +102,10 @@ void TFloydSteinbergDitherer::DitherRow([[maybe_unused]] TLookup& lookup, const 
     }
     red.CurrentError -= 8, green.CurrentError -= 8, blue.CurrentError -= 8;
   } else {
+    // Flat areas repeat a colour from pixel to pixel: the last answer is kept at
+    // hand, which spares the lookup's own search for it.
+    int lastColour = -1, lastIndex = 0;
+    TRGBQuad chosen{};
     for (; x >= 0 && x < width; x += direction) {
       int* owed = errors + 3 * (x + 1);
       int* behind = owed - 3 * direction;
@@ -109,8 +113,12 @@ void TFloydSteinbergDitherer::DitherRow([[maybe_unused]] TLookup& lookup, const 
       const int r = Clamp(p[2] + (owed[0] + red.CurrentError + 8) / 16);
       const int g = Clamp(p[1] + (owed[1] + green.CurrentError + 8) / 16);
       const int b = Clamp(p[0] + (owed[2] + blue.CurrentError + 8) / 16);
-      TRGBQuad chosen;
-      indices[x] = static_cast<uint8_t>(lookup.Lookup(r, g, b, chosen));
+      const int colour = r | g << 8 | b << 16;
+      if (colour != lastColour) {
+        lastIndex = lookup.Lookup(r, g, b, chosen);
+        lastColour = colour;
+      }
+      indices[x] = static_cast<uint8_t>(lastIndex);
       red.Spread(r - chosen.Red, behind[0]);
       green.Spread(g - chosen.Green, behind[1]);
       blue.Spread(b - chosen.Blue, behind[2]);

@@ -1,12 +1,15 @@
 // Dither engines: the serpentine walk and where each engine sends the error.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <memory>
 #include <random>
 
 #include "gif/gif_dither.h"
 #include "gif/gif_palettes.h"
 #include "gif/gif_quantize.h"
+#include "gif/gif_slow_lookup.h"
 
 using namespace cw;
 
@@ -163,11 +166,12 @@ TEST(FloydSteinberg, RoundsTowardZeroAfterAddingHalf) {
   EXPECT_EQ(QuantizeBitmap(column, rmPalette, dmFloydSteinberg, &palette, 8).PixelIndex(0, 1), 1);
 }
 
-// The fixed palettes dither a row from tables of unclamped components; every pixel
-// must come out as the engine's own walk, one Lookup per pixel, gives it. Pictures
-// of pure primaries carry errors of a whole 255 (red is black to the monochrome
-// palette), the largest a pixel can pass on.
-TEST(FloydSteinberg, FixedPalettesGiveThePerPixelWalksResult) {
+// Rows are dithered with the lookup's own type: the fixed palettes from tables of
+// unclamped components, the others keeping the last answer for a repeated colour.
+// Every pixel must come out as the engine's own walk, one Lookup per pixel, gives
+// it. Pictures of pure primaries repeat colours and carry errors of a whole 255
+// (red is black to the monochrome palette), the largest a pixel can pass on.
+TEST(FloydSteinberg, RowsGiveThePerPixelWalksResult) {
   std::mt19937 random(11);
   const TRGBQuad primaries[] = {Rgb(255, 0, 0), Rgb(0, 255, 0), Rgb(0, 0, 255), Rgb(255, 255, 255), Rgb(0, 0, 0)};
   TBitmap noise(37, 23, 24), extremes(29, 19, 24), single(1, 9, 24);
@@ -176,23 +180,29 @@ TEST(FloydSteinberg, FixedPalettesGiveThePerPixelWalksResult) {
       for (int x = 0; x < picture->Width(); ++x)
         picture->SetPixel(x, y, picture == &extremes ? primaries[random() % 5]
                                                     : Rgb(random() % 256, random() % 256, random() % 256));
-  const TColorReduction reductions[] = {rmNetscape, rmGrayScale, rmMonochrome};
-  for (TColorReduction reduction : reductions) {
-    TNetscapeColorLookup netscape;
-    TGrayScaleLookup grey;
-    TMonochromeLookup monochrome;
-    TColorLookup& lookup = reduction == rmNetscape ? static_cast<TColorLookup&>(netscape)
-                           : reduction == rmGrayScale ? static_cast<TColorLookup&>(grey)
-                                                      : static_cast<TColorLookup&>(monochrome);
+  const TPaletteEntries windows20 = DefaultSystemPalette();
+  struct Case {
+    TColorReduction reduction;
+    std::function<std::unique_ptr<TColorLookup>()> lookup;
+  };
+  const Case cases[] = {
+      {rmNetscape, [] { return std::make_unique<TNetscapeColorLookup>(); }},
+      {rmGrayScale, [] { return std::make_unique<TGrayScaleLookup>(); }},
+      {rmMonochrome, [] { return std::make_unique<TMonochromeLookup>(); }},
+      {rmWindows20, [&] { return std::make_unique<TSlowColorLookup>(windows20); }},
+  };
+  for (const Case& c : cases) {
     for (const TBitmap* picture : {&noise, &extremes, &single}) {
-      const TBitmap result = QuantizeBitmap(*picture, reduction, dmFloydSteinberg, nullptr, 8);
-      const auto engine = CreateDitherEngine(dmFloydSteinberg, picture->Width(), lookup);
+      const TBitmap result = QuantizeBitmap(*picture, c.reduction, dmFloydSteinberg, nullptr, 8);
+      const std::unique_ptr<TColorLookup> lookup = c.lookup();
+      const auto engine = CreateDitherEngine(dmFloydSteinberg, picture->Width(), *lookup);
       TRGBQuad chosen;
       for (int y = 0; y < picture->Height(); ++y) {
         for (int x = engine->Column(); x >= 0 && x < picture->Width(); x = engine->Column()) {
           const TRGBQuad pixel = picture->Pixel(x, y);
           const int index = engine->Dither(pixel.Red, pixel.Green, pixel.Blue, chosen);
-          ASSERT_EQ(result.PixelIndex(x, y), index) << reduction << " " << picture->Width() << " at " << x << "," << y;
+          ASSERT_EQ(result.PixelIndex(x, y), index)
+              << c.reduction << " " << picture->Width() << " at " << x << "," << y;
         }
         engine->NextLine();
       }
