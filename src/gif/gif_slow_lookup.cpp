@@ -93,6 +93,18 @@ TSlowColorLookup::TSlowColorLookup(const TPaletteEntries& palette, TNearestScan 
   FFineBoxes = FWork->Boxes[2].data();
   FGroups = FWork->Groups.data();
   FRecent = FWork->Recent.data();
+  if (FColors > 0 && FColors <= static_cast<int>(4 * kWholeGroups)) {
+    FWholeGroups = std::max<uint32_t>((FColors + 3) / 4, kMinGroups);
+    for (uint32_t g = 0; g < FWholeGroups; ++g)
+      for (int lane = 0; lane < 4; ++lane) {
+        // Lanes past the last entry repeat it; a repeat never changes the answer.
+        const TCandidate& c = FWork->Entries[std::min<int>(static_cast<int>(4 * g) + lane, FColors - 1)];
+        FWhole[g].RedGreen[2 * lane] = c.Red;
+        FWhole[g].RedGreen[2 * lane + 1] = c.Green;
+        FWhole[g].BlueIndex[2 * lane] = c.Blue;
+        FWhole[g].BlueIndex[2 * lane + 1] = c.Index;
+      }
+  }
 }
 
 TSlowColorLookup::~TSlowColorLookup() = default;
@@ -106,17 +118,17 @@ TNearestScan TSlowColorLookup::BestScan() {
 
 namespace {
 
-// Keys of two groups of four candidates (one group per 128-bit half), as Nearest
-// computes them for one.
-__attribute__((target("avx2"))) inline __m256 WideKeys(const void* twoGroups, __m256i redGreen, __m256i blueZero) {
+// Keys of two groups of four candidates (one group per 128-bit half): distance * 256
+// + index, as Nearest computes them for one but without the float offset, since
+// AVX2 has an unsigned integer minimum (one cycle, against four for the float one).
+__attribute__((target("avx2"))) inline __m256i WideKeys(const void* twoGroups, __m256i redGreen, __m256i blueZero) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i bytes = _mm256_loadu_si256(static_cast<const __m256i*>(twoGroups));
   const __m256i dRedGreen = _mm256_sub_epi16(_mm256_unpacklo_epi8(bytes, zero), redGreen);
   const __m256i dBlueIndex = _mm256_sub_epi16(_mm256_unpackhi_epi8(bytes, zero), blueZero);
   const __m256i dBlue = _mm256_and_si256(dBlueIndex, _mm256_set1_epi32(0xFFFF));
   const __m256i distance = _mm256_add_epi32(_mm256_madd_epi16(dRedGreen, dRedGreen), _mm256_madd_epi16(dBlue, dBlue));
-  const __m256i index = _mm256_add_epi32(_mm256_srli_epi32(dBlueIndex, 16), _mm256_set1_epi32(0x3F800000));
-  return _mm256_castsi256_ps(_mm256_add_epi32(_mm256_slli_epi32(distance, 8), index));
+  return _mm256_add_epi32(_mm256_slli_epi32(distance, 8), _mm256_srli_epi32(dBlueIndex, 16));
 }
 
 }  // namespace
@@ -127,19 +139,19 @@ __attribute__((target("avx2"))) int TSlowColorLookup::NearestWide(const TCandida
   // three groups; an odd last one is taken twice, which changes no minimum.
   const __m256i redGreen = _mm256_set1_epi32(red | green << 16);
   const __m256i blueZero = _mm256_set1_epi32(blue);
-  __m256 best = WideKeys(group, redGreen, blueZero);
-  __m256 other = WideKeys(group + count - 2, redGreen, blueZero);
+  __m256i best = WideKeys(group, redGreen, blueZero);
+  __m256i other = WideKeys(group + count - 2, redGreen, blueZero);
   uint32_t i = 2;
   for (; i + 4 <= count; i += 4) {
-    best = _mm256_min_ps(best, WideKeys(group + i, redGreen, blueZero));
-    other = _mm256_min_ps(other, WideKeys(group + i + 2, redGreen, blueZero));
+    best = _mm256_min_epu32(best, WideKeys(group + i, redGreen, blueZero));
+    other = _mm256_min_epu32(other, WideKeys(group + i + 2, redGreen, blueZero));
   }
-  if (i + 2 <= count) best = _mm256_min_ps(best, WideKeys(group + i, redGreen, blueZero));
-  best = _mm256_min_ps(best, other);
-  __m128 least = _mm_min_ps(_mm256_castps256_ps128(best), _mm256_extractf128_ps(best, 1));
-  least = _mm_min_ps(least, _mm_shuffle_ps(least, least, 0x4E));
-  least = _mm_min_ps(least, _mm_shuffle_ps(least, least, 0xB1));
-  return _mm_cvtsi128_si32(_mm_castps_si128(least)) & 255;
+  if (i + 2 <= count) best = _mm256_min_epu32(best, WideKeys(group + i, redGreen, blueZero));
+  best = _mm256_min_epu32(best, other);
+  __m128i least = _mm_min_epu32(_mm256_castsi256_si128(best), _mm256_extracti128_si256(best, 1));
+  least = _mm_min_epu32(least, _mm_shuffle_epi32(least, 0x4E));
+  least = _mm_min_epu32(least, _mm_shuffle_epi32(least, 0xB1));
+  return _mm_cvtsi128_si32(least) & 255;
 }
 
 #else

@@ -15,6 +15,9 @@
 // in groups of four (padded with copies of its last entry), 16 bytes a group, so that
 // four distances are computed at once and the groups of a frame stay in cache.
 //
+// A small palette (up to 32 entries) needs none of this: all its entries are
+// scanned for every colour.
+//
 // Dithering asks for the same colours again and again (smooth areas, flat screen
 // content), so the latest answer per slot of a small table keyed by the colour is
 // kept and a repeated colour skips the box and the scan altogether.
@@ -60,6 +63,12 @@ class TSlowColorLookup final : public TColorLookup {
   ~TSlowColorLookup() override;
 
   int Lookup(int red, int green, int blue, TRGBQuad& chosen) override {
+    if (FWholeGroups > 0) {
+      const int index = FWide ? NearestWide(FWhole.data(), FWholeGroups, red, green, blue)
+                              : Nearest(FWhole.data(), FWholeGroups, red, green, blue);
+      chosen = FPalette[index];
+      return index;
+    }
     const uint32_t colour = uint32_t(red) | uint32_t(green) << 8 | uint32_t(blue) << 16;
     TRecent& recent = FRecent[RecentSlot(red, green, blue)];
     if (recent.Colour == colour) {
@@ -195,6 +204,12 @@ class TSlowColorLookup final : public TColorLookup {
   const TCandidateGroup* FGroups;
   TRecent* FRecent;
   bool FWide;  // scanning with NearestWide
+  // A palette of at most 4 * kWholeGroups entries is scanned whole for every colour,
+  // in FWholeGroups groups (0 for larger palettes): a few multiply-adds take fewer
+  // steps than the recent answers and the boxes, whose tables sit in slower cache.
+  static constexpr uint32_t kWholeGroups = 8;
+  std::array<TCandidateGroup, kWholeGroups> FWhole{};
+  uint32_t FWholeGroups = 0;
 };
 
 }  // namespace cw

@@ -30,12 +30,16 @@ int BruteNearest(const TPaletteEntries& palette, int r, int g, int b) {
 }
 
 // Palettes that stress the exact search: the fixed tables, random and tightly
-// clustered entries, every entry twice (ties), and a single entry.
+// clustered entries, every entry twice (ties), a single entry, and the largest
+// palette scanned whole for every colour next to the smallest one that is not.
 std::vector<TPaletteEntries> AwkwardPalettes() {
   std::mt19937 random(7);
   auto byte = [&random] { return static_cast<int>(random() & 255); };
-  TPaletteEntries randomPalette, clustered, withDuplicates;
+  TPaletteEntries randomPalette, clustered, withDuplicates, wholeScan, boxed;
   for (int i = 0; i < 256; ++i) randomPalette.push_back(Rgb(byte(), byte(), byte()));
+  for (int i = 0; i < 32; ++i) wholeScan.push_back(Rgb(byte(), byte(), byte()));
+  boxed = wholeScan;
+  boxed.push_back(Rgb(byte(), byte(), byte()));
   for (int i = 0; i < 200; ++i) clustered.push_back(Rgb(100 + byte() % 24, 60 + byte() % 24, 180 + byte() % 24));
   for (int i = 0; i < 64; ++i) {
     const TRGBQuad c = Rgb(byte() & 0xF0, byte() & 0xF0, byte() & 0xF0);
@@ -43,7 +47,7 @@ std::vector<TPaletteEntries> AwkwardPalettes() {
     withDuplicates.push_back(c);
   }
   return {HalftonePalette(), DefaultSystemPalette(), WindowsGrayPalette(), randomPalette, clustered, withDuplicates,
-          {Rgb(9, 9, 9)}};
+          {Rgb(9, 9, 9)}, wholeScan, boxed};
 }
 
 // The scans this processor can run: each must give the exact answer.
