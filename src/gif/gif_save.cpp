@@ -62,8 +62,8 @@ class TFrameCoderAhead {
 
  private:
   // Codes the first frame nobody has taken; false when none is left. A frame that
-  // cannot be packed (interlaced, or its coding fails) stays as it is and the
-  // writer codes it, reporting any error itself.
+  // cannot be packed (interlaced, or its coding fails, even for want of memory)
+  // stays as it is and the writer codes it, reporting any error itself.
   bool CodeNext() {
     int i;
     {
@@ -71,7 +71,11 @@ class TFrameCoderAhead {
       if (FStopping || FNext >= static_cast<int>(FDone.size())) return false;
       i = FNext++;
     }
-    FFrames[i]->Pack();
+    try {
+      FFrames[i]->Pack();
+    } catch (...) {
+      // Left to the writer, as above.
+    }
     {
       std::lock_guard lock(FLock);
       FDone[i] = true;
