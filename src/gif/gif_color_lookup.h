@@ -37,8 +37,8 @@ struct TDitherChoice {
 // clamping lies within -256..511 (the error carried into a pixel is at most one
 // pixel's error, 255), which is place component + kOffset of a table.
 namespace choice_tables {
-constexpr int kOffset = 256;
-constexpr int kSize = 768;
+inline constexpr int kOffset = 256;
+inline constexpr int kSize = 768;
 constexpr int ClampByte(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
 // Entry i: f(the clamped component at place i).
 template <class F>
@@ -47,12 +47,12 @@ constexpr std::array<int, kSize> Table(F f) {
   for (int i = 0; i < kSize; ++i) table[i] = f(ClampByte(i - kOffset));
   return table;
 }
-constexpr std::array<int, kSize> kClamped = Table([](int c) { return c; });
-constexpr std::array<int, kSize> kRedWeighted = Table([](int c) { return 77 * c; });
-constexpr std::array<int, kSize> kGreenWeighted = Table([](int c) { return 150 * c; });
-constexpr std::array<int, kSize> kBlueWeighted = Table([](int c) { return 29 * c; });
-constexpr std::array<int, kSize> kCubeLevel = Table([](int c) { return (c + 3) / 51; });
-constexpr std::array<int, kSize> kCubeError = Table([](int c) { return c - 51 * ((c + 3) / 51); });
+inline constexpr std::array<int, kSize> kClamped = Table([](int c) { return c; });
+inline constexpr std::array<int, kSize> kRedWeighted = Table([](int c) { return 77 * c; });
+inline constexpr std::array<int, kSize> kGreenWeighted = Table([](int c) { return 150 * c; });
+inline constexpr std::array<int, kSize> kBlueWeighted = Table([](int c) { return 29 * c; });
+inline constexpr std::array<int, kSize> kCubeLevel = Table([](int c) { return (c + 3) / 51; });
+inline constexpr std::array<int, kSize> kCubeError = Table([](int c) { return c - 51 * ((c + 3) / 51); });
 }  // namespace choice_tables
 
 // Black or white by weighted brightness: white when 77r + 150g + 29b > 32512.
