@@ -104,6 +104,25 @@ TSlowColorLookup::TSlowColorLookup(const TPaletteEntries& palette, TNearestScan 
         FWhole[g].BlueIndex[2 * lane] = c.Blue;
         FWhole[g].BlueIndex[2 * lane + 1] = c.Index;
       }
+    FGreys = std::all_of(FPalette.begin(), FPalette.end(),
+                         [](const TRGBQuad& e) { return e.Red == e.Green && e.Green == e.Blue; });
+    if (FGreys) BuildGreyTables();
+  }
+}
+
+void TSlowColorLookup::BuildGreyTables() {
+  // Nearest: the least (3L - sum)², that is the least |3L - sum|; the lowest index on a tie.
+  for (int sum = 0; sum < static_cast<int>(FIndexBySum.size()); ++sum) {
+    int best = 0, bestKey = INT_MAX;
+    for (int i = 0; i < FColors; ++i) {
+      const int key = std::abs(3 * FPalette[i].Red - sum);
+      if (key < bestKey) {
+        bestKey = key;
+        best = i;
+      }
+    }
+    FIndexBySum[sum] = static_cast<uint8_t>(best);
+    FGreyBySum[sum] = FPalette[best];
   }
 }
 

@@ -16,7 +16,8 @@
 // four distances are computed at once and the groups of a frame stay in cache.
 //
 // A small palette (up to 32 entries) needs none of this: all its entries are
-// scanned for every colour.
+// scanned for every colour, or, when they are all greys, the answer is read from a
+// table by the colour's component sum.
 //
 // Dithering asks for the same colours again and again (smooth areas, flat screen
 // content), so the latest answer per slot of a small table keyed by the colour is
@@ -63,6 +64,11 @@ class TSlowColorLookup final : public TColorLookup {
   ~TSlowColorLookup() override;
 
   int Lookup(int red, int green, int blue, TRGBQuad& chosen) override {
+    if (FGreys) {
+      const int sum = red + green + blue;
+      chosen = FGreyBySum[sum];
+      return FIndexBySum[sum];
+    }
     if (FWholeGroups > 0) {
       const int index = FWide ? NearestWide(FWhole.data(), FWholeGroups, red, green, blue)
                               : Nearest(FWhole.data(), FWholeGroups, red, green, blue);
@@ -196,6 +202,8 @@ class TSlowColorLookup final : public TColorLookup {
   // Stores `count` candidates as groups for every 8-wide box inside the box of width
   // 1 << shift holding the colour; answers their packed entry.
   uint32_t StoreGroups(const TCandidate* kept, int count, int red, int green, int blue, int shift);
+  // Fills FIndexBySum and FGreyBySum for a palette of greys.
+  void BuildGreyTables();
 
   TPaletteEntries FPalette;
   std::unique_ptr<TWorkspace, TWorkspaceReturn> FWork;
@@ -210,6 +218,12 @@ class TSlowColorLookup final : public TColorLookup {
   static constexpr uint32_t kWholeGroups = 8;
   std::array<TCandidateGroup, kWholeGroups> FWhole{};
   uint32_t FWholeGroups = 0;
+  // A small palette of greys only answers from tables by component sum: the squared
+  // distance to (L, L, L) is r² + g² + b² - 2L(r + g + b) + 3L², in which the first
+  // part is the same for every entry, so the nearest entry depends on the sum alone.
+  bool FGreys = false;
+  std::array<uint8_t, 766> FIndexBySum{};
+  std::array<TRGBQuad, 766> FGreyBySum{};
 };
 
 }  // namespace cw

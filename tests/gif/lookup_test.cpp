@@ -30,8 +30,9 @@ int BruteNearest(const TPaletteEntries& palette, int r, int g, int b) {
 }
 
 // Palettes that stress the exact search: the fixed tables, random and tightly
-// clustered entries, every entry twice (ties), a single entry, and the largest
-// palette scanned whole for every colour next to the smallest one that is not.
+// clustered entries, every entry twice (ties), a single entry, the largest palette
+// scanned whole for every colour next to the smallest one that is not, and greys
+// (answered by component sum).
 std::vector<TPaletteEntries> AwkwardPalettes() {
   std::mt19937 random(7);
   auto byte = [&random] { return static_cast<int>(random() & 255); };
@@ -40,6 +41,8 @@ std::vector<TPaletteEntries> AwkwardPalettes() {
   for (int i = 0; i < 32; ++i) wholeScan.push_back(Rgb(byte(), byte(), byte()));
   boxed = wholeScan;
   boxed.push_back(Rgb(byte(), byte(), byte()));
+  // Greys out of order, one twice, and pairs of levels a colour can lie halfway between.
+  const TPaletteEntries greys = {Rgb(30, 30, 30), Rgb(20, 20, 20), Rgb(20, 20, 20), Rgb(10, 10, 10), Rgb(201, 201, 201)};
   for (int i = 0; i < 200; ++i) clustered.push_back(Rgb(100 + byte() % 24, 60 + byte() % 24, 180 + byte() % 24));
   for (int i = 0; i < 64; ++i) {
     const TRGBQuad c = Rgb(byte() & 0xF0, byte() & 0xF0, byte() & 0xF0);
@@ -47,7 +50,7 @@ std::vector<TPaletteEntries> AwkwardPalettes() {
     withDuplicates.push_back(c);
   }
   return {HalftonePalette(), DefaultSystemPalette(), WindowsGrayPalette(), randomPalette, clustered, withDuplicates,
-          {Rgb(9, 9, 9)}, wholeScan, boxed};
+          {Rgb(9, 9, 9)}, wholeScan, boxed, greys};
 }
 
 // The scans this processor can run: each must give the exact answer.
