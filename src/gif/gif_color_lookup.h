@@ -33,13 +33,15 @@ struct TDitherChoice {
   int RedError, GreenError, BlueError;
 };
 
+// A colour component brought into 0..255.
+constexpr int ClampByte(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
+
 // Per-component tables for the fixed palettes' Choose: a dithered component before
 // clamping lies within -256..511 (the error carried into a pixel is at most one
 // pixel's error, 255), which is place component + kOffset of a table.
 namespace choice_tables {
 inline constexpr int kOffset = 256;
 inline constexpr int kSize = 768;
-constexpr int ClampByte(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
 // Entry i: f(the clamped component at place i).
 template <class F>
 constexpr std::array<int, kSize> Table(F f) {

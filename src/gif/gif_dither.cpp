@@ -6,8 +6,6 @@ namespace cw {
 
 namespace {
 
-int ClampByte(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
-
 // A row of weights over offsets first..first + n - 1, zeros skipped.
 void AddRow(std::vector<TDiffusionWeight>& weights, int row, int first, std::initializer_list<int> values) {
   int offset = first;

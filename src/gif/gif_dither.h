@@ -55,8 +55,6 @@ class TFloydSteinbergDitherer final : public TDitherEngine {
   void DitherRow(TLookup& lookup, const uint8_t* bgr, uint8_t* indices);
 
  private:
-  static int Clamp(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
-
   // One channel's state; all values in sixteenths.
   struct TChannel {
     int CurrentError = 0;    // K: owed to the next pixel of the row
@@ -110,9 +108,9 @@ void TFloydSteinbergDitherer::DitherRow([[maybe_unused]] TLookup& lookup, const 
       int* owed = errors + 3 * (x + 1);
       int* behind = owed - 3 * direction;
       const uint8_t* p = bgr + 3 * x;
-      const int r = Clamp(p[2] + (owed[0] + red.CurrentError + 8) / 16);
-      const int g = Clamp(p[1] + (owed[1] + green.CurrentError + 8) / 16);
-      const int b = Clamp(p[0] + (owed[2] + blue.CurrentError + 8) / 16);
+      const int r = ClampByte(p[2] + (owed[0] + red.CurrentError + 8) / 16);
+      const int g = ClampByte(p[1] + (owed[1] + green.CurrentError + 8) / 16);
+      const int b = ClampByte(p[0] + (owed[2] + blue.CurrentError + 8) / 16);
       const int colour = r | g << 8 | b << 16;
       if (colour != lastColour) {
         lastIndex = lookup.Lookup(r, g, b, chosen);
