@@ -96,14 +96,7 @@ TSlowColorLookup::TSlowColorLookup(const TPaletteEntries& palette, TNearestScan 
   if (FColors > 0 && FColors <= static_cast<int>(4 * kWholeGroups)) {
     FWholeGroups = std::max<uint32_t>((FColors + 3) / 4, kMinGroups);
     for (uint32_t g = 0; g < FWholeGroups; ++g)
-      for (int lane = 0; lane < 4; ++lane) {
-        // Lanes past the last entry repeat it; a repeat never changes the answer.
-        const TCandidate& c = FWork->Entries[std::min<int>(static_cast<int>(4 * g) + lane, FColors - 1)];
-        FWhole[g].RedGreen[2 * lane] = c.Red;
-        FWhole[g].RedGreen[2 * lane + 1] = c.Green;
-        FWhole[g].BlueIndex[2 * lane] = c.Blue;
-        FWhole[g].BlueIndex[2 * lane + 1] = c.Index;
-      }
+      FWhole[g] = GroupAt(FWork->Entries.data(), FColors, static_cast<int>(4 * g));
     FGreys = std::all_of(FPalette.begin(), FPalette.end(),
                          [](const TRGBQuad& e) { return e.Red == e.Green && e.Green == e.Blue; });
     if (FGreys) BuildGreyTables();
@@ -332,6 +325,19 @@ uint32_t TSlowColorLookup::BuildFineBox(int red, int green, int blue) {
   return StoreGroups(kept.data(), static_cast<int>(kept.size()), red, green, blue, 3);
 }
 
+TSlowColorLookup::TCandidateGroup TSlowColorLookup::GroupAt(const TCandidate* candidates, int count, int first) {
+  TCandidateGroup group{};
+  for (int lane = 0; lane < 4; ++lane) {
+    // Lanes past the last candidate repeat it; a repeat never changes the answer.
+    const TCandidate& c = candidates[std::min(first + lane, count - 1)];
+    group.RedGreen[2 * lane] = c.Red;
+    group.RedGreen[2 * lane + 1] = c.Green;
+    group.BlueIndex[2 * lane] = c.Blue;
+    group.BlueIndex[2 * lane + 1] = c.Index;
+  }
+  return group;
+}
+
 uint32_t TSlowColorLookup::StoreGroups(const TCandidate* kept, int count, int red, int green, int blue, int shift) {
   TWorkspace& w = *FWork;
   const size_t start = w.Groups.size();
@@ -340,18 +346,7 @@ uint32_t TSlowColorLookup::StoreGroups(const TCandidate* kept, int count, int re
   const size_t needed = start + static_cast<size_t>(groups);
   if (needed > w.Groups.capacity()) w.Groups.reserve(std::max(needed, 2 * w.Groups.capacity()));
   FGroups = w.Groups.data();
-  for (int first = 0; first < 4 * groups; first += 4) {
-    TCandidateGroup group{};
-    for (int lane = 0; lane < 4; ++lane) {
-      // Lanes past the last entry repeat it; a repeat never changes the answer.
-      const TCandidate& c = kept[std::min(first + lane, count - 1)];
-      group.RedGreen[2 * lane] = c.Red;
-      group.RedGreen[2 * lane + 1] = c.Green;
-      group.BlueIndex[2 * lane] = c.Blue;
-      group.BlueIndex[2 * lane + 1] = c.Index;
-    }
-    w.Groups.push_back(group);
-  }
+  for (int first = 0; first < 4 * groups; first += 4) w.Groups.push_back(GroupAt(kept, count, first));
   const uint32_t box = static_cast<uint32_t>(start << kCountBits | static_cast<uint32_t>(groups));
   const int mask = ~((1 << shift) - 1), end = 1 << shift;
   for (int b = 0; b < end; b += 8)

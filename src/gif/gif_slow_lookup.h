@@ -199,6 +199,8 @@ class TSlowColorLookup final : public TColorLookup {
   const TCandidate* Candidates(int level, int red, int green, int blue, int& count);
   // Builds the 8-wide box holding the colour; answers its packed entry.
   uint32_t BuildFineBox(int red, int green, int blue);
+  // Candidates first..first + 3 of `count` as one group.
+  static TCandidateGroup GroupAt(const TCandidate* candidates, int count, int first);
   // Stores `count` candidates as groups for every 8-wide box inside the box of width
   // 1 << shift holding the colour; answers their packed entry.
   uint32_t StoreGroups(const TCandidate* kept, int count, int red, int green, int blue, int shift);
