@@ -48,7 +48,8 @@ void TBitmap::ResetForOverwrite(int width, int height, int bitsPerPixel) {
   FHeight = height;
   FBitsPerPixel = bitsPerPixel;
   FRowBytes = RowBytesFor(width, bitsPerPixel);
-  FBits.resize(static_cast<size_t>(FRowBytes) * height);
+  const size_t rows = static_cast<size_t>(FRowBytes) * height;
+  FBits.resize(rows == 0 ? 0 : rows + kStorageTail);
   if (bitsPerPixel > 8) FPalette.clear();
   else if (FPalette.size() > (1u << bitsPerPixel)) FPalette.resize(1u << bitsPerPixel);
   Mask.clear();

@@ -7,9 +7,14 @@
 //
 // ScanLine(y) addresses picture row y, 0 being the top row; StorageRow(r) addresses
 // storage row r, 0 being the bottom row. Both point into the same block (Bits()).
+//
+// The block starts on a 64-byte boundary and has kStorageTail spare bytes after
+// its last row, so that vector code (FFmpeg's converters among it) may write
+// whole blocks past the end of a row, rows being written from first to last.
 #pragma once
 
 #include <cstddef>
+#include <new>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -70,7 +75,12 @@ class TBitmap {
   const uint8_t* StorageRow(int r) const { return FBits.data() + static_cast<size_t>(r) * FRowBytes; }
   uint8_t* Bits() { return FBits.data(); }
   const uint8_t* Bits() const { return FBits.data(); }
-  size_t BitsSize() const { return FBits.size(); }
+  // Bytes of the rows, without the spare tail.
+  size_t BitsSize() const { return static_cast<size_t>(FRowBytes) * FHeight; }
+
+  static constexpr size_t kStorageAlignment = 64;
+  // Room for a block of 64 pixels of 32 bits past the last row.
+  static constexpr size_t kStorageTail = 256;
 
   // Colour table of an indexed picture (at most 2^bits entries; empty for 24/32 bits).
   std::vector<TRGBQuad>& Palette() { return FPalette; }
@@ -94,13 +104,18 @@ class TBitmap {
   int FHeight = 0;
   int FBitsPerPixel = 24;
   int FRowBytes = 0;
-  // Growing the storage leaves new bytes unset; Reset clears them itself.
+  // Growing the storage leaves new bytes unset (Reset clears them itself), and
+  // the storage is aligned for vector code.
   template <typename T>
   struct TUnclearedAllocator : std::allocator<T> {
     template <typename U>
     struct rebind {
       using other = TUnclearedAllocator<U>;
     };
+    T* allocate(size_t count) {
+      return static_cast<T*>(::operator new(count * sizeof(T), std::align_val_t{kStorageAlignment}));
+    }
+    void deallocate(T* p, size_t) noexcept { ::operator delete(p, std::align_val_t{kStorageAlignment}); }
     template <typename U>
     void construct(U* p) noexcept {
       ::new (static_cast<void*>(p)) U;

@@ -245,6 +245,7 @@ void TFFDecoder::CloseFile() {
   d.Skipped = 0;
   d.KeyPackets.clear();
   d.PacketWaiting = false;
+  d.Converter.SetGeometry({});
   av_frame_unref(d.Current.get());
   av_frame_unref(d.Incoming.get());
   av_packet_unref(d.Packet.get());
@@ -296,6 +297,7 @@ bool TFFDecoder::LoadFile(const std::string& fileName, const std::string& format
   for (unsigned i = 0; i < input->nb_streams; ++i)
     if (input->streams[i] != stream) input->streams[i]->discard = AVDISCARD_ALL;
 
+  d.Converter.SetGeometry(StreamGeometry(*input, *stream));
   d.Format = std::move(input);
   d.Codec = std::move(context);
   d.Stream = stream;
@@ -323,8 +325,9 @@ TVideoStreamInfo TFFDecoder::FirstVideoStreamInfo() const {
   const TImpl& d = *FImpl;
   TVideoStreamInfo info;
   if (!d.Stream) return info;
-  info.Width = d.Codec->width;
-  info.Height = d.Codec->height;
+  const TPictureGeometry& geometry = d.Converter.Geometry();
+  info.Width = geometry.DisplayWidth(d.Codec->width, d.Codec->height);
+  info.Height = geometry.DisplayHeight(d.Codec->width, d.Codec->height);
   // The average rate describes the stream as a whole; the base rate stands in
   // when the container does not give one.
   AVRational rate = d.Stream->avg_frame_rate;

@@ -25,6 +25,8 @@ struct TFileStreamInfo {
 };
 
 struct TVideoStreamInfo {
+  // The size pictures are shown at: upright (the display rotation applied) and
+  // at square pixels (the width stretched to the display aspect).
   int Width = 0;
   int Height = 0;
   TRational FrameRate;  // as the stream declares it; 0/0 when unknown
@@ -86,8 +88,10 @@ class TFFDecoder {
   // Depth CopyToBitmap writes: 24 or 32 (the default); other values are ignored.
   int BitmapBitsPixel() const;
   void SetBitmapBitsPixel(int bitsPerPixel);
-  // The held picture at its own size and BitmapBitsPixel bits, in the stream's
-  // colour matrix and range. False (bitmap untouched) when no picture is held.
+  // The held picture at BitmapBitsPixel bits, in the stream's colour matrix and
+  // range, upright and at square pixels (its size as FirstVideoStreamInfo's for
+  // pictures of the stream's size). False (bitmap untouched) when no picture is
+  // held or it cannot be converted.
   bool CopyToBitmap(TBitmap& bitmap);
 
   const std::string& LastErrMsg() const;

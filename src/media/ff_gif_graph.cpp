@@ -50,6 +50,7 @@ std::string TGifGraph::ChainText(const TGifGraphSettings& settings) {
     chain += "fps=fps=" + std::to_string(rate.num) + "/" + std::to_string(rate.den) +
              ":start_time=0:round=near,";
   }
+  if (const std::string turn = OrientationFilters(settings.InputOrientation); !turn.empty()) chain += turn + ",";
   chain += "scale=w=" + std::to_string(settings.OutputWidth) + ":h=" + std::to_string(settings.OutputHeight) +
            ":flags=lanczos";
   if (!IsRgb(settings.InputFormat))
@@ -68,12 +69,15 @@ bool TGifGraph::Build(const TGifGraphSettings& settings, std::string& error) {
   if (!FFilters) return false;
   // The scale filter of this FFmpeg loses its scaler when the scaler refuses the
   // sizes; asking the scaler first keeps that failure out of the graph.
-  if (SwsContext* probe = sws_getContext(settings.InputWidth, settings.InputHeight, settings.InputFormat,
-                                         settings.OutputWidth, settings.OutputHeight, AV_PIX_FMT_BGRA, SWS_LANCZOS,
-                                         nullptr, nullptr, nullptr)) {
+  const bool turned = settings.InputOrientation.Transpose;
+  const int scaledWidth = turned ? settings.InputHeight : settings.InputWidth;
+  const int scaledHeight = turned ? settings.InputWidth : settings.InputHeight;
+  if (SwsContext* probe = sws_getContext(scaledWidth, scaledHeight, settings.InputFormat, settings.OutputWidth,
+                                         settings.OutputHeight, AV_PIX_FMT_BGRA, SWS_LANCZOS, nullptr, nullptr,
+                                         nullptr)) {
     sws_freeContext(probe);
   } else {
-    error = "cannot scale " + std::to_string(settings.InputWidth) + "x" + std::to_string(settings.InputHeight) +
+    error = "cannot scale " + std::to_string(scaledWidth) + "x" + std::to_string(scaledHeight) +
             " pictures to " + std::to_string(settings.OutputWidth) + "x" + std::to_string(settings.OutputHeight);
     return false;
   }

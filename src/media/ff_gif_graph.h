@@ -1,5 +1,5 @@
-// The filter graph of a GIF task: output rate, size and the reduction of every
-// picture to 256 colours.
+// The filter graph of a GIF task: output rate, upright orientation, size and the
+// reduction of every picture to 256 colours.
 //
 // Pictures go in with time stamps in microseconds from the seek point; palette
 // pictures (PAL8) come out in the time base of the output rate. Each output
@@ -12,6 +12,7 @@
 #include <string>
 
 #include "media/ff_handles.h"
+#include "media/picture_geometry.h"
 
 extern "C" {
 #include <libavfilter/avfilter.h>
@@ -26,6 +27,7 @@ struct TGifGraphSettings {
   AVPixelFormat InputFormat = AV_PIX_FMT_NONE;
   int InputColorspace = AVCOL_SPC_UNSPECIFIED;  // of YUV input
   bool InputFullRange = false;
+  TOrientation InputOrientation;  // how input pictures are turned upright, before scaling
   std::optional<double> FrameRate;  // none: every input picture is kept
   int OutputWidth = 0, OutputHeight = 0;
 };

@@ -128,6 +128,7 @@ bool TGifRun::OpenDecoder() {
   FDecoder->pkt_timebase = T.Stream->time_base;
   if (const int error = avcodec_open2(FDecoder.get(), T.Codec, nullptr); error < 0)
     return Fail("cannot open the video decoder: " + ff::ErrorText(error));
+  FConverter.SetGeometry(StreamGeometry(*T.Format, *T.Stream));
   return true;
 }
 
@@ -188,21 +189,25 @@ bool TGifRun::CallHook(AVFrame& picture, int64_t pts) {
     if (info.StopHook) FHookActive = false;
     if (!info.Update && !FConverter.Convert(picture, FBitmap, T.HookBitsPixel, error)) return Fail(error);
   }
-  if (FBitmap.Width() != picture.width || FBitmap.Height() != picture.height)
+  // The hook sees the picture upright at square pixels, and must keep that size.
+  const TPictureGeometry& geometry = FConverter.Geometry();
+  const int width = geometry.DisplayWidth(picture.width, picture.height);
+  const int height = geometry.DisplayHeight(picture.width, picture.height);
+  if (FBitmap.Width() != width || FBitmap.Height() != height)
     return Fail("the video input hook changed the picture's size");
   if (FBitmap.BitsPerPixel() != 32) FBitmap = ConvertToTrueColour(FBitmap, 32);
 
-  if (FRgb->width != picture.width || FRgb->height != picture.height) {
+  if (FRgb->width != width || FRgb->height != height) {
     av_frame_unref(FRgb.get());
     FRgb->format = AV_PIX_FMT_BGR0;
-    FRgb->width = picture.width;
-    FRgb->height = picture.height;
+    FRgb->width = width;
+    FRgb->height = height;
     if (av_frame_get_buffer(FRgb.get(), 0) < 0) return Fail("out of memory");
   }
   // The filters may still hold the last picture; write into a fresh buffer then.
   if (av_frame_make_writable(FRgb.get()) < 0) return Fail("out of memory");
-  av_image_copy_plane(FRgb->data[0], FRgb->linesize[0], FBitmap.ScanLine(0), -FBitmap.RowBytes(),
-                      picture.width * 4, picture.height);
+  av_image_copy_plane(FRgb->data[0], FRgb->linesize[0], FBitmap.ScanLine(0), -FBitmap.RowBytes(), width * 4,
+                      height);
   return true;
 }
 
@@ -221,8 +226,12 @@ bool TGifRun::Process(AVFrame& picture, int64_t pts) {
     settings.InputColorspace = picture.colorspace;
     settings.InputFullRange = PictureFullRange(picture);
     settings.FrameRate = T.Output.FrameRate;
-    settings.OutputWidth = T.Output.Width.value_or(input->width);
-    settings.OutputHeight = T.Output.Height.value_or(input->height);
+    // The hook's pictures are upright at square pixels already; decoded ones are
+    // turned and stretched by the filters.
+    const TPictureGeometry geometry = FHookSource ? TPictureGeometry{} : FConverter.Geometry();
+    settings.InputOrientation = geometry.Orientation;
+    settings.OutputWidth = T.Output.Width.value_or(geometry.DisplayWidth(input->width, input->height));
+    settings.OutputHeight = T.Output.Height.value_or(geometry.DisplayHeight(input->width, input->height));
     if (!FGraph.Build(settings, FError)) return false;
   }
   if (!FGraph.Push(*input, FError)) return false;

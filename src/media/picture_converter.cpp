@@ -3,6 +3,7 @@
 #include <cstring>
 
 extern "C" {
+#include <libavutil/mem.h>
 #include <libavutil/pixdesc.h>
 }
 
@@ -75,23 +76,37 @@ bool WritesStraightIntoRows(const AVFrame& picture) {
 
 }  // namespace
 
-bool TPictureConverter::Convert(const AVFrame& picture, TBitmap& bitmap, int bitsPerPixel,
-                                std::string& error) {
+void TPictureConverter::TAvFree::operator()(uint8_t* p) const { av_free(p); }
+
+bool TPictureConverter::Convert(const AVFrame& picture, TBitmap& bitmap, int bitsPerPixel, std::string& error) {
   if (picture.width <= 0 || picture.height <= 0 || picture.format < 0) {
     error = "no picture to convert";
     return false;
   }
+  const int outputWidth = FGeometry.SquareWidth(picture.width);
+  if (FGeometry.Orientation.Identity()) return ConvertStored(picture, outputWidth, bitmap, bitsPerPixel, error);
+  if (!ConvertStored(picture, outputWidth, FStored, bitsPerPixel, error)) return false;
+  Orient(FStored, FGeometry.Orientation, bitmap);
+  return true;
+}
+
+bool TPictureConverter::ConvertStored(const AVFrame& picture, int outputWidth, TBitmap& bitmap, int bitsPerPixel,
+                                      std::string& error) {
   const TKey key{picture.width, picture.height, picture.format, PictureColorspace(picture),
-                 PictureFullRange(picture) ? 1 : 0, bitsPerPixel};
+                 PictureFullRange(picture) ? 1 : 0, bitsPerPixel, outputWidth};
+  const bool stretched = outputWidth != picture.width;
   if (!FScaler || !(key == FKey)) {
     const AVPixelFormat target = bitsPerPixel == 24 ? AV_PIX_FMT_BGR24 : AV_PIX_FMT_BGRA;
-    FScaler.reset(sws_getContext(picture.width, picture.height, WithoutFullRangeAlias(picture.format),
-                                 picture.width, picture.height, target, SWS_BILINEAR, nullptr,
-                                 nullptr, nullptr));
+    // Pictures kept at their size only change colour model; stretched ones are
+    // resampled as FFmpeg's own scale filter does by default.
+    const int flags = stretched ? SWS_BICUBIC : SWS_BILINEAR;
+    FScaler.reset(sws_getContext(picture.width, picture.height, WithoutFullRangeAlias(picture.format), outputWidth,
+                                 picture.height, target, flags, nullptr, nullptr, nullptr));
     if (!FScaler) {
       FKey = {};
       const char* name = av_get_pix_fmt_name(static_cast<AVPixelFormat>(picture.format));
-      error = std::string("cannot convert pictures of format ") + (name ? name : "unknown");
+      error = std::string("cannot convert ") + std::to_string(picture.width) + "x" +
+              std::to_string(picture.height) + " pictures of format " + (name ? name : "unknown");
       return false;
     }
     const int* coefficients = sws_getCoefficients(key.Colorspace);
@@ -102,17 +117,18 @@ bool TPictureConverter::Convert(const AVFrame& picture, TBitmap& bitmap, int bit
   }
 
   // Every byte is written below, row padding included.
-  if (bitmap.Width() != picture.width || bitmap.Height() != picture.height ||
-      bitmap.BitsPerPixel() != bitsPerPixel)
-    bitmap.ResetForOverwrite(picture.width, picture.height, bitsPerPixel);
+  if (bitmap.Width() != outputWidth || bitmap.Height() != picture.height || bitmap.BitsPerPixel() != bitsPerPixel)
+    bitmap.ResetForOverwrite(outputWidth, picture.height, bitsPerPixel);
   bitmap.Transparent = false;
   bitmap.Mask.clear();
 
   const int rowBytes = bitmap.RowBytes();
-  const size_t used = static_cast<size_t>(picture.width) * (bitsPerPixel / 8);
-  if (WritesStraightIntoRows(picture)) {
+  const size_t used = static_cast<size_t>(outputWidth) * (bitsPerPixel / 8);
+  if (!stretched && WritesStraightIntoRows(picture)) {
     // The picture read bottom row first (negative line sizes) comes out in the
-    // bitmap's own row order, so it is written in place.
+    // bitmap's own row order, so it is written in place. Rows are written first
+    // to last and a block written past a row's end lands in the next row, or in
+    // the bitmap's spare tail after the last one.
     const uint8_t* planes[4] = {};
     int lineSizes[4] = {};
     for (int plane = 0; plane < 3; ++plane) {
@@ -129,13 +145,21 @@ bool TPictureConverter::Convert(const AVFrame& picture, TBitmap& bitmap, int bit
     return true;
   }
 
-  // swscale's vector converters write whole blocks of 8 pixels and, when a row's
+  // swscale's vector converters write whole blocks of pixels and, when a row's
   // stride has no room for the last block, leave up to 7 pixels at the end of each
   // row unconverted (black). So convert into rows with room to spare, then copy
   // them into the bitmap's bottom-up rows.
-  const int scratchStride = ((picture.width + 16) * (bitsPerPixel / 8) + 63) / 64 * 64;
-  FScratch.resize(static_cast<size_t>(scratchStride) * picture.height);
-  uint8_t* destination[4] = {FScratch.data(), nullptr, nullptr, nullptr};
+  const int scratchStride = ((outputWidth + 16) * (bitsPerPixel / 8) + 63) / 64 * 64;
+  const size_t scratchSize = static_cast<size_t>(scratchStride) * picture.height + TBitmap::kStorageTail;
+  if (scratchSize > FScratchSize) {
+    FScratch.reset(static_cast<uint8_t*>(av_malloc(scratchSize)));
+    FScratchSize = FScratch ? scratchSize : 0;
+    if (!FScratch) {
+      error = "out of memory";
+      return false;
+    }
+  }
+  uint8_t* destination[4] = {FScratch.get(), nullptr, nullptr, nullptr};
   const int strides[4] = {scratchStride, 0, 0, 0};
   const int rows = sws_scale(FScaler.get(), picture.data, picture.linesize, 0, picture.height,
                              destination, strides);
@@ -145,7 +169,7 @@ bool TPictureConverter::Convert(const AVFrame& picture, TBitmap& bitmap, int bit
   }
   for (int y = 0; y < picture.height; ++y) {
     uint8_t* row = bitmap.ScanLine(y);
-    std::memcpy(row, FScratch.data() + static_cast<size_t>(y) * scratchStride, used);
+    std::memcpy(row, FScratch.get() + static_cast<size_t>(y) * scratchStride, used);
     std::memset(row + used, 0, static_cast<size_t>(rowBytes) - used);  // padding stays zero
   }
   return true;

@@ -79,7 +79,7 @@ TEST(PictureConverter, GivesTheBytesOfThePlainConversion) {
                                    AV_PIX_FMT_NV12,    AV_PIX_FMT_YUV420P10LE};
   const struct {
     int Width, Height;
-  } sizes[] = {{64, 48}, {1280, 720}, {854, 480}, {66, 6}, {13, 4}, {40, 7}, {1, 2}};
+  } sizes[] = {{64, 48}, {1280, 720}, {854, 480}, {66, 6}, {13, 4}, {40, 7}, {1, 2}, {360, 4}, {1080, 2}, {2, 2}};
   uint32_t seed = 1;
   for (const AVPixelFormat format : formats)
     for (const auto& size : sizes)
@@ -106,3 +106,27 @@ TEST(PictureConverter, GivesTheBytesOfThePlainConversion) {
         }
 }
 
+
+// Vector converters write whole blocks past the end of a row; the bitmap's spare
+// tail takes what they write past its last row. Widths that are a multiple of 8
+// but not of 16 (360, 1080) overrun the most. The overrun must stay well inside
+// the tail: a byte changed in its second half means a converter with longer
+// blocks than the tail was made for.
+TEST(PictureConverter, WritesPastTheLastRowStayInsideTheSpareTail) {
+  for (const int width : {8, 40, 200, 360, 1080, 1928, 4096})
+    for (const AVPixelFormat format : {AV_PIX_FMT_YUV420P, AV_PIX_FMT_YUV422P, AV_PIX_FMT_YUV444P})
+      for (const int depth : {24, 32}) {
+        SCOPED_TRACE(std::string(av_get_pix_fmt_name(format)) + " " + std::to_string(width) + " wide at " +
+                     std::to_string(depth) + " bits");
+        const ff::TFrame picture = NoisePicture(format, width, 4, AVCOL_RANGE_MPEG, width);
+        ASSERT_TRUE(picture);
+        TBitmap bitmap(width, 4, depth);
+        uint8_t* tail = bitmap.Bits() + bitmap.BitsSize();
+        std::memset(tail, 0x5A, TBitmap::kStorageTail);
+        TPictureConverter converter;
+        std::string error;
+        ASSERT_TRUE(converter.Convert(*picture, bitmap, depth, error)) << error;
+        for (size_t i = TBitmap::kStorageTail / 2; i < TBitmap::kStorageTail; ++i)
+          ASSERT_EQ(tail[i], 0x5A) << "tail byte " << i;
+      }
+}
