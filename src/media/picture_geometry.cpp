@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 #include <stdexcept>
 
 #include "common/rounding.h"
@@ -59,9 +61,11 @@ namespace {
 template <int kBytes>
 void OrientPixels(const TBitmap& source, TOrientation orientation, TBitmap& result) {
   const int width = result.Width(), height = result.Height();
+  std::vector<const uint8_t*> rows(static_cast<size_t>(source.Height()));
+  for (int y = 0; y < source.Height(); ++y) rows[static_cast<size_t>(y)] = source.ScanLine(y);
   // Result pixel (x, y) comes from source pixel (x, y), or (y, x) when transposed,
-  // with x and y mirrored first as asked.
-  // Tiles keep both the rows read and the rows written in the cache.
+  // with x and y mirrored first as asked. Tiles keep the source rows a transposed
+  // tile reads in the cache.
   constexpr int kTile = 32;
   for (int y0 = 0; y0 < height; y0 += kTile) {
     const int y1 = std::min(height, y0 + kTile);
@@ -70,12 +74,15 @@ void OrientPixels(const TBitmap& source, TOrientation orientation, TBitmap& resu
       for (int y = y0; y < y1; ++y) {
         uint8_t* out = result.ScanLine(y) + static_cast<size_t>(x0) * kBytes;
         const int my = orientation.MirrorY ? height - 1 - y : y;
-        for (int x = x0; x < x1; ++x, out += kBytes) {
-          const int mx = orientation.MirrorX ? width - 1 - x : x;
-          const int sx = orientation.Transpose ? my : mx;
-          const int sy = orientation.Transpose ? mx : my;
-          const uint8_t* in = source.ScanLine(sy) + static_cast<size_t>(sx) * kBytes;
-          for (int k = 0; k < kBytes; ++k) out[k] = in[k];
+        const int step = orientation.MirrorX ? -1 : 1;
+        int mx = orientation.MirrorX ? width - 1 - x0 : x0;
+        if (orientation.Transpose) {
+          const size_t column = static_cast<size_t>(my) * kBytes;
+          for (int x = x0; x < x1; ++x, out += kBytes, mx += step) std::memcpy(out, rows[mx] + column, kBytes);
+        } else {
+          const uint8_t* row = rows[static_cast<size_t>(my)];
+          for (int x = x0; x < x1; ++x, out += kBytes, mx += step)
+            std::memcpy(out, row + static_cast<size_t>(mx) * kBytes, kBytes);
         }
       }
     }
