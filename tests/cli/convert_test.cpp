@@ -238,7 +238,10 @@ TEST_F(Cli, InputsThatAreNotFilesAreRefusedSayingWhatTheyAre) {
   fs::create_directories(Folder / "clips");
   const std::string pipe = (Folder / "pipe.mp4").string();
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-  const std::string socketPath = (Folder / "socket.mp4").string();
+  // A socket's path must fit in sun_path (108 bytes): it lives in the temporary folder.
+  const std::string socketPath = (fs::temp_directory_path() / ("cw_socket_" + std::to_string(getpid()) + ".mp4")).string();
+  fs::remove(socketPath);
+  ASSERT_LT(socketPath.size(), sizeof(sockaddr_un::sun_path));
   const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
@@ -257,6 +260,7 @@ TEST_F(Cli, InputsThatAreNotFilesAreRefusedSayingWhatTheyAre) {
     }
   }
   close(listener);
+  fs::remove(socketPath);
 }
 
 // A size whose run cannot fit in the machine's memory is refused before anything
