@@ -149,6 +149,11 @@ void ApplyWorkRange(const TConvertOptions& options, PlayerState& state, Conversi
 }
 
 int ExitCode(const TRunReport& report) {
+  if (!report.KeptArrival.empty() && (report.Outcome == roFinished || report.Outcome == roDeclined)) {
+    PrintMessage("Not written: " + report.KeptArrival +
+                 " appeared while this run was writing it and was kept (see --overwrite).");
+    return kExitFailure;
+  }
   switch (report.Outcome) {
     case roFinished:
       if (report.OutputFrameCount == 0) {
@@ -182,6 +187,8 @@ int ExitCode(const TRunReport& report) {
 }  // namespace
 
 int RunConvert(const std::vector<std::string>& arguments) {
+  // Before any work: a Ctrl-C from the first moment on cancels and leaves no file.
+  InstallInterruptHandler();
   TConvertOptions options;
   ConversionSettings settings;
   try {
@@ -198,6 +205,7 @@ int RunConvert(const std::vector<std::string>& arguments) {
     PrintMessage(load.Message + (load.Detail.empty() ? "" : " (" + load.Detail + ")"));
     return kExitFailure;
   }
+  if (Interrupted()) return InterruptedExitCode();
   try {
     ApplyWorkRange(options, state, settings);
   } catch (const TUsageError& error) {
@@ -226,7 +234,6 @@ int RunConvert(const std::vector<std::string>& arguments) {
     return kExitFailure;
   }
 
-  InstallInterruptHandler();
   TRunFlags flags;
   TCliRunHost host(flags, options.Overwrite, options.Quiet);
   TConversionRun run(decoder, encoder, state, settings, host, flags);
