@@ -10,7 +10,7 @@ PACKAGES=(
   libjpeg62-turbo-dev libexif-dev libpng-dev zlib1g-dev libtiff-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libgif-dev
-  python3 python3-pil xvfb xauth xdotool gifsicle imagemagick locales-all
+  python3 python3-pil xvfb xauth xdotool gifsicle imagemagick locales-all valgrind
   clang libclang-rt-14-dev
 )
 
