@@ -351,11 +351,6 @@ void TConversionRun::Finish(TGIFImage* gif) {
   FFlags.Converting = false;
 }
 
-namespace {
-// Thrown from the GIF's progress event when the host stops the final write.
-struct TFinalWriteStopped {};
-}  // namespace
-
 bool TConversionRun::SaveAnimation(TGIFImage& gif) {
   const std::string fileName = FReport.LastFileName.empty() ? ResultFileName(FSettings, 0, 0) : FReport.LastFileName;
   // The slow qualities show the wait panel and move the bar while optimising.
@@ -375,11 +370,14 @@ bool TConversionRun::SaveAnimation(TGIFImage& gif) {
       if (stage != psRunning) return;
       if (cancellable) {
         FHost.Pump();
-        if (FFlags.CancelRequested) throw TFinalWriteStopped();
+        if (FFlags.CancelRequested) throw TGIFStopped();
       }
-      if (FHost.FinalWriteInterrupted()) throw TFinalWriteStopped();
     };
   };
+  // The host is also asked between the frames and rows of every step, on every
+  // thread that works for it, so a stop answers within moments of its request.
+  const TGIFStopQuery interrupted = [this] { return FHost.FinalWriteInterrupted(); };
+  const TGIFStopScope stopScope(&interrupted);
   if (FReport.Written == 0) {
     // The writer refuses an image without frames; say why in the user's terms.
     FReport.LastError = FReport.Failed > 0 ? "no picture could be made: " + FReport.LastError : kNothingToConvert;
@@ -399,9 +397,9 @@ bool TConversionRun::SaveAnimation(TGIFImage& gif) {
       OptimizeAnimation(gif, FSettings.GifQuality);
       attachProgress(true);
     }
-    if (FHost.FinalWriteInterrupted()) throw TFinalWriteStopped();
+    ThrowIfStopped();
     gif.SaveToFile(fileName);
-  } catch (const TFinalWriteStopped&) {
+  } catch (const TGIFStopped&) {
     gif.OnProgress = nullptr;
     if (bestQuality) FHost.ShowWaitPanel(false);
     FFlags.CancelRequested = true;

@@ -1,6 +1,6 @@
 // Runs clipweaver-cli as a child process with stdin from /dev/null, collecting
 // stdout and stderr and the exit code; optionally sends SIGINT once a condition
-// on what it printed holds, or after a time.
+// on what it printed holds, or after a time, and tells how long it took to exit then.
 #pragma once
 
 #include <fcntl.h>
@@ -9,8 +9,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +23,8 @@ struct TCliRun {
   int ExitCode = -1;
   std::string Out;
   std::string Err;
+  // From the timed signal to the program's exit (negative: no timed signal was sent).
+  double SecondsAfterSignal = -1;
 };
 
 struct TCliOptions {
@@ -28,6 +32,9 @@ struct TCliOptions {
   // Ctrl-C (or `Signal`) once stdout holds this many lines (0: never).
   int InterruptAfterLines = 0;
   int Signal = SIGINT;
+  // Ctrl-C (or `Signal`) this long after the start (0: never), for work that
+  // prints nothing meanwhile.
+  std::chrono::milliseconds InterruptAfter{0};
 };
 
 inline std::string ReadAll(int fd) {
@@ -62,6 +69,17 @@ inline TCliRun RunCli(const std::vector<std::string>& arguments, const TCliOptio
   close(out[1]);
   close(err[1]);
   std::thread errors([&] { run.Err = ReadAll(err[0]); });
+  std::mutex exitLock;
+  std::condition_variable exited;
+  bool hasExited = false;
+  std::chrono::steady_clock::time_point signalled{};
+  std::thread timer([&] {
+    if (options.InterruptAfter.count() <= 0) return;
+    std::unique_lock lock(exitLock);
+    if (exited.wait_for(lock, options.InterruptAfter, [&] { return hasExited; })) return;
+    kill(child, options.Signal);
+    signalled = std::chrono::steady_clock::now();
+  });
   char buffer[4096];
   ssize_t got;
   bool interrupted = false;
@@ -78,6 +96,15 @@ inline TCliRun RunCli(const std::vector<std::string>& arguments, const TCliOptio
   }
   int status = 0;
   waitpid(child, &status, 0);
+  const auto end = std::chrono::steady_clock::now();
+  {
+    std::lock_guard lock(exitLock);
+    hasExited = true;
+  }
+  exited.notify_all();
+  timer.join();
+  if (signalled != std::chrono::steady_clock::time_point{})
+    run.SecondsAfterSignal = std::chrono::duration<double>(end - signalled).count();
   errors.join();
   close(out[0]);
   close(err[0]);

@@ -156,6 +156,27 @@ TEST_F(Cli, SignalsCancelAndKeepTheStillsWritten) {
   }
 }
 
+// The encoder route answers Ctrl-C and SIGTERM at once also while one picture
+// gives hundreds of output pictures: four pictures 9 s apart at 100 a second run
+// for minutes.
+TEST_F(Cli, SignalsStopTheEncoderRouteAtOnce) {
+  const std::string slow = MakeClip("-f lavfi -t 4 -i testsrc2=size=640x480:rate=1 -vf setpts=N*9/TB "
+                                    "-vsync passthrough -c:v ffv1",
+                                    "mkv");
+  for (const auto& [signal, code] : {std::pair{SIGINT, 130}, std::pair{SIGTERM, 143}}) {
+    fs::remove_all(Folder);
+    TCliOptions options;
+    options.Signal = signal;
+    options.InterruptAfter = std::chrono::milliseconds(2500);
+    const TCliRun run = RunCli({"convert", slow, "-o", Folder.string(), "--gif-quality", "1", "--ips", "100", "-q"},
+                               options);
+    EXPECT_EQ(run.ExitCode, code) << run.Err;
+    EXPECT_GE(run.SecondsAfterSignal, 0);
+    EXPECT_LT(run.SecondsAfterSignal, 3.0);
+    for (const auto& entry : fs::directory_iterator(Results())) ADD_FAILURE() << "left " << entry.path();
+  }
+}
+
 TEST_F(Cli, CaptureWritesThePictureAtTheTime) {
   fs::create_directories(Folder);
   const fs::path file = Folder / "shot.png";
