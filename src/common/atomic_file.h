@@ -10,7 +10,8 @@ namespace cw {
 // Calls `write` with a temporary path in the same folder as `path`, then renames it
 // to `path` (replacing an older file). When `write` throws, or the rename fails
 // (std::filesystem::filesystem_error), the temporary file is removed and the error
-// travels on; an older `path` stays untouched.
+// travels on; an older `path` stays untouched. A path holding a zero byte is
+// refused (std::invalid_argument) before anything is touched.
 void WriteViaTemporaryFile(const std::string& path, const std::function<void(const std::string& tempPath)>& write);
 
 // A fresh temporary name beside `path`, hidden and recognisably ours:
