@@ -108,7 +108,10 @@ bool TConversionRun::Prepare() {
   if (!fs::is_directory(results, error)) {
     fs::create_directory(results, error);
     if (error || !fs::is_directory(results, error)) {
-      FHost.ShowMessage(kFolderDisabledMessage);
+      // The program's message, then the system's reason on a line of its own.
+      const std::string reason = error ? error.message() : "a file of that name is in the way";
+      FHost.ShowMessage(std::string(kFolderDisabledMessage) + "\rCannot create \"" + results.string() +
+                        "\": " + reason);
       FFlags.Converting = false;
       FReport.Outcome = roRefused;
       return false;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/atomic_file.h"
 #include "picture/effects.h"
 
 namespace cw {
@@ -49,6 +50,9 @@ TCaptureResult CaptureFrame(TFFDecoder& decoder, const ConversionSettings& setti
     // Closing the prompt without an answer keeps the file as well.
     if (answer.Cancelled || !answer.Confirmed) return result;
   }
+  // Temporary files a killed capture (or run) left there go before this one adds its own.
+  const std::filesystem::path folder = std::filesystem::path(fileName).parent_path();
+  RemoveStaleTemporaries(folder.empty() ? std::string(".") : folder.string());
   view.IO.SaveToFile(fileName);
   host.Pump();
   result.Outcome = coSaved;

@@ -72,6 +72,7 @@ TEST_F(Cli, UsageErrorsExitWith2) {
       {"convert", Clip, "--start", "1.5", "--end", "1"},
       {"convert", Clip, "--format", "webp"},
       {"capture", Clip, "--at", "1"},
+      {"convert", Clip, "-o", ""},  // an unset variable: not the documents folder
       {"nonsense"},
   };
   for (const auto& arguments : cases) {
@@ -190,6 +191,31 @@ TEST_F(Cli, CaptureWritesThePictureAtTheTime) {
   run = RunCli({"capture", Clip, "--at", "1", "-o", (Folder / "shot.xyz").string()});
   EXPECT_EQ(run.ExitCode, 1);
   EXPECT_FALSE(fs::exists(Folder / "shot.xyz"));
+}
+
+// A time past the end is refused by name instead of saving the last picture.
+TEST_F(Cli, CaptureRefusesATimePastTheEnd) {
+  fs::create_directories(Folder);
+  for (const char* at : {"100", "2", "00:00:02.5"}) {  // the clip is 2 s long
+    const TCliRun run = RunCli({"capture", Clip, "--at", at, "-o", (Folder / "shot.png").string()});
+    EXPECT_EQ(run.ExitCode, 1) << at;
+    EXPECT_EQ(run.Err, std::string("--at ") + at + " lies past the end of \"" + Clip + "\" (2 s); nothing was saved.\n");
+    EXPECT_FALSE(fs::exists(Folder / "shot.png")) << at;
+  }
+}
+
+// A capture killed while writing leaves its temporary file; the next capture into
+// that folder removes it (and only what is stale and ours), as runs do.
+TEST_F(Cli, CaptureRemovesStaleTemporaries) {
+  fs::create_directories(Folder);
+  const fs::path stale = Folder / ".shot.png.cw99999999-0123456789abcdef.tmp";  // no such process
+  const fs::path other = Folder / ".notes.tmp";
+  std::ofstream(stale) << "left by a killed capture";
+  std::ofstream(other) << "someone else's";
+  const TCliRun run = RunCli({"capture", Clip, "--at", "1", "-o", (Folder / "other.png").string()});
+  ASSERT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_TRUE(fs::exists(other));
 }
 
 // A write the system refuses is reported with the system's reason, on every
