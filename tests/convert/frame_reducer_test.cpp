@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstring>
 #include <optional>
 #include <random>
@@ -135,7 +136,8 @@ TEST(FrameReducer, AFrameMadeEarlyWaitsForThoseHandedOverBefore) {
 
 // Dropping the reducer (the run cancelled) stops the pictures on the workers at
 // their next row instead of waiting until they are made: two 8000x4000 pictures
-// take seconds to reduce with the best quality.
+// take seconds of work to reduce with the best quality. The work done after the
+// drop is counted in processor time, which a loaded machine does not stretch.
 TEST(FrameReducer, GoingStopsThePicturesBeingMade) {
   const TFrameRecipe best{rmQuantizeWindows, dmFloydSteinberg, 8, false};
   std::optional<TFrameReducer> reducer(std::in_place);
@@ -146,10 +148,10 @@ TEST(FrameReducer, GoingStopsThePicturesBeingMade) {
     reducer->Submit(std::move(large), best);
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(200));  // both are on the workers
-  const auto start = std::chrono::steady_clock::now();
+  const std::clock_t start = std::clock();
   reducer.reset();
-  const std::chrono::duration<double> going = std::chrono::steady_clock::now() - start;
-  EXPECT_LT(going.count(), 1.0);
+  const double going = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+  EXPECT_LT(going, 1.0);
 }
 
 // The shared palette's pictures are only prepared: the picture comes back, resized

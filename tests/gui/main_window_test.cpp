@@ -153,9 +153,9 @@ TEST_F(MainWindowTest, StoredOutputFolderWithAZeroByteIsRefused) {
   std::ofstream(DataFolder() / "Setup.ini", std::ios::binary)
       << "[Setup]\nOutputDir=" << Home().string() << std::string(1, '\0') << "/more\n";
   QString told;
-  TModalAnswerer answerer([&](QWidget* box) {
-    told = static_cast<QMessageBox*>(box)->text();
-    box->close();
+  test::TModalAnswers answers([&](QWidget& modal) {
+    told = static_cast<QMessageBox&>(modal).text();
+    modal.close();
   });
   Start();
   EXPECT_EQ(FForm->Edit1->text().toStdString(), DataFolder().string() + "/");
