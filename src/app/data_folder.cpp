@@ -7,8 +7,6 @@
 #include <system_error>
 #include <vector>
 
-#include "settings/setup_ini.h"
-
 namespace cw {
 namespace fs = std::filesystem;
 namespace {
@@ -68,10 +66,6 @@ fs::path EnsureDataFolder(const fs::path& folder, const fs::path& fallback) {
 std::string WithTrailingSeparator(std::string path) {
   if (!path.empty() && path.back() != fs::path::preferred_separator) path += fs::path::preferred_separator;
   return path;
-}
-
-std::string StoredOutputFolder(const TSetupIni& setup, const fs::path& dataFolder) {
-  return WithTrailingSeparator(setup.Read("Setup", "OutputDir").value_or(dataFolder.string()));
 }
 
 }  // namespace cw

@@ -11,8 +11,6 @@
 
 namespace cw {
 
-class TSetupIni;
-
 struct TAccount {
   std::string Name;
   std::string Home;  // home folder
@@ -37,9 +35,5 @@ std::filesystem::path EnsureDataFolder(const std::filesystem::path& folder, cons
 // The path text with one separator appended when it has none at its end;
 // an empty text stays empty.
 std::string WithTrailingSeparator(std::string path);
-
-// The output folder as Setup.ini holds it ("OutputDir" of "Setup"), the data
-// folder when the key is missing, with a separator appended when not empty.
-std::string StoredOutputFolder(const TSetupIni& setup, const std::filesystem::path& dataFolder);
 
 }  // namespace cw

@@ -29,6 +29,7 @@
 #include "dialogs/time_form.h"
 #include "player/my_seek.h"
 #include "player/timeline_geometry.h"
+#include "settings/stored_settings.h"
 
 namespace cw {
 namespace fs = std::filesystem;
@@ -129,7 +130,10 @@ void TForm1::FindDataFolder() {
 
 void TForm1::ReadOutputFolder() {
   Edit1->setText(QString::fromStdString(DataFolder.string()));
-  Edit1->setText(QString::fromStdString(StoredOutputFolder(*Setup, DataFolder)));
+  const TStoredFolder stored = ReadStoredOutputFolder(*Setup, DataFolder.string());
+  Edit1->setText(QString::fromStdString(stored.Folder));
+  if (!stored.Problem.empty())
+    QMessageBox::warning(this, QStringLiteral("Clipweaver"), QString::fromStdString(stored.Problem));
 }
 
 std::string TForm1::LibraryFolder() {

@@ -5,6 +5,7 @@
 #include "cli/cli_arguments.h"
 #include "cli/cli_commands.h"
 #include "cli/cli_host.h"
+#include "common/number_text.h"
 #include "settings/settings_tables.h"
 #include "media/image_error.h"
 #include "convert/frame_capture.h"
@@ -81,6 +82,12 @@ int RunCapture(const std::vector<std::string>& arguments) {
   } catch (const TUsageError& error) {
     std::fprintf(stderr, "clipweaver-cli capture: %s\n", error.what());
     return kExitUsage;
+  }
+  // No picture starts at or after the end: the last one is not what was asked for.
+  if (state.VideoDuration > 0 && position >= state.VideoDuration) {
+    PrintMessage("--at " + at + " lies past the end of \"" + video + "\" (" +
+                 FormatDecimal(state.VideoDuration / 1e6) + " s); nothing was saved.");
+    return kExitFailure;
   }
   if (size.first > 0) {
     settings.SizeMode = smUserDefined;

@@ -80,7 +80,11 @@ void ReadOptions(const std::vector<std::string>& arguments, TConvertOptions& opt
     if (reader.Positional(argument)) {
       if (!options.Video.empty()) throw TUsageError("unexpected argument \"" + argument + "\"");
       options.Video = argument;
-    } else if (argument == "-o" || argument == "--output-folder") options.OutputFolder = reader.Value(argument);
+    } else if (argument == "-o" || argument == "--output-folder") {
+      options.OutputFolder = reader.Value(argument);
+      // Left out, the documents folder is meant; given empty, most likely a variable that was not set.
+      if (options.OutputFolder.empty()) throw TUsageError(argument + ": the folder name is empty");
+    }
     else if (argument == "--start") options.Start = reader.Value(argument);
     else if (argument == "--end") options.End = reader.Value(argument);
     else if (argument == "--ips") {

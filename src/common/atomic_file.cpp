@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <mutex>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 
@@ -134,6 +135,10 @@ bool RenameWithoutReplacing(const std::string& from, const std::string& to) {
 
 void WriteViaTemporaryFile(const std::string& path, const std::function<void(const std::string& tempPath)>& write,
                            TReplaceRule rule) {
+  // The system would read the name only up to the zero byte, another file's name:
+  // nothing is written there, and nothing removed.
+  if (path.find('\0') != std::string::npos)
+    throw std::invalid_argument("a file name holding a zero byte: " + path.substr(0, path.find('\0')));
   const std::string temp = TemporaryNameFor(path, "tmp");
   try {
     write(temp);

@@ -29,7 +29,8 @@ class TFileAppeared : public std::runtime_error {
 // Calls `write` with a temporary path in the same folder as `path`, then renames it
 // to `path` as `rule` says. When `write` throws, or the rename fails, the temporary
 // file is removed and the error travels on (a failed rename as std::system_error
-// naming `path`, or TFileAppeared); an older `path` stays untouched.
+// naming `path`, or TFileAppeared); an older `path` stays untouched. A path holding
+// a zero byte is refused (std::invalid_argument) before anything is touched.
 void WriteViaTemporaryFile(const std::string& path, const std::function<void(const std::string& tempPath)>& write,
                            TReplaceRule rule = rrReplace);
 

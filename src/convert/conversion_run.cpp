@@ -118,7 +118,10 @@ bool TConversionRun::Prepare() {
   if (!fs::is_directory(results, error)) {
     fs::create_directory(results, error);
     if (error || !fs::is_directory(results, error)) {
-      FHost.ShowMessage(kFolderDisabledMessage);
+      // The program's message, then the system's reason on a line of its own.
+      const std::string reason = error ? error.message() : "a file of that name is in the way";
+      FHost.ShowMessage(std::string(kFolderDisabledMessage) + "\rCannot create \"" + results.string() +
+                        "\": " + reason);
       FFlags.Converting = false;
       FReport.Outcome = roRefused;
       return false;
@@ -380,11 +383,6 @@ void TConversionRun::Finish(TGIFImage* gif) {
   FFlags.Converting = false;
 }
 
-namespace {
-// Thrown from the GIF's progress event when the host stops the final write.
-struct TFinalWriteStopped {};
-}  // namespace
-
 bool TConversionRun::SaveAnimation(TGIFImage& gif) {
   const std::string fileName = FReport.LastFileName.empty() ? ResultFileName(FSettings, 0, 0) : FReport.LastFileName;
   // The slow qualities show the wait panel and move the bar while optimising.
@@ -404,11 +402,14 @@ bool TConversionRun::SaveAnimation(TGIFImage& gif) {
       if (stage != psRunning) return;
       if (cancellable) {
         FHost.Pump();
-        if (FFlags.CancelRequested) throw TFinalWriteStopped();
+        if (FFlags.CancelRequested) throw TGIFStopped();
       }
-      if (FHost.FinalWriteInterrupted()) throw TFinalWriteStopped();
     };
   };
+  // The host is also asked between the frames and rows of every step, on every
+  // thread that works for it, so a stop answers within moments of its request.
+  const TGIFStopQuery interrupted = [this] { return FHost.FinalWriteInterrupted(); };
+  const TGIFStopScope stopScope(&interrupted);
   if (FReport.Written == 0) {
     // The writer refuses an image without frames; say why in the user's terms.
     FReport.LastError = FReport.Failed > 0 ? "no picture could be made: " + FReport.LastError : kNothingToConvert;
@@ -428,13 +429,13 @@ bool TConversionRun::SaveAnimation(TGIFImage& gif) {
       OptimizeAnimation(gif, FSettings.GifQuality);
       attachProgress(true);
     }
-    if (FHost.FinalWriteInterrupted()) throw TFinalWriteStopped();
+    ThrowIfStopped();
     try {
       gif.SaveToFile(fileName, FYesToAll ? rrReplace : rrKeepExisting);
     } catch (const TFileAppeared&) {
       if (ReplaceArrival(fileName)) gif.SaveToFile(fileName, rrReplace);
     }
-  } catch (const TFinalWriteStopped&) {
+  } catch (const TGIFStopped&) {
     gif.OnProgress = nullptr;
     if (bestQuality) FHost.ShowWaitPanel(false);
     FFlags.CancelRequested = true;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/atomic_file.h"
 #include "picture/effects.h"
 
 namespace cw {
@@ -51,6 +52,9 @@ TCaptureResult CaptureFrame(TFFDecoder& decoder, const ConversionSettings& setti
   std::error_code ignored;
   const bool existed = std::filesystem::exists(fileName, ignored);
   if (existed && !mayReplace()) return result;
+  // Temporary files a killed capture (or run) left there go before this one adds its own.
+  const std::filesystem::path folder = std::filesystem::path(fileName).parent_path();
+  RemoveStaleTemporaries(folder.empty() ? std::string(".") : folder.string());
   try {
     view.IO.SaveToFile(fileName, existed ? rrReplace : rrKeepExisting);
   } catch (const TFileAppeared&) {

@@ -37,16 +37,19 @@ void YieldToDecoding() {
 TFrameReducer::TFrameReducer()
     : FPreparer([this] {
         YieldToDecoding();
+        const TGIFStopScope stopScope(&FAbandonedQuery);
         PrepareWork();
       }) {
   for (std::thread& reducer : FReducer)
     reducer = std::thread([this] {
       YieldToDecoding();
+      const TGIFStopScope stopScope(&FAbandonedQuery);
       ReduceWork();
     });
 }
 
 TFrameReducer::~TFrameReducer() {
+  FAbandoned = true;
   {
     std::lock_guard lock(FLock);
     FStopping = true;

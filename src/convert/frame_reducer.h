@@ -10,6 +10,7 @@
 // the prepared picture instead of a frame.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -24,6 +25,7 @@
 
 #include "common/bitmap.h"
 #include "gif/gif_palettes.h"
+#include "gif/gif_stop.h"
 #include "gif/gif_sub_image.h"
 #include "gif/gif_types.h"
 
@@ -66,7 +68,8 @@ class TFrameReducer {
   TFrameReducer();
   TFrameReducer(const TFrameReducer&) = delete;
   TFrameReducer& operator=(const TFrameReducer&) = delete;
-  // Drops what is still queued and waits only for the pictures being made.
+  // Drops what is still queued and stops the pictures being made, waiting only
+  // until each has reached its next row.
   ~TFrameReducer();
 
   // Queues a picture (the caller keeps room for it: Pending() < kMaxPending),
@@ -112,6 +115,9 @@ class TFrameReducer {
   std::vector<TBitmap> FSpares;       // pictures done with, for TakeSpare
   int FPending = 0;
   bool FStopping = false;
+  // Set when the reducer goes: the pictures being made stop at their next row.
+  std::atomic<bool> FAbandoned{false};
+  const TGIFStopQuery FAbandonedQuery = [this] { return FAbandoned.load(); };
   // Started last, after everything they use.
   std::thread FPreparer;
   std::thread FReducer[kReducers];

@@ -59,7 +59,8 @@ class TRunHost : public TPlayerHost {
   // Asked while the animated GIF is optimised and written: true stops that phase,
   // leaves no file and ends the run as cancelled. The window has no Cancel then,
   // except for the shared-palette quality, whose frames are all made in that phase:
-  // there the run pumps events and honours Cancel.
+  // there the run pumps events and honours Cancel. Asked from the encoder's worker
+  // threads as well, so it must be thread-safe.
   virtual bool FinalWriteInterrupted() { return false; }
   // A file the run has just written (a still, or the animated GIF).
   virtual void ResultWritten(const std::string& path) { (void)path; }

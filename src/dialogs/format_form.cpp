@@ -2,6 +2,7 @@
 
 #include "common/number_text.h"
 #include "settings/settings_tables.h"
+#include "settings/stored_settings.h"
 
 #include <QColorDialog>
 #include <QEvent>
@@ -48,18 +49,12 @@ TForm_Format::TForm_Format(TSetupIni& setup, QWidget* parent) : TOptionDialog(pa
   ScrollBar1->setValue(kInitialDelayPosition);
   ScrollBar1Change();
 
-  const std::string stored = FSetup.Read(kSection, kFormatKey).value_or("2");
-  const std::optional<long long> index = ParseWhole(stored);
-  if (!index) {
-    QMessageBox::critical(parent, QStringLiteral("Clipweaver"),
-                          QStringLiteral("'%1' is not a valid integer value").arg(QString::fromStdString(stored)));
-    return;
-  }
-  // A number outside the list leaves no entry selected; a run then writes still GIFs.
-  const bool valid = *index >= 0 && *index < kOutputFormatCount;
-  ComboBox1->setCurrentIndex(valid ? static_cast<int>(*index) : -1);
-  if (valid)
-    FButtonText = QString::fromLatin1(kOutputFormats[static_cast<size_t>(*index)].ButtonText);
+  // A value that is no format falls back to Animated GIF, and the user is told.
+  const TStoredFormat stored = ReadStoredOutputFormat(FSetup);
+  if (!stored.Problem.empty())
+    QMessageBox::critical(parent, QStringLiteral("Clipweaver"), QString::fromStdString(stored.Problem));
+  ComboBox1->setCurrentIndex(stored.Format);
+  FButtonText = QString::fromLatin1(kOutputFormats[static_cast<size_t>(stored.Format)].ButtonText);
 }
 
 bool TForm_Format::event(QEvent* event) {

@@ -21,7 +21,8 @@ class TForm_Format : public TOptionDialog, public Ui::TForm_Format {
 
 public:
   // Reads "OutputFormat" from `setup` (default 2) into the list; a stored
-  // value that is not a whole number is reported in an error box.
+  // value that is no format number is reported in an error box and Animated GIF
+  // is taken instead.
   TForm_Format(TSetupIni& setup, QWidget* parent = nullptr);
 
   // The format and every per-format choice from the controls.

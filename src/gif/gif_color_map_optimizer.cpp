@@ -10,6 +10,7 @@
 #include "gif/gif_index_count.h"
 #include "gif/gif_parallel.h"
 #include "gif/gif_partition_sort.h"
+#include "gif/gif_stop.h"
 
 namespace cw {
 
@@ -89,6 +90,7 @@ void THistogram::MapImages(int newTransparentIndex) {
   uint8_t map[256] = {};
   for (const TOptimizeEntry& entry : FList) map[entry.OldIndex] = static_cast<uint8_t>(entry.NewIndex);
   for (TGIFSubImage* frame : FImages) {
+    ThrowIfStopped();
     TGIFGraphicControlExtension* gce = frame->WrittenControl();
     const bool transparent = newTransparentIndex >= 0 && frame->WrittenTransparent() && gce;
     uint8_t frameMap[256];
@@ -123,9 +125,11 @@ void TColorMapOptimizer::BuildHistograms() {
   TGIFGlobalColorMap& global = FImage.GlobalColorMap();
   if (global.Count() > 0) {
     auto histogram = std::make_unique<THistogram>(global);
-    for (const auto& frame : FImage.Images())
+    for (const auto& frame : FImage.Images()) {
+      ThrowIfStopped();
       if (!frame->Empty() && frame->ColorMap().Count() == 0)
         FUseTransparency |= histogram->ProcessSubImage(*frame);
+    }
     if (!histogram->Images().empty()) FHistogramList.push_back(std::move(histogram));
   }
   // A frame with a local table has a histogram of its own: these are counted side by side.

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "gif/gif_stop.h"
+
 namespace cw {
 
 namespace {
@@ -101,6 +103,7 @@ void TColorQuantizer::ProcessImage(const TBitmap& picture24) {
   if (picture24.BitsPerPixel() < 24) throw std::invalid_argument("the octree reads true-colour pictures");
   const int step = picture24.BitsPerPixel() / 8;
   for (int y = 0; y < picture24.Height(); ++y) {
+    ThrowIfStopped();
     const uint8_t* p = picture24.ScanLine(y);
     for (int x = 0; x < picture24.Width(); ++x, p += step) {
       InsertColor(p[2], p[1], p[0]);

@@ -9,6 +9,7 @@
 #include "common/rounding.h"
 #include "gif/gif_image.h"
 #include "gif/gif_parallel.h"
+#include "gif/gif_stop.h"
 
 namespace cw {
 
@@ -45,7 +46,9 @@ class TOptimizeProgress {
   TOptimizeProgress(TGIFImage& image, int frames) : FImage(image), FTotal(6 * frames) {
     FImage.Progress(psStarting, 0, false, gif_msg::kOptimizing);
   }
+  // Also where the serial passes are stopped, frame by frame.
   void Step(int steps = 1) {
+    ThrowIfStopped();
     FDone += steps;
     FImage.Progress(psRunning, static_cast<int>(Round(FDone * 100.0 / FTotal)), false, gif_msg::kOptimizing);
   }
@@ -73,6 +76,7 @@ void SortColorMaps(TGIFImage& image, TOptimizeProgress& progress) {
 void CleanupSettings(TGIFImage& image, TOptimizeProgress& progress) {
   TGIFImageList& frames = image.Images();
   for (const auto& frame : frames) {
+    ThrowIfStopped();
     if (frame->WrittenTransparent() && frame->WrittenControl() && !HasPixel(*frame, TransparentIndexOf(*frame)))
       frame->WrittenControl()->SetTransparent(false);
     image.HoldCoded(*frame);

@@ -1,5 +1,7 @@
 #include "gif/gif_parallel.h"
 
+#include "gif/gif_stop.h"
+
 #include <algorithm>
 #include <atomic>
 #include <exception>
@@ -29,12 +31,16 @@ void ParallelFor(int count, const std::function<void(int index)>& work) {
   int failedIndex = count;
   std::exception_ptr error;
 
+  // Helpers stop when the caller's work is asked to stop, checked before each index.
+  const TGIFStopQuery* stopQuery = CurrentStopQuery();
   const auto run = [&] {
+    const TGIFStopScope stopScope(stopQuery);
     for (;;) {
       if (failed.load()) return;
       const int index = next.fetch_add(1);
       if (index >= count) return;
       try {
+        ThrowIfStopped();
         work(index);
       } catch (...) {
         std::lock_guard guard(lock);

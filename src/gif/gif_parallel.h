@@ -15,6 +15,8 @@ void SetParallelWorkers(int workers);
 // threads. Which thread runs which index is left open, so work for different
 // indices must touch different data. After an exception no further index is
 // started; the one of the lowest index is rethrown once the others have ended.
+// The caller's stop query (gif_stop.h) holds on the helpers too, and is asked
+// before every index.
 void ParallelFor(int count, const std::function<void(int index)>& work);
 
 }  // namespace cw

@@ -9,6 +9,7 @@
 #include "gif/gif_octree.h"
 #include "gif/gif_palettes.h"
 #include "gif/gif_slow_lookup.h"
+#include "gif/gif_stop.h"
 
 namespace cw {
 
@@ -61,6 +62,7 @@ TBitmap AllocatePicture(int width, int height, int bitsPerPixel) {
 template <class TLookup>
 void FloydSteinbergRows(TFloydSteinbergDitherer& engine, TLookup& lookup, const TBitmap& picture, TBitmap& result) {
   for (int y = 0; y < picture.Height(); ++y) {
+    ThrowIfStopped();
     engine.DitherRow(lookup, picture.ScanLine(y), result.ScanLine(y));
     engine.NextLine();
   }
@@ -73,6 +75,7 @@ void NearestRows(TLookup& lookup, const TBitmap& picture, TBitmap& result) {
   TRGBQuad chosen;
   const int width = picture.Width();
   for (int y = 0; y < picture.Height(); ++y) {
+    ThrowIfStopped();
     const uint8_t* in = picture.ScanLine(y);
     uint8_t* out = result.ScanLine(y);
     const bool forward = y % 2 == 0;
@@ -104,6 +107,7 @@ bool MatchWith(TColorLookup& lookup, TDitherMode dither, TDitherEngine& engine, 
 void DitherRows(TDitherEngine& engine, const TBitmap& picture, TBitmap& result) {
   TRGBQuad chosen;
   for (int y = 0; y < picture.Height(); ++y) {
+    ThrowIfStopped();
     const uint8_t* in = picture.ScanLine(y);
     uint8_t* out = result.ScanLine(y);
     for (int x = engine.Column(); x >= 0 && x < picture.Width(); x = engine.Column()) {

@@ -10,6 +10,7 @@
 #include "gif/gif_encoder.h"
 #include "gif/gif_file.h"
 #include "gif/gif_image.h"
+#include "gif/gif_stop.h"
 #include "gif/gif_writer.h"
 
 namespace cw {
@@ -184,6 +185,7 @@ void TGIFImage::SaveToStream(std::ostream& stream) {
     const int count = FImages.Count();
     TFrameCoderAhead ahead(FImages);
     for (int i = 0; i < count; ++i) {
+      ThrowIfStopped();
       ahead.WaitFor(i);
       FImages[i]->SaveToStream(stream);
       Progress(psRunning, static_cast<int>(Round((i + 1) * 100.0 / count)), false, gif_msg::kSaving);

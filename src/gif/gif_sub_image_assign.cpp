@@ -5,6 +5,7 @@
 #include "common/rounding.h"
 #include "gif/gif_image.h"
 #include "gif/gif_quantize.h"
+#include "gif/gif_stop.h"
 #include "gif/gif_sub_image.h"
 
 namespace cw {
@@ -14,6 +15,7 @@ bool IsIndexed(int bitsPerPixel) { return bitsPerPixel == 1 || bitsPerPixel == 4
 }  // namespace
 
 void TGIFSubImage::ReportRowProgress(int row) {
+  ThrowIfStopped();
   if (TGIFImage* image = Image())
     image->Progress(psRunning, static_cast<int>(Round(row * 100.0 / Height())), false, gif_msg::kConverting);
 }

@@ -22,6 +22,11 @@ namespace {
 
 constexpr int kMaxDamagedPictures = 64;
 constexpr int64_t kNoEnd = std::numeric_limits<int64_t>::max();
+// A jump in the time stamps longer than this (a paused recording, joined files) is
+// closed up: the picture after it follows the one before at one picture's distance.
+// Filled, it would give a copy of the last picture for every output interval of
+// the jump, hours of them; the picture loop does not fill such a jump either.
+constexpr int64_t kLongestGapUs = 10'000'000;
 
 struct OutputContextCloser {
   void operator()(AVFormatContext* context) const {
@@ -101,6 +106,8 @@ class TGifRun {
   int64_t FPictureDuration = 40000;
   int64_t FLastTime = AV_NOPTS_VALUE;  // µs from the stream's start
   int64_t FLastPts = -1;               // µs from the seek point, of the last processed picture
+  int64_t FLastInputPts = -1;          // the same before jumps are closed up
+  int64_t FClosedGaps = 0;             // µs of jumps closed up so far
   int64_t FPictureCount = 0;
   int64_t FTotalUs = 0;
 
@@ -212,12 +219,14 @@ bool TGifRun::CallHook(AVFrame& picture, int64_t pts) {
 }
 
 bool TGifRun::Process(AVFrame& picture, int64_t pts) {
+  if (FLastInputPts >= 0 && pts - FLastInputPts > kLongestGapUs) FClosedGaps += pts - FLastInputPts - FPictureDuration;
+  FLastInputPts = pts;
   AVFrame* input = &picture;
   if (FHookSource) {
     if (!CallHook(picture, pts)) return false;
     input = FRgb.get();
   }
-  input->pts = pts;
+  input->pts = pts - FClosedGaps;
   if (!FGraph.Built()) {
     TGifGraphSettings settings;
     settings.InputWidth = input->width;
@@ -235,7 +244,7 @@ bool TGifRun::Process(AVFrame& picture, int64_t pts) {
     if (!FGraph.Build(settings, FError)) return false;
   }
   if (!FGraph.Push(*input, FError)) return false;
-  FLastPts = pts;
+  FLastPts = input->pts;
   ++FPictureCount;
   if (C.Progress) {
     TProgressInfo info;
@@ -250,6 +259,9 @@ bool TGifRun::Process(AVFrame& picture, int64_t pts) {
 
 bool TGifRun::Drain() {
   while (true) {
+    // One picture in may give many out (a slow video at a high rate): a stop is
+    // answered between them.
+    if (Stopped()) return Fail("the task was stopped");
     const int result = FGraph.Pull(*FFiltered);
     if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) return true;
     if (result < 0) return Fail("filtering failed: " + ff::ErrorText(result));
@@ -271,17 +283,18 @@ bool TGifRun::OpenOutput(int width, int height) {
   if (const int error = avcodec_open2(FEncoder.get(), codec, nullptr); error < 0)
     return Fail("cannot open the GIF encoder: " + ff::ErrorText(error));
 
-  FTemporary = TemporaryNameFor(T.OutputFile, "part");
+  const std::string temporary = TemporaryNameFor(T.OutputFile, "part");
   AVFormatContext* output = nullptr;
-  if (avformat_alloc_output_context2(&output, nullptr, "gif", FTemporary.c_str()) < 0 || !output)
+  if (avformat_alloc_output_context2(&output, nullptr, "gif", temporary.c_str()) < 0 || !output)
     return Fail("this FFmpeg has no GIF muxer");
   FOutput.reset(output);
   FOutStream = avformat_new_stream(output, nullptr);
   if (!FOutStream) return Fail("out of memory");
   avcodec_parameters_from_context(FOutStream->codecpar, FEncoder.get());
   FOutStream->time_base = FEncoder->time_base;
-  if (const int error = avio_open(&output->pb, FTemporary.c_str(), AVIO_FLAG_WRITE); error < 0)
-    return Fail("cannot write \"" + FTemporary + "\": " + ff::ErrorText(error));
+  if (const int error = avio_open(&output->pb, temporary.c_str(), AVIO_FLAG_WRITE); error < 0)
+    return Fail("cannot write \"" + temporary + "\": " + ff::ErrorText(error));
+  FTemporary = temporary;  // made by this task: removed when it does not finish
   AVDictionary* options = nullptr;
   av_dict_set(&options, "loop", "0", 0);  // repeat for ever
   const int error = avformat_write_header(output, &options);
@@ -385,7 +398,7 @@ bool TGifRun::Execute(std::string& error) {
     if (FPictureCount == 0 && havePreRoll && !Process(*FPreRoll, 0)) return false;
     if (FPictureCount == 0) return Fail("no picture in the chosen range");
     if (Stopped()) return Fail("the task was stopped");
-    const int64_t end = std::min(FEndUs, FLastPts + FPictureDuration);
+    const int64_t end = std::min(FEndUs - FClosedGaps, FLastPts + FPictureDuration);
     if (!FGraph.Close(end, FError) || !Drain()) return false;
     return Finish();
   }();

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
 
 #if defined(__unix__) || defined(__APPLE__)
@@ -34,9 +35,15 @@ bool SameName(const std::string& a, const std::string& b) {
          });
 }
 
+// The UTF-8 byte-order mark some editors put before the first line.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+bool StartsWithMark(const std::string& text) { return text.starts_with(kByteOrderMark); }
+
+// The lines without their ends (LF or CRLF) and without a byte-order mark.
 std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;
-  std::istringstream in(text);
+  std::istringstream in(StartsWithMark(text) ? text.substr(kByteOrderMark.size()) : text);
   for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     lines.push_back(line);
@@ -156,8 +163,11 @@ std::string TSetupIni::WriteToText(const std::string& text, const std::string& s
     lines.push_back("[" + section + "]");
     lines.push_back(entry);
   }
-  std::string result;
-  for (const std::string& line : lines) result += line + "\n";
+  // The file keeps its byte-order mark and its line ends.
+  std::string result = StartsWithMark(text) ? std::string(kByteOrderMark) : std::string();
+  const size_t firstEnd = text.find('\n');
+  const char* end = firstEnd != std::string::npos && firstEnd > 0 && text[firstEnd - 1] == '\r' ? "\r\n" : "\n";
+  for (const std::string& line : lines) result += line + end;
   return result;
 }
 

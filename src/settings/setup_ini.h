@@ -1,7 +1,8 @@
 // TSetupIni: the program's INI settings file ("[Section]" lines and "key=value"
 // lines), read and written the way the classic profile routines do: section and
-// key names match without regard to case, values are trimmed, and a write keeps
-// every other line of the file as it was.
+// key names match without regard to case, values are trimmed, lines may end in
+// CRLF and the file may start with a UTF-8 byte-order mark, and a write keeps
+// every other line of the file, the mark and the line ends as they were.
 #pragma once
 
 #include <filesystem>

@@ -1,6 +1,6 @@
 // Runs clipweaver-cli as a child process with stdin from /dev/null, collecting
 // stdout and stderr and the exit code; optionally sends SIGINT once a condition
-// on what it printed holds, or after a time.
+// on what it printed holds, or after a time, and tells how long it took to exit then.
 #pragma once
 
 #include <fcntl.h>
@@ -23,6 +23,8 @@ struct TCliRun {
   int KilledBy = 0;  // the signal that ended the program without its own exit
   std::string Out;
   std::string Err;
+  // From the timed signal to the program's exit (negative: no timed signal was sent).
+  double SecondsAfterSignal = -1;
 };
 
 struct TCliOptions {
@@ -77,6 +79,7 @@ inline TCliRun RunCli(const std::vector<std::string>& arguments, const TCliOptio
   close(out[1]);
   close(err[1]);
   std::thread errors([&] { run.Err = ReadAll(err[0]); });
+  std::chrono::steady_clock::time_point signalled{};
   std::thread timer;
   if (options.InterruptAfter.count() >= 0)
     timer = std::thread([&] {
@@ -84,6 +87,7 @@ inline TCliRun RunCli(const std::vector<std::string>& arguments, const TCliOptio
       while (!Catches(child, options.Signal) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::microseconds(200));
       std::this_thread::sleep_for(options.InterruptAfter);
+      signalled = std::chrono::steady_clock::now();
       kill(child, options.Signal);
     });
   char buffer[4096];
@@ -103,6 +107,9 @@ inline TCliRun RunCli(const std::vector<std::string>& arguments, const TCliOptio
   int status = 0;
   if (timer.joinable()) timer.join();  // before the wait: the child's id is not reused meanwhile
   waitpid(child, &status, 0);
+  const auto end = std::chrono::steady_clock::now();
+  if (signalled != std::chrono::steady_clock::time_point{})
+    run.SecondsAfterSignal = std::chrono::duration<double>(end - signalled).count();
   errors.join();
   close(out[0]);
   close(err[0]);

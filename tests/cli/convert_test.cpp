@@ -77,6 +77,7 @@ TEST_F(Cli, UsageErrorsExitWith2) {
       {"convert", Clip, "--start", "1.5", "--end", "1"},
       {"convert", Clip, "--format", "webp"},
       {"capture", Clip, "--at", "1"},
+      {"convert", Clip, "-o", ""},  // an unset variable: not the documents folder
       {"nonsense"},
   };
   for (const auto& arguments : cases) {
@@ -161,6 +162,27 @@ TEST_F(Cli, SignalsCancelAndKeepTheStillsWritten) {
   }
 }
 
+// The encoder route answers Ctrl-C and SIGTERM at once also while one picture
+// gives hundreds of output pictures: four pictures 9 s apart at 100 a second run
+// for minutes.
+TEST_F(Cli, SignalsStopTheEncoderRouteAtOnce) {
+  const std::string slow = MakeClip("-f lavfi -t 4 -i testsrc2=size=640x480:rate=1 -vf setpts=N*9/TB "
+                                    "-vsync passthrough -c:v ffv1",
+                                    "mkv");
+  for (const auto& [signal, code] : {std::pair{SIGINT, 130}, std::pair{SIGTERM, 143}}) {
+    fs::remove_all(Folder);
+    TCliOptions options;
+    options.Signal = signal;
+    options.InterruptAfter = std::chrono::milliseconds(2500);
+    const TCliRun run = RunCli({"convert", slow, "-o", Folder.string(), "--gif-quality", "1", "--ips", "100", "-q"},
+                               options);
+    EXPECT_EQ(run.ExitCode, code) << run.Err;
+    EXPECT_GE(run.SecondsAfterSignal, 0);
+    EXPECT_LT(run.SecondsAfterSignal, 3.0);
+    for (const auto& entry : fs::directory_iterator(Results())) ADD_FAILURE() << "left " << entry.path();
+  }
+}
+
 TEST_F(Cli, CaptureWritesThePictureAtTheTime) {
   fs::create_directories(Folder);
   const fs::path file = Folder / "shot.png";
@@ -174,6 +196,31 @@ TEST_F(Cli, CaptureWritesThePictureAtTheTime) {
   run = RunCli({"capture", Clip, "--at", "1", "-o", (Folder / "shot.xyz").string()});
   EXPECT_EQ(run.ExitCode, 1);
   EXPECT_FALSE(fs::exists(Folder / "shot.xyz"));
+}
+
+// A time past the end is refused by name instead of saving the last picture.
+TEST_F(Cli, CaptureRefusesATimePastTheEnd) {
+  fs::create_directories(Folder);
+  for (const char* at : {"100", "2", "00:00:02.5"}) {  // the clip is 2 s long
+    const TCliRun run = RunCli({"capture", Clip, "--at", at, "-o", (Folder / "shot.png").string()});
+    EXPECT_EQ(run.ExitCode, 1) << at;
+    EXPECT_EQ(run.Err, std::string("--at ") + at + " lies past the end of \"" + Clip + "\" (2 s); nothing was saved.\n");
+    EXPECT_FALSE(fs::exists(Folder / "shot.png")) << at;
+  }
+}
+
+// A capture killed while writing leaves its temporary file; the next capture into
+// that folder removes it (and only what is stale and ours), as runs do.
+TEST_F(Cli, CaptureRemovesStaleTemporaries) {
+  fs::create_directories(Folder);
+  const fs::path stale = Folder / ".shot.png.cw99999999-0123456789abcdef.tmp";  // no such process
+  const fs::path other = Folder / ".notes.tmp";
+  std::ofstream(stale) << "left by a killed capture";
+  std::ofstream(other) << "someone else's";
+  const TCliRun run = RunCli({"capture", Clip, "--at", "1", "-o", (Folder / "other.png").string()});
+  ASSERT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_TRUE(fs::exists(other));
 }
 
 // A write the system refuses is reported with the system's reason, on every

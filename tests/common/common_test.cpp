@@ -255,3 +255,21 @@ TEST(TemporaryFiles, KeepExistingNeverReplacesAFileThatAppeared) {
   EXPECT_TRUE(fs::exists(target));
   fs::remove_all(folder);
 }
+
+// A name holding a zero byte reaches the system cut short, as another name: an
+// empty folder, or a file of the user's, there must survive the failed write.
+TEST(TemporaryFiles, NameWithAZeroByteTouchesNothing) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / ("cw_zero_" + std::to_string(getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder / "empty");
+  std::ofstream(folder / "notes.txt") << "mine";
+  for (const fs::path& victim : {folder / "empty", folder / "notes.txt"}) {
+    const std::string path = victim.string() + std::string(1, '\0') + "/OutputPics/clip.gif";
+    bool written = false;
+    EXPECT_THROW(cw::WriteViaTemporaryFile(path, [&](const std::string&) { written = true; }), std::invalid_argument);
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(fs::exists(victim)) << victim;
+  }
+  fs::remove_all(folder);
+}

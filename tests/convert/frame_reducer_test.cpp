@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <sstream>
+#include <thread>
 
 #include "convert/frame_reducer.h"
 #include "convert/gif_animation.h"
@@ -129,6 +132,26 @@ TEST(FrameReducer, AFrameMadeEarlyWaitsForThoseHandedOverBefore) {
   ASSERT_TRUE(first.Frame && second.Frame);
   EXPECT_EQ(first.Frame->Width(), 1200);
   EXPECT_EQ(second.Frame->Width(), 96);
+}
+
+// Dropping the reducer (the run cancelled) stops the pictures on the workers at
+// their next row instead of waiting until they are made: two 8000x4000 pictures
+// take seconds of work to reduce with the best quality. The work done after the
+// drop is counted in processor time, which a loaded machine does not stretch.
+TEST(FrameReducer, GoingStopsThePicturesBeingMade) {
+  const TFrameRecipe best{rmQuantizeWindows, dmFloydSteinberg, 8, false};
+  std::optional<TFrameReducer> reducer(std::in_place);
+  for (int n = 0; n < TFrameReducer::kReducers; ++n) {
+    TBitmap large(8000, 4000, 24);
+    for (int y = 0; y < large.Height(); ++y)
+      for (int x = 0; x < large.Width() * 3; ++x) large.ScanLine(y)[x] = static_cast<uint8_t>((x * 7) ^ (y * 13) ^ n);
+    reducer->Submit(std::move(large), best);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // both are on the workers
+  const std::clock_t start = std::clock();
+  reducer.reset();
+  const double going = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+  EXPECT_LT(going, 1.0);
 }
 
 // The shared palette's pictures are only prepared: the picture comes back, resized

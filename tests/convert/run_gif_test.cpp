@@ -3,6 +3,7 @@
 #include <gif_lib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 
 #include "convert/result_names.h"
@@ -212,7 +213,9 @@ TEST_F(RunFixture, StoppedFinalWriteLeavesNoFile) {
   for (const auto& c : cases) {
     const std::string name = std::to_string(c.Quality) + (c.ByCancel ? " by Cancel" : " by the host");
     // How often this quality's final phase asks, so that stops can land in it.
-    int asked = 0, stopAt = 0;
+    // Asked from the encoder's worker threads too.
+    std::atomic<int> asked = 0;
+    int stopAt = 0;
     const auto ask = [&] { return ++asked >= stopAt && stopAt > 0; };
     Host.StopFinalWrite = nullptr;
     Host.OnPump = nullptr;

@@ -44,7 +44,9 @@ TEST_F(RunOutcome, RefusalsTellTheUserAndStartNothing) {
   Settings.OutputFolder = (Folder / "missing" / "deeper").string();  // only OutputPics itself is made
   EXPECT_EQ(Run().Outcome, roRefused);
   EXPECT_EQ(Host.Messages,
-            (std::vector<std::string>{"Please select output folder!", "Error! current path is disabled!"}));
+            (std::vector<std::string>{"Please select output folder!",
+                                      "Error! current path is disabled!\rCannot create \"" + Folder.string() +
+                                          "/missing/deeper/OutputPics\": No such file or directory"}));
   EXPECT_FALSE(fs::exists(Folder / "missing"));
 
   // No message at all: an empty input path, or a rate that parses to 0.

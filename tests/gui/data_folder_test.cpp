@@ -8,7 +8,6 @@
 #include <fstream>
 
 #include "app/data_folder.h"
-#include "settings/setup_ini.h"
 
 namespace cw {
 namespace {
@@ -42,15 +41,6 @@ TEST(DataFolder, IsCreatedWithItsParentsOrFallsBackToTheProgramFolder) {
 
   std::ofstream(base / "blocker") << "a file where a folder should go";
   EXPECT_EQ(EnsureDataFolder(base / "blocker" / "Clipweaver", "/opt/clipweaver").string(), "/opt/clipweaver/");
-}
-
-TEST(DataFolder, StoredOutputFolderDefaultsToTheDataFolder) {
-  QTemporaryDir temporary;
-  const fs::path ini = fs::path(temporary.path().toStdString()) / "Setup.ini";
-  TSetupIni setup(ini);
-  EXPECT_EQ(StoredOutputFolder(setup, "/data/"), "/data/");
-  setup.Write("Setup", "OutputDir", "/media/gifs");
-  EXPECT_EQ(StoredOutputFolder(setup, "/data/"), "/media/gifs/");
 }
 
 }  // namespace

@@ -77,7 +77,6 @@ TEST_F(FormatForm, DesignedDialog) {
 TEST_F(FormatForm, CreationTakesTheStoredFormat) {
   const struct { const char* stored; int index; const char* caption; } cases[] = {
       {nullptr, 2, "Animated GIF"}, {"0", 0, "JPG"}, {"8", 8, "ICO"}, {"3", 3, "Still GIF"},
-      {"12", -1, "Animated GIF"},   {"-1", -1, "Animated GIF"},
   };
   for (const auto& c : cases) {
     fs::remove(IniPath());
@@ -88,22 +87,31 @@ TEST_F(FormatForm, CreationTakesTheStoredFormat) {
     EXPECT_EQ(dialog.ButtonCaption(), c.caption);
     ConversionSettings settings;
     dialog.FillSettings(settings);
-    EXPECT_EQ(settings.EffectiveOutputFormat(), c.index < 0 ? ofStillGif : c.index);
+    EXPECT_EQ(settings.EffectiveOutputFormat(), c.index);
   }
 }
 
-TEST_F(FormatForm, StoredTextThatIsNoNumberIsReported) {
-  StoreFormat("gif");
-  QString told;
-  TModalAnswerer answerer([&](QWidget* box) {
-    told = static_cast<QMessageBox*>(box)->text();
-    box->close();
-  });
-  TSetupIni setup(IniPath());
-  TForm_Format dialog(setup);
-  EXPECT_EQ(told, "'gif' is not a valid integer value");
-  EXPECT_EQ(dialog.ComboBox1->currentIndex(), 2);
-  EXPECT_EQ(dialog.ButtonCaption(), "Animated GIF");
+// A stored value that is no format number (text, or a number outside the list) is
+// reported naming the file, the key and the value; the dialog takes Animated GIF,
+// which the card shows and a run writes.
+TEST_F(FormatForm, StoredValueThatIsNoFormatIsReportedAndAnimatedGifTaken) {
+  for (const char* stored : {"gif", "12", "-1"}) {
+    StoreFormat(stored);
+    QString told;
+    TModalAnswerer answerer([&](QWidget* box) {
+      told = static_cast<QMessageBox*>(box)->text();
+      box->close();
+    });
+    TSetupIni setup(IniPath());
+    TForm_Format dialog(setup);
+    EXPECT_EQ(told.toStdString(), "\"" + IniPath().string() + "\": OutputFormat=" + stored +
+                                      " is not a format number from 0 to 8; \"Animated GIF\" is used instead.");
+    EXPECT_EQ(dialog.ComboBox1->currentIndex(), 2) << stored;
+    EXPECT_EQ(dialog.ButtonCaption(), "Animated GIF");
+    ConversionSettings settings;
+    dialog.FillSettings(settings);
+    EXPECT_EQ(settings.EffectiveOutputFormat(), ofAnimatedGif) << stored;
+  }
 }
 
 TEST_F(FormatForm, EachFormatShowsItsSetupGroup) {

@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -143,6 +144,23 @@ TEST_F(MainWindowTest, StoredOutputFolderIsShownWithItsSeparator) {
     Start();
     EXPECT_EQ(FForm->Edit1->text().toStdString(), c.Shown) << c.Stored;
   }
+}
+
+// A stored folder holding a zero byte would name another folder where the system
+// reads it: it is refused with a warning naming the file and the key, and the
+// data folder is shown instead.
+TEST_F(MainWindowTest, StoredOutputFolderWithAZeroByteIsRefused) {
+  std::ofstream(DataFolder() / "Setup.ini", std::ios::binary)
+      << "[Setup]\nOutputDir=" << Home().string() << std::string(1, '\0') << "/more\n";
+  QString told;
+  test::TModalAnswers answers([&](QWidget& modal) {
+    told = static_cast<QMessageBox&>(modal).text();
+    modal.close();
+  });
+  Start();
+  EXPECT_EQ(FForm->Edit1->text().toStdString(), DataFolder().string() + "/");
+  EXPECT_TRUE(told.contains(QString::fromStdString((DataFolder() / "Setup.ini").string()))) << told.toStdString();
+  EXPECT_TRUE(told.contains(QStringLiteral("OutputDir="))) << told.toStdString();
 }
 
 TEST_F(MainWindowTest, BeforeALoadThePlayerAndRunAreLockedAndTheTimelineHidden) {

@@ -8,6 +8,7 @@
 #include "media/ff_encoder.h"
 #include "media/ff_option_parser.h"
 #include "support/clip_fixtures.h"
+#include "support/gif_playback.h"
 
 using namespace cw;
 namespace fs = std::filesystem;
@@ -264,4 +265,34 @@ TEST(FFEncoder, UnscalableSizeFailsTheTaskWithTheReason) {
   EXPECT_TRUE(run.Terminations[0].Exception);
   EXPECT_EQ(run.Terminations[0].ExceptionMsg, "cannot scale 65534x2 pictures to 1x1");
   EXPECT_TRUE(FilesIn(folder).empty());
+}
+
+// A jump in the time stamps longer than ten seconds is closed up, so the task ends
+// with the stream's last picture at once instead of filling hours with copies of
+// one picture; a shorter pause is kept as the time it lasts.
+TEST(FFEncoder, LongJumpInTimeStampsIsClosedUpShortPauseIsKept) {
+  const struct {
+    int JumpSeconds;
+    int ShownHundredths;  // the GIF's whole playing time
+  } cases[] = {{36000, 200}, {5, 700}};
+  for (const auto& c : cases) {
+    // 2 s of pictures with the jump after the first second.
+    const std::string clip = test::MakeClip(
+        "-f lavfi -i testsrc2=size=64x48:rate=25:duration=2 -vf \"setpts='if(lt(N,25),N/25," +
+            std::to_string(c.JumpSeconds) + "+N/25)/TB'\" -vsync passthrough -c:v ffv1",
+        "mkv");
+    TFFEncoder encoder;
+    LoadedEncoder(encoder);
+    const TOutputFolder folder("jump" + std::to_string(c.JumpSeconds));
+    const std::string result = (folder / "out.gif").string();
+    ASSERT_EQ(encoder.AddTask(clip, Input("")), 0) << encoder.LastErrMsg();
+    ASSERT_EQ(encoder.SetOutput(0, result, Output(" -r 5")), 0) << encoder.LastErrMsg();
+    const TEncoderRun run = RunToEnd(encoder);
+    ASSERT_TRUE(run.Terminations.front().Finished) << run.Terminations.front().ExceptionMsg;
+    const test::TPlayedGif gif = test::PlayGif(result);
+    ASSERT_TRUE(gif.Ok) << gif.Error;
+    int shown = 0;
+    for (const test::TPlayedFrame& frame : gif.Frames) shown += frame.Delay;
+    EXPECT_EQ(shown, c.ShownHundredths) << c.JumpSeconds;
+  }
 }

@@ -29,6 +29,8 @@ TEST(SetupIni, ReadsLikeTheProfileRoutines) {
       {"OutputDir=/before any section/\n", "Setup", "OutputDir", std::nullopt},
       {"[Setup]\nOutputDir=a=b\n", "Setup", "OutputDir", "a=b"},
       {"", "Setup", "OutputDir", std::nullopt},
+      // Saved by editors of other systems: a byte-order mark and CRLF lines.
+      {"\xEF\xBB\xBF[Setup]\r\nOutputFormat=7\r\nOutputDir=/w/\r\n", "Setup", "OutputDir", "/w/"},
   };
   for (const ReadCase& c : cases)
     EXPECT_EQ(TSetupIni::ReadFromText(c.text, c.section, c.key), c.expected) << c.text;
@@ -45,6 +47,8 @@ TEST(SetupIni, WriteReplacesInPlaceAppendsToItsSectionOrAddsTheSection) {
       {"; mine\n[Setup]\nOutputDir=/a/\n\n[Other]\nk=v\n",
        "; mine\n[Setup]\nOutputDir=/a/\nOutputFormat=5\n\n[Other]\nk=v\n"},
       {"[Other]\nk=v\n", "[Other]\nk=v\n[Setup]\nOutputFormat=5\n"},
+      {"\xEF\xBB\xBF[Setup]\r\nOutputFormat=2\r\nOutputDir=/a/\r\n",
+       "\xEF\xBB\xBF[Setup]\r\nOutputFormat=5\r\nOutputDir=/a/\r\n"},
   };
   for (const WriteCase& c : cases)
     EXPECT_EQ(TSetupIni::WriteToText(c.before, "Setup", "OutputFormat", "5"), c.after) << c.before;
