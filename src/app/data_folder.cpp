@@ -7,6 +7,8 @@
 #include <system_error>
 #include <vector>
 
+#include "common/number_text.h"
+#include "settings/conversion_settings.h"
 #include "settings/setup_ini.h"
 
 namespace cw {
@@ -73,5 +75,19 @@ std::string WithTrailingSeparator(std::string path) {
 std::string StoredOutputFolder(const TSetupIni& setup, const fs::path& dataFolder) {
   return WithTrailingSeparator(setup.Read("Setup", "OutputDir").value_or(dataFolder.string()));
 }
+
+TStoredFormat StoredOutputFormat(const TSetupIni& setup) {
+  TStoredFormat stored;
+  stored.Text = setup.Read("Setup", "OutputFormat").value_or("2");
+  const std::optional<long long> index = ParseWhole(stored.Text);
+  if (!index) {
+    stored.Unreadable = true;
+    return stored;
+  }
+  stored.Format = *index >= 0 && *index < kOutputFormatCount ? static_cast<int>(*index) : -1;
+  return stored;
+}
+
+void StoreOutputFormat(TSetupIni& setup, int format) { setup.Write("Setup", "OutputFormat", std::to_string(format)); }
 
 }  // namespace cw

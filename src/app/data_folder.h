@@ -1,9 +1,8 @@
-#pragma once
-
 // DataFolder: the per-user folder holding Setup.ini, also the default output
 // folder: <documents>/Quillmark/Clipweaver/, moved to the documents of the user
 // signed in to the session when the program runs under another account (sudo),
 // or the program's own folder when it cannot be created.
+#pragma once
 
 #include <filesystem>
 #include <optional>
@@ -41,5 +40,17 @@ std::string WithTrailingSeparator(std::string path);
 // The output folder as Setup.ini holds it ("OutputDir" of "Setup"), the data
 // folder when the key is missing, with a separator appended when not empty.
 std::string StoredOutputFolder(const TSetupIni& setup, const std::filesystem::path& dataFolder);
+
+// The format choice as Setup.ini holds it ("OutputFormat" of "Setup", 2 when
+// missing); a number outside the format list is -1 (still GIFs). A value that is
+// not a whole number is Unreadable, its text kept for the message.
+struct TStoredFormat {
+  int Format = 2;
+  bool Unreadable = false;
+  std::string Text;
+};
+TStoredFormat StoredOutputFormat(const TSetupIni& setup);
+// Keeps the format choice; throws what the write throws.
+void StoreOutputFormat(TSetupIni& setup, int format);
 
 }  // namespace cw
