@@ -65,11 +65,12 @@ TRunReport TConversionRun::Run() {
   }
 
   const int64_t rememberedPos = FState.TimelinePos;
-  MYSeek(FDecoder, FState, FHost, FSettings.StartTime);
+  (void)MYSeek(FDecoder, FState, FHost, FSettings.StartTime);  // an aborted seek still starts the run
   FHost.LockWindow();
+  FFlags.Converting = true;
   Main();
-
   FFlags.Converting = false;
+
   FHost.ShowProgressLabel(false);
   FHost.UnlockWindow();
   const double back = FState.VideoDuration > 0
@@ -88,7 +89,6 @@ void TConversionRun::ShowBar(double fraction, bool withLabel) {
 }
 
 bool TConversionRun::Prepare() {
-  FFlags.Converting = true;
   FYesToAll = false;
   FPromptCancelled = false;
   FStreamEnded = false;
@@ -96,7 +96,6 @@ bool TConversionRun::Prepare() {
 
   if (FSettings.OutputFolder.empty()) {
     FHost.ShowMessage(kNoOutputFolderMessage);
-    FFlags.Converting = false;
     FReport.Outcome = roRefused;
     return false;
   }
@@ -109,7 +108,6 @@ bool TConversionRun::Prepare() {
     fs::create_directory(results, error);
     if (error || !fs::is_directory(results, error)) {
       FHost.ShowMessage(kFolderDisabledMessage);
-      FFlags.Converting = false;
       FReport.Outcome = roRefused;
       return false;
     }
@@ -138,7 +136,6 @@ void TConversionRun::Main() {
       gif.reset();
       RunEncoderRoute();
       FHost.Pump();
-      FFlags.Converting = false;
       return;
     }
     if (FSettings.GifQuality == gqSharedPalette) FClipEncoder = std::make_unique<TClipGifEncoder>(*gif);
@@ -291,7 +288,7 @@ bool TConversionRun::Advance() {
 
     if (rate <= kSeekRate) {
       const int64_t written = pts;
-      MYSeek(FDecoder, FState, FHost, FState.TimelinePos);
+      (void)MYSeek(FDecoder, FState, FHost, FState.TimelinePos);  // the picture held tells where it landed
       const TFrameInfo held = FDecoder.FrameInfo();
       // No picture at or after the sampling time: the stream ended before it.
       if (held.HasPTS && held.PTS < FState.TimelinePos) {
@@ -330,7 +327,6 @@ bool TConversionRun::Advance() {
 void TConversionRun::Finish(TGIFImage* gif) {
   if (FFlags.CancelRequested) {
     FReport.Outcome = roCancelled;
-    FFlags.Converting = false;
     return;
   }
   FReport.Outcome = FPromptCancelled ? roDeclined : roFinished;
@@ -339,7 +335,6 @@ void TConversionRun::Finish(TGIFImage* gif) {
       if (!SaveAnimation(*gif)) {
         FReport.Outcome = FFlags.CancelRequested ? roCancelled : roFailed;
         FReport.Written = 0;
-        FFlags.Converting = false;
         return;
       }
     } else {
@@ -348,7 +343,6 @@ void TConversionRun::Finish(TGIFImage* gif) {
   }
   if (FReport.Written > 0) AskToOpenResult();
   FHost.Pump();
-  FFlags.Converting = false;
 }
 
 namespace {
