@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "app/artwork.h"
+#include "controls/artwork.h"
 
 namespace cw {
 

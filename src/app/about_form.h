@@ -1,6 +1,5 @@
-#pragma once
-
 // TAboutForm: the "About" window: the product picture and the version.
+#pragma once
 
 #include <QDialog>
 
@@ -11,7 +10,7 @@ inline constexpr const char* kProductVersion = "4.3";
 class TAboutForm : public QDialog {
   Q_OBJECT
 
-public:
+ public:
   explicit TAboutForm(QWidget* parent = nullptr);
 };
 

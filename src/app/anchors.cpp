@@ -31,8 +31,7 @@ QRect TAnchors::Place(const QRect& designed, const QString& anchors, QSize desig
 
 void TAnchors::Apply() {
   for (auto it = FDesigned.cbegin(); it != FDesigned.cend(); ++it)
-    it.key()->setGeometry(
-        Place(it.value(), it.key()->property("anchors").toString(), FDesignSize, FPanel->size()));
+    it.key()->setGeometry(Place(it.value(), it.key()->property("anchors").toString(), FDesignSize, FPanel->size()));
 }
 
 bool TAnchors::eventFilter(QObject* watched, QEvent* event) {

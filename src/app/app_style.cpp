@@ -22,7 +22,7 @@ const QColor kDisabledText(0x6E, 0x74, 0x80);
 // Fusion, with plain captions on the buttons of message boxes: the desktop's
 // stock icons beside "OK" and "Yes" crowd the flat dark buttons.
 class TAppStyle : public QProxyStyle {
-public:
+ public:
   TAppStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
   int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                 QStyleHintReturn* returnData) const override {

@@ -1,3 +1,4 @@
+// The look every window of the program shares.
 #pragma once
 
 class QApplication;

@@ -1,6 +1,7 @@
 #include "app/ask_with_prompt.h"
 
 #include "app/sure_form.h"
+#include "app/window_view.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -12,14 +13,12 @@ namespace cw {
 namespace {
 
 QString LastPathComponent(const QString& fileName) {
-  const qsizetype slash = std::max(fileName.lastIndexOf(QLatin1Char('/')),
-                                   fileName.lastIndexOf(QLatin1Char('\\')));
+  const qsizetype slash = std::max(fileName.lastIndexOf(QLatin1Char('/')), fileName.lastIndexOf(QLatin1Char('\\')));
   return fileName.mid(slash + 1);
 }
 
 QRect Area(const QWidget* mainWindow) {
-  if (mainWindow)
-    return mainWindow->frameGeometry();
+  if (mainWindow) return mainWindow->frameGeometry();
   const QScreen* screen = QGuiApplication::primaryScreen();
   return screen ? screen->geometry() : QRect(0, 0, 1024, 768);
 }
@@ -42,12 +41,10 @@ TPromptQuestion PromptQuestion(const QString& fileName) {
   return question;
 }
 
-TPromptAnswer AskWithPrompt(Tsure_Form& prompt, const QWidget* mainWindow, int mode,
-                            const QString& fileName) {
+TPromptAnswer AskWithPrompt(Tsure_Form& prompt, const QWidget* mainWindow, int mode, const QString& fileName) {
   const QRect area = Area(mainWindow);
   const QRect frame = prompt.frameGeometry();
-  prompt.move(area.x() + area.width() / 2 - frame.width() / 2,
-              area.y() + area.height() / 2 - frame.height() / 2);
+  prompt.move(area.x() + area.width() / 2 - frame.width() / 2, area.y() + area.height() / 2 - frame.height() / 2);
 
   prompt.PromptMode = mode;
   const TPromptQuestion question = PromptQuestion(fileName);
@@ -59,6 +56,13 @@ TPromptAnswer AskWithPrompt(Tsure_Form& prompt, const QWidget* mainWindow, int m
   prompt.Label1->setToolTip(QString());
   QCoreApplication::processEvents();
   return {prompt.PromptConfirmed, prompt.YesToAll, prompt.PromptCancelled};
+}
+
+TOverwriteAnswer AskOverwriteInWindow(TWindowView& view, const TOverwriteQuestion& question) {
+  if (view.State() == TWindowState::Closing || !view.Prompt()) return {false, false, true};
+  const TPromptAnswer answer =
+      AskWithPrompt(*view.Prompt(), view.Window(), question.PromptMode, QString::fromStdString(question.FileName));
+  return {answer.confirmed, answer.yesToAll, answer.cancelled};
 }
 
 }  // namespace cw

@@ -1,6 +1,5 @@
-#pragma once
-
 // Moving pictures between the core's TBitmap and Qt's QImage.
+#pragma once
 
 #include <QImage>
 

@@ -7,6 +7,8 @@
 #include <system_error>
 #include <vector>
 
+#include "settings/setup_ini.h"
+
 namespace cw {
 namespace fs = std::filesystem;
 namespace {
@@ -67,5 +69,7 @@ std::string WithTrailingSeparator(std::string path) {
   if (!path.empty() && path.back() != fs::path::preferred_separator) path += fs::path::preferred_separator;
   return path;
 }
+
+void StoreOutputFormat(TSetupIni& setup, int format) { setup.Write("Setup", "OutputFormat", std::to_string(format)); }
 
 }  // namespace cw

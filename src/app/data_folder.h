@@ -1,15 +1,16 @@
-#pragma once
-
 // DataFolder: the per-user folder holding Setup.ini, also the default output
 // folder: <documents>/Quillmark/Clipweaver/, moved to the documents of the user
 // signed in to the session when the program runs under another account (sudo),
 // or the program's own folder when it cannot be created.
+#pragma once
 
 #include <filesystem>
 #include <optional>
 #include <string>
 
 namespace cw {
+
+class TSetupIni;
 
 struct TAccount {
   std::string Name;
@@ -35,5 +36,8 @@ std::filesystem::path EnsureDataFolder(const std::filesystem::path& folder, cons
 // The path text with one separator appended when it has none at its end;
 // an empty text stays empty.
 std::string WithTrailingSeparator(std::string path);
+
+// Keeps the format choice ("OutputFormat" of "Setup"); throws what the write throws.
+void StoreOutputFormat(TSetupIni& setup, int format);
 
 }  // namespace cw

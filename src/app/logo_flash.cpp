@@ -1,6 +1,6 @@
 #include "app/logo_flash.h"
 
-#include "app/artwork.h"
+#include "controls/artwork.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -57,8 +57,7 @@ void TLOGO_FLASH::ShowPNGForm(const QString& fileName, int alpha) {
   if (fileName != FLoadedPath) {
     FLoadedPath = fileName;
     FPicture = LoadScaledPicture(fileName);
-    if (!FPicture.isNull())
-      FPicture = FPicture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (!FPicture.isNull()) FPicture = FPicture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   }
   if (!FPicture.isNull()) {
     const QSize size = FPicture.deviceIndependentSize().toSize();
@@ -77,8 +76,7 @@ void TLOGO_FLASH::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setCompositionMode(QPainter::CompositionMode_Source);
   painter.fillRect(rect(), Qt::transparent);
-  if (FPicture.isNull())
-    return;
+  if (FPicture.isNull()) return;
   painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
   painter.setOpacity(FShownAlpha / 255.0);
   painter.drawImage(QPointF(0, 0), FPicture);
@@ -93,8 +91,7 @@ void TLOGO_FLASH::Timer1Tick() {
   }
   ShowPNGForm(SplashImagePath, SplashAlpha);
   SplashAlpha += SplashFadingOut ? -kFadeOutStep : kFadeInStep;
-  if (SplashAlpha < 0)
-    close();
+  if (SplashAlpha < 0) close();
 }
 
 void TLOGO_FLASH::Timer2Tick() {
@@ -108,8 +105,7 @@ void TLOGO_FLASH::ShortenShow(bool repaint) {
     SplashAlpha = 255;
     Timer1->stop();
     Timer2->start();
-    if (repaint)
-      ShowPNGForm(SplashImagePath, 255);
+    if (repaint) ShowPNGForm(SplashImagePath, 255);
   } else if (Timer2->isActive()) {
     SplashFadingOut = true;
     Timer2->stop();
@@ -124,8 +120,7 @@ void TLOGO_FLASH::done(int result) {
   Timer1->stop();
   Timer2->stop();
   // Whatever busy pointer was set during start-up ends with the splash.
-  while (QGuiApplication::overrideCursor())
-    QGuiApplication::restoreOverrideCursor();
+  while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
   QDialog::done(result);
 }
 

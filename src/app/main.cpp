@@ -10,12 +10,12 @@
 // answer; it is there to look at the prompt.
 
 #include "app/app_style.h"
-#include "app/artwork.h"
 #include "app/ask_with_prompt.h"
 #include "app/logo_flash.h"
 #include "app/main_window.h"
 #include "app/program_files.h"
 #include "app/sure_form.h"
+#include "controls/artwork.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -51,8 +51,8 @@ int main(int argc, char* argv[]) {
   if (!mainWindow.Initialised()) return 1;
   mainWindow.CreateAboutWindow();
   const QString splashPicture = cw::ProgramFile(QStringLiteral("MXP.dll"));
-  auto splash = std::make_unique<cw::TLOGO_FLASH>(
-      splashPicture.isEmpty() ? QCoreApplication::applicationDirPath() : QFileInfo(splashPicture).absolutePath());
+  auto splash = std::make_unique<cw::TLOGO_FLASH>(splashPicture.isEmpty() ? QCoreApplication::applicationDirPath()
+                                                                          : QFileInfo(splashPicture).absolutePath());
   mainWindow.CreateDialogs();
 
   if (!options.isSet(noSplash)) {
@@ -70,7 +70,7 @@ int main(int argc, char* argv[]) {
     const int mode = options.value(askOverwrite).toInt();
     const QString file = arguments.isEmpty() ? QStringLiteral("clip.gif") : arguments.first();
     QTimer::singleShot(300, &mainWindow, [&] {
-      const cw::TPromptAnswer answer = cw::AskWithPrompt(*mainWindow.sure_Form, &mainWindow, mode, file);
+      const cw::TPromptAnswer answer = cw::AskWithPrompt(*mainWindow.Prompt(), &mainWindow, mode, file);
       std::printf("confirmed=%d yesToAll=%d cancelled=%d\n", answer.confirmed, answer.yesToAll, answer.cancelled);
       std::fflush(stdout);
     });

@@ -1,25 +1,26 @@
 #include "app/main_window.h"
 
 #include <QCloseEvent>
-#include <QFont>
 #include <QCoreApplication>
-#include <QGuiApplication>
+#include <QFont>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
-#include <algorithm>
+#include <QtMath>
 
 #include "app/about_form.h"
 #include "app/anchors.h"
-#include "app/artwork.h"
 #include "app/bitmap_image.h"
 #include "app/data_folder.h"
 #include "app/preview_player.h"
 #include "app/sure_form.h"
+#include "app/timeline.h"
 #include "app/window_host.h"
+#include "controls/artwork.h"
 #include "controls/kvt_button.h"
 #include "convert/conversion_run.h"
 #include "dialogs/effects_form.h"
@@ -28,20 +29,17 @@
 #include "dialogs/size_form.h"
 #include "dialogs/time_form.h"
 #include "player/my_seek.h"
-#include "player/timeline_geometry.h"
 #include "settings/stored_settings.h"
+#include "ui_main_window.h"
 
 namespace cw {
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kPlayTimerInterval = 200;
 constexpr int kOptionCaptionSize = 23;
 constexpr int kOptionCaptionTop = 5;
 
-// Colours of the window, matching the artwork.
-const QColor kFieldColour(42, 43, 48);  // behind the path and folder texts
 // The label rules name their panel: the dialogs are the window's children and
 // have labels of the same names, which must keep the plain dialog look.
 const char* const kStyle = R"(
@@ -64,6 +62,10 @@ const char* const kStyle = R"(
                       border: 2px outset #d0d4da; }
 )";
 
+// Captions of the option cards, bright while they take clicks.
+const QColor kCaptionColour(0xE6, 0xE9, 0xEE);
+const QColor kDimCaptionColour(0x6E, 0x74, 0x80);
+
 void SetButton(TKVTButton* button, const char* artwork, const QString& caption = {}) {
   button->SetPicture(LoadArtwork(QString::fromLatin1(artwork)));
   button->setCursor(Qt::PointingHandCursor);
@@ -75,65 +77,58 @@ void SetButton(TKVTButton* button, const char* artwork, const QString& caption =
 
 // --- Creation -------------------------------------------------------------------
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent), FHost(std::make_unique<TWindowHost>(*this)) {
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(new Ui::TForm1) {
   // Where the picture buttons' "Arial" is not installed, a narrow sans stands in,
   // so the designed caption sizes fit the buttons.
   QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("DejaVu Sans Condensed"));
-  setupUi(this);
+  ui->setupUi(this);
   setStyleSheet(QString::fromLatin1(kStyle));
   setAttribute(Qt::WA_DeleteOnClose, false);
 
   FindDataFolder();
   setAcceptDrops(true);
 
-  if (!FAVProbe.AVLibLoaded() && !FAVProbe.LoadAVLib(LibraryFolder())) {
+  if (!FDecoder.AVLibLoaded() && !FDecoder.LoadAVLib(LibraryFolder())) {
     QMessageBox::critical(nullptr, QStringLiteral("Clipweaver"), QString::fromLatin1(kInitialisationFailedMessage));
     return;
   }
   FInitialised = true;
 
-  // The timeline's mouse handling and the player come with the preview player;
-  // the play timer is here so the resize and close rules can switch it.
-  Timer1 = new QTimer(this);
-  Timer1->setInterval(kPlayTimerInterval);
-
-  FPlayerState = PlayerState();
-  FRunFlags = TRunFlags();
+  FTimeline =
+      std::make_unique<TTimeline>(TTimeline::TParts{ui->Image9, ui->Image_pro, ui->work_image, ui->Panel1, ui->Panel2,
+                                                    ui->Label9, ui->Label12, ui->Label11, ui->Image8},
+                                  FPlayerState);
+  FHost = std::make_unique<TWindowHost>(*this);
+  FPlayer = new TPreviewPlayer(*this, *FHost, this);
   DressControls();
-  SetPlayerButtonsEnabled(false);
-  SetOptionButtonsEnabled(false);
-  cancel_run->move(RUN_BUTTON->pos());
-  cancel_run->hide();
+  ui->cancel_run->move(ui->RUN_BUTTON->pos());
 
   FBitmap = FPlaceholder;
-  ReadOutputFolder();
+  const TStoredFolder stored = ReadStoredOutputFolder(*FSetup, FDataFolder.string());
+  if (!stored.Problem.empty())
+    QMessageBox::warning(this, QStringLiteral("Clipweaver"), QString::fromStdString(stored.Problem));
+  FSettings.OutputFolder = stored.Folder;
+  ui->Edit1->setText(QString::fromStdString(stored.Folder));
   WireCommands();
-  FPlayer = new TPreviewPlayer(*this);
+  ShowControls();
   resize(kClientWidth, kClientHeight);
 }
 
 TForm1::~TForm1() {
   // Detach the encoder's events before it stops, then stop it and wait.
-  FFEncoder.OnProgress = nullptr;
-  FFEncoder.OnTerminate = nullptr;
-  FFEncoder.OnVideoInputHook = nullptr;
-  FFEncoder.Stop(true);
+  FEncoder.OnProgress = nullptr;
+  FEncoder.OnTerminate = nullptr;
+  FEncoder.OnVideoInputHook = nullptr;
+  FEncoder.Stop(true);
+  delete ui;
 }
 
 void TForm1::FindDataFolder() {
   const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   fs::path folder = fs::path(documents.toStdString()) / "Quillmark" / "Clipweaver" / "";
   folder = SubstituteAccount(folder, RunningAccount(), SessionAccount());
-  DataFolder = EnsureDataFolder(folder, fs::path(QCoreApplication::applicationDirPath().toStdString()));
-  Setup = std::make_unique<TSetupIni>(DataFolder / "Setup.ini");
-}
-
-void TForm1::ReadOutputFolder() {
-  Edit1->setText(QString::fromStdString(DataFolder.string()));
-  const TStoredFolder stored = ReadStoredOutputFolder(*Setup, DataFolder.string());
-  Edit1->setText(QString::fromStdString(stored.Folder));
-  if (!stored.Problem.empty())
-    QMessageBox::warning(this, QStringLiteral("Clipweaver"), QString::fromStdString(stored.Problem));
+  FDataFolder = EnsureDataFolder(folder, fs::path(QCoreApplication::applicationDirPath().toStdString()));
+  FSetup = std::make_unique<TSetupIni>(FDataFolder / "Setup.ini");
 }
 
 std::string TForm1::LibraryFolder() {
@@ -143,116 +138,148 @@ std::string TForm1::LibraryFolder() {
 void TForm1::DressControls() {
   // The backgrounds are drawn by the style sheet: a disabled panel (during a run)
   // keeps its colours instead of showing a greyed picture.
-  Image7->lower();
-  Image8->lower();
-  for (QLabel* marker : {Panel1, Panel2})
+  ui->Image7->lower();
+  ui->Image8->lower();
+  for (QLabel* marker : {ui->Panel1, ui->Panel2})
     marker->setPixmap(QPixmap::fromImage(LoadArtwork(QStringLiteral("marker"))));
   // The edits only show text: clicks go through to the bar under them.
-  for (QLineEdit* edit : {path, Edit1}) {
+  for (QLineEdit* edit : {ui->path, ui->Edit1}) {
     edit->setAttribute(Qt::WA_TransparentForMouseEvents);
     edit->setFocusPolicy(Qt::NoFocus);
     edit->setCursorPosition(0);
   }
-  path->setText(QString::fromLatin1(kPathPrompt));
+  ui->path->setText(QString::fromLatin1(kPathPrompt));
 
-  SetButton(OPEN_BUTTON, "button_load");
-  SetButton(KVTButton4, "button_help");
-  SetButton(KVTButton3, "button_menu");
-  SetButton(STOP_BUTTON, "button_stop");
-  SetButton(PREV_BUTTON, "button_prev");
-  SetButton(PLAY_BUTTON, "button_play");
-  SetButton(PAUSE_BUTTON, "button_pause");
-  SetButton(NEXT_BUTTON, "button_next");
-  SetButton(CAP_BUTTON, "button_capture");
-  SetButton(KVTButton8, "button_time");
-  SetButton(KVTButton1, "button_folder");
-  SetButton(RUN_BUTTON, "button_run");
-  SetButton(cancel_run, "button_cancel_run");
-  const std::pair<TKVTButton*, const char*> options[] = {
-      {KVTButton2, "option_size"}, {KVTButton5, "option_effect"}, {KVTButton7, "option_frames"},
-      {KVTButton6, "option_format"}};
+  SetButton(ui->OPEN_BUTTON, "button_load");
+  SetButton(ui->KVTButton4, "button_help");
+  SetButton(ui->KVTButton3, "button_menu");
+  SetButton(ui->STOP_BUTTON, "button_stop");
+  SetButton(ui->PREV_BUTTON, "button_prev");
+  SetButton(ui->PLAY_BUTTON, "button_play");
+  SetButton(ui->PAUSE_BUTTON, "button_pause");
+  SetButton(ui->NEXT_BUTTON, "button_next");
+  SetButton(ui->CAP_BUTTON, "button_capture");
+  SetButton(ui->KVTButton8, "button_time");
+  SetButton(ui->KVTButton1, "button_folder");
+  SetButton(ui->RUN_BUTTON, "button_run");
+  SetButton(ui->cancel_run, "button_cancel_run");
+  const std::pair<TKVTButton*, const char*> options[] = {{ui->KVTButton2, "option_size"},
+                                                         {ui->KVTButton5, "option_effect"},
+                                                         {ui->KVTButton7, "option_frames"},
+                                                         {ui->KVTButton6, "option_format"}};
   for (const auto& [button, artwork] : options) {
     SetButton(button, artwork, QStringLiteral("None"));
     button->SetMYTextSize(kOptionCaptionSize);
     button->SetMYTextTop_Space(kOptionCaptionTop);
   }
-  KVTButton6->SetMYText(QStringLiteral("Animated GIF"));
-  Display->setCursor(Qt::ArrowCursor);
-
-  MAIN_IMAGE = new QLabel(this);
-  MAIN_IMAGE->setObjectName(QStringLiteral("MAIN_IMAGE"));
-  MAIN_IMAGE->setPixmap(QPixmap::fromImage(LoadArtwork(QStringLiteral("placeholder"))));
-  MAIN_IMAGE->hide();
+  ui->KVTButton6->SetMYText(QStringLiteral("Animated GIF"));
   FPlaceholder = BitmapFromImage(LoadArtwork(QStringLiteral("placeholder")));
 
-  Panel_wait = new QLabel(QStringLiteral("You're almost done, please wait..."), centralWidget());
-  Panel_wait->setObjectName(QStringLiteral("Panel_wait"));
-  Panel_wait->setAlignment(Qt::AlignCenter);
-  Panel_wait->resize(245, 51);
-  Panel_wait->hide();
+  FWaitPanel = new QLabel(QStringLiteral("You're almost done, please wait..."), centralWidget());
+  FWaitPanel->setObjectName(QStringLiteral("Panel_wait"));
+  FWaitPanel->setAlignment(Qt::AlignCenter);
+  FWaitPanel->resize(245, 51);
+  FWaitPanel->hide();
 
-  FTopAnchors = new TAnchors(Panel4, QSize(kClientWidth, 34));
-  FBottomAnchors = new TAnchors(Panel5, QSize(kClientWidth, 189));
-  Panel5->installEventFilter(this);
+  FTopAnchors = new TAnchors(ui->Panel4, QSize(kClientWidth, 34));
+  FBottomAnchors = new TAnchors(ui->Panel5, QSize(kClientWidth, 189));
+  ui->Panel5->installEventFilter(this);
 }
 
 void TForm1::WireCommands() {
-  connect(OPEN_BUTTON, &TKVTButton::OnClick, this, [this] { LoadVideo(); });
-  Image1->installEventFilter(this);
-  Image11->installEventFilter(this);
-  connect(RUN_BUTTON, &TKVTButton::OnClick, this, [this] { RUN_BUTTONClick(); });
-  connect(cancel_run, &TKVTButton::OnClick, this, [this] { cancel_runClick(); });
-  connect(KVTButton1, &TKVTButton::OnClick, this, [this] { ChooseOutputFolder(); });
-  connect(KVTButton3, &TKVTButton::OnClick, this, [this] { ShowMenu(); });
-  connect(KVTButton4, &TKVTButton::OnClick, this, [this] { ShowHelp(); });
-  connect(Display, &TPreviewDisplay::Resized, this, [this] {
+  connect(ui->OPEN_BUTTON, &TKVTButton::OnClick, this, [this] { ChooseVideo(); });
+  ui->Image1->installEventFilter(this);
+  ui->Image11->installEventFilter(this);
+  connect(ui->RUN_BUTTON, &TKVTButton::OnClick, this, [this] { Run(); });
+  connect(ui->cancel_run, &TKVTButton::OnClick, this, [this] { CancelRun(); });
+  connect(ui->KVTButton1, &TKVTButton::OnClick, this, [this] { ChooseOutputFolder(); });
+  connect(ui->KVTButton3, &TKVTButton::OnClick, this, [this] { ShowMenu(); });
+  connect(ui->KVTButton4, &TKVTButton::OnClick, this, [this] { ShowHelp(); });
+
+  connect(ui->PLAY_BUTTON, &TKVTButton::OnClick, FPlayer, &TPreviewPlayer::Play);
+  connect(ui->PAUSE_BUTTON, &TKVTButton::OnClick, FPlayer, &TPreviewPlayer::Pause);
+  connect(ui->STOP_BUTTON, &TKVTButton::OnClick, FPlayer, &TPreviewPlayer::Stop);
+  connect(ui->PREV_BUTTON, &TKVTButton::OnClick, FPlayer, &TPreviewPlayer::StepStartBack);
+  connect(ui->NEXT_BUTTON, &TKVTButton::OnClick, FPlayer, &TPreviewPlayer::StepEndForward);
+  connect(ui->CAP_BUTTON, &TKVTButton::OnClick, FPlayer, &TPreviewPlayer::Capture);
+  connect(ui->KVTButton8, &TKVTButton::OnClick, this, [this] { OpenTimeSet(); });
+  connect(ui->Display, &TPreviewDisplay::Clicked, this, [this] {
+    if (State() != TWindowState::NoVideo) FPlayer->Toggle();
+  });
+  // Image_pro lies over the track and takes the presses left of the progress:
+  // only the part to the right of it reaches the track.
+  ui->Image9->installEventFilter(this);
+  connect(ui->Display, &TPreviewDisplay::Resized, this, [this] {
     // A resize recomposes the picture shown; while playing, the play loop draws.
-    if (FPlayerState.PlaybackIdle || !Timer1->isActive()) PaintCurrentFrame();
+    if (FPlayerState.PlaybackIdle || !PreviewAdvancing()) PaintCurrentFrame();
   });
 }
 
-void TForm1::CreateAboutWindow() { FormAbout = new TAboutForm(this); }
+void TForm1::CreateAboutWindow() { FAbout = new TAboutForm(this); }
 
-void TForm1::CreateDialogs() {
-  sure_Form = new Tsure_Form(this);
-  Form_Effects = new TForm_Effects(this);
-  Form_size = new TForm_size(this);
-  Form_frames = new TForm_frames(this);
-  Form_Format = new TForm_Format(*Setup, this);
-  Form_time = new TForm_time(this);
-  KVTButton6->SetMYText(Form_Format->ButtonCaption());
+// --- The state --------------------------------------------------------------------
 
-  connect(KVTButton2, &TKVTButton::OnClick, this, [this] { ShowOptionDialog(Form_size); });
-  connect(KVTButton7, &TKVTButton::OnClick, this, [this] { ShowOptionDialog(Form_frames); });
-  connect(KVTButton6, &TKVTButton::OnClick, this, [this] { ShowOptionDialog(Form_Format); });
-  connect(KVTButton5, &TKVTButton::OnClick, this, [this] { ShowOptionDialog(Form_Effects); });
-  connect(Form_Effects, &TForm_Effects::effectChosen, this, [this](const QString& name) { ChooseEffect(name); });
+TWindowState TForm1::State() const {
+  if (FClosing) return TWindowState::Closing;
+  return FActivities.empty() ? FBaseState : FActivities.back();
 }
 
-void TForm1::ShowOptionDialog(QDialog* dialog) {
-  if (!dialog) return;
-  if (dialog->exec() != QDialog::Accepted) return;
-  if (dialog == Form_size) KVTButton2->SetMYText(Form_size->ButtonCaption());
-  else if (dialog == Form_frames) KVTButton7->SetMYText(Form_frames->ButtonCaption());
-  else if (dialog == Form_Format) KVTButton6->SetMYText(Form_Format->ButtonCaption());
+void TForm1::EnterState(TWindowState state) {
+  FActivities.push_back(state);
+  ShowControls();
 }
 
-void TForm1::ChooseEffect(const QString& name) {
-  KVTButton5->SetMYText(name);
-  PaintCurrentFrame();
+void TForm1::LeaveState() {
+  FActivities.pop_back();
+  ShowControls();
+  // The close asked for while a loop delivered events happens now that it has ended.
+  if (FActivities.empty() && FClosing) QTimer::singleShot(0, this, [this] { close(); });
+}
+
+void TForm1::ShowControls() {
+  const TControls c = ControlsFor(State());
+  ui->Panel4->setEnabled(c.Top);
+  ui->OPEN_BUTTON->setEnabled(c.Open);
+  ui->KVTButton1->setEnabled(c.Folder);
+  for (TKVTButton* button : {ui->PLAY_BUTTON, ui->PAUSE_BUTTON, ui->STOP_BUTTON}) button->setEnabled(c.Player);
+  for (TKVTButton* button : {ui->PREV_BUTTON, ui->NEXT_BUTTON, ui->CAP_BUTTON, ui->KVTButton8})
+    button->setEnabled(c.Range);
+  for (TKVTButton* button : {ui->KVTButton2, ui->KVTButton5, ui->KVTButton6, ui->KVTButton7}) {
+    button->setEnabled(c.Options);
+    button->SetMYTextColor(c.Options ? kCaptionColour : kDimCaptionColour);
+  }
+  ui->RUN_BUTTON->setEnabled(c.Run);
+  ui->RUN_BUTTON->setVisible(!c.Cancel);
+  ui->cancel_run->setVisible(c.Cancel);
+  if (c.Cancel) ui->cancel_run->raise();
+  // Pause stands in Play's place while the player is not idle.
+  ui->PLAY_BUTTON->setVisible(FPlayerState.PlaybackIdle);
+  ui->PAUSE_BUTTON->setVisible(!FPlayerState.PlaybackIdle);
+  FTimeline->SetShown(c.Track, c.Markers);
+  // The preview takes clicks (play, pause) while the player does.
+  ui->Display->setCursor(c.Player ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
 // --- The preview ------------------------------------------------------------------
 
-std::string TForm1::Effect() const { return KVTButton5->MYText().toStdString(); }
+void TForm1::ShowPreview() {
+  ui->Display->FitDraw(FBitmap, FPlayerState.VideoLoaded() ? FSettings.Effect : std::string("None"));
+}
 
-void TForm1::FitDraw() { Display->FitDraw(FBitmap, FPlayerState.VideoLoaded() ? Effect() : "None"); }
+void TForm1::ShowPlaceholder() {
+  FBitmap = FPlaceholder;
+  ShowPreview();
+}
 
-bool TForm1::PaintCurrentFrame() { return cw::PaintCurrentFrame(FAVProbe, FPlayerState, *FHost); }
+bool TForm1::PreviewAdvancing() const { return FPlayer->Advancing(); }
 
-bool TForm1::MYSeek(int64_t pts) {
-  TLoopScope loop(*this);
-  return cw::MYSeek(FAVProbe, FPlayerState, *FHost, pts);
+bool TForm1::PaintCurrentFrame() { return cw::PaintCurrentFrame(FDecoder, FPlayerState, *FHost); }
+
+bool TForm1::MYSeek(int64_t pts) { return FPlayer->Seek(pts); }
+
+void TForm1::ShowWaitPanel(bool shown) {
+  FWaitPanel->setVisible(shown);
+  if (shown) FWaitPanel->raise();
 }
 
 // --- Showing, resizing ---------------------------------------------------------------
@@ -276,59 +303,46 @@ void TForm1::changeEvent(QEvent* event) {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == Panel5 && event->type() == QEvent::Resize) {
+  if (watched == ui->Panel5 && event->type() == QEvent::Resize) {
     FBottomAnchors->Apply();
     FormResize();
-  } else if (event->type() == QEvent::MouseButtonRelease && static_cast<QWidget*>(watched)->isEnabled()) {
+  } else if (watched == ui->Image9 && event->type() == QEvent::MouseButtonPress) {
+    FPlayer->TimelineClick(qFloor(static_cast<QMouseEvent*>(event)->position().x()));
+  } else if (event->type() == QEvent::MouseButtonRelease && (watched == ui->Image1 || watched == ui->Image11)) {
     const auto* mouse = static_cast<QMouseEvent*>(event);
     const bool inside = static_cast<QWidget*>(watched)->rect().contains(mouse->position().toPoint());
+    const TControls c = ControlsFor(State());
     if (mouse->button() == Qt::LeftButton && inside) {
-      if (watched == Image1 && Panel4->isEnabled()) LoadVideo();
-      else if (watched == Image11) ChooseOutputFolder();
+      if (watched == ui->Image1 && c.Open) ChooseVideo();
+      else if (watched == ui->Image11 && c.Folder) ChooseOutputFolder();
     }
   }
   return QMainWindow::eventFilter(watched, event);
 }
 
 void TForm1::FormResize() {
-  PlaceTimeline();
+  FTimeline->PlaceAll();
   // The preview plays on through any resize: the play loop composes each
   // picture at the area's new size, and the play timer keeps running.
   FPlayerState.SystemSizing = false;
   PlaceWaitPanel();
 }
 
-void TForm1::PlaceTimeline() {
-  const PlayerState& s = FPlayerState;
-  if (!s.VideoLoaded() || s.VideoDuration <= 0) return;
-  const int track = Image9->width();
-  Image_pro->resize(ProgressBarWidth(s, track, s.TimelinePos), Image_pro->height());
-  const int startLeft = StartMarkerLeft(s, track, s.StartTime);
-  const int endLeft = EndMarkerLeft(s, track, s.EndTime);
-  Panel1->move(startLeft, Panel1->y());
-  Panel2->move(endLeft, Panel2->y());
-  const TWorkBar bar = WorkBarBetween(startLeft, endLeft);
-  work_image->setGeometry(bar.Left, work_image->y(), std::max(0, bar.Width), work_image->height());
-}
-
 void TForm1::PlaceWaitPanel() {
   // Centred across, one full height above the middle.
   const QPoint origin = centralWidget()->mapFrom(this, QPoint(0, 0));
-  Panel_wait->move(origin.x() + width() / 2 - Panel_wait->width() / 2, origin.y() + height() / 2 - Panel_wait->height());
+  FWaitPanel->move(origin.x() + width() / 2 - FWaitPanel->width() / 2,
+                   origin.y() + height() / 2 - FWaitPanel->height());
 }
 
 // --- Keys --------------------------------------------------------------------------
 
 void TForm1::keyPressEvent(QKeyEvent* event) {
-  const bool active = FPlayerState.VideoLoaded() && RUN_BUTTON->isVisible() && !FRunFlags.Converting;
-  if (active && !event->isAutoRepeat()) {
-    if (event->key() == Qt::Key_Space) {
-      // The play or pause action, whichever the player's button would do now.
-      if (FPlayerState.PlaybackIdle) emit PLAY_BUTTON->OnClick();
-      else emit PAUSE_BUTTON->OnClick();
-    } else if (event->key() == Qt::Key_Escape) {
-      FPlayerState.EscapeHeld = true;
-    }
+  const TWindowState state = State();
+  const bool player = state == TWindowState::Ready || state == TWindowState::Playing || state == TWindowState::Seeking;
+  if (player && !event->isAutoRepeat()) {
+    if (event->key() == Qt::Key_Space) FPlayer->Toggle();
+    else if (event->key() == Qt::Key_Escape) FPlayerState.EscapeHeld = true;
   }
   QMainWindow::keyPressEvent(event);
 }
@@ -340,34 +354,23 @@ void TForm1::keyReleaseEvent(QKeyEvent* event) {
 
 // --- Closing ------------------------------------------------------------------------
 
-TForm1::TLoopScope::TLoopScope(TForm1& form) : FForm(form) { ++FForm.FLoopDepth; }
-
-TForm1::TLoopScope::~TLoopScope() {
-  if (--FForm.FLoopDepth == 0) FForm.LoopEnded();
-}
-
-void TForm1::LoopEnded() {
-  // The close asked for while a loop delivered events happens now that it has ended.
-  if (FClosePending) QTimer::singleShot(0, this, [this] { close(); });
-}
-
 void TForm1::closeEvent(QCloseEvent* event) {
   // Stop whatever runs: the play loop, a seek (as Esc does), a conversion.
   FPlayerState.PlaybackIdle = true;
-  if (Timer1) Timer1->stop();
+  if (FPlayer) FPlayer->StopTimer();
   TConversionRun::Cancel(FRunFlags);
-  if (FLoopDepth > 0) {
+  if (!FActivities.empty()) {
     // The loop still uses the decoder and the preview bitmap: let it end first.
     FPlayerState.EscapeHeld = true;
-    FClosePending = true;
+    FClosing = true;
+    ShowControls();
     event->ignore();
     return;
   }
-  FClosePending = false;
+  FClosing = false;
   FPlayerState.EscapeHeld = false;
-  FAVProbe.CloseFile();
+  FDecoder.CloseFile();
   FBitmap = TBitmap();
-  FClosed = true;
   event->accept();
 }
 

@@ -1,44 +1,47 @@
-#pragma once
-
-// TForm1: the main window. It holds the loaded video (decoder, preview bitmap,
-// PlayerState), the settings the loader and the window own, and the commands of
-// its controls. The controls come from main_window.ui under their designed
-// names (form.RUN_BUTTON, form.Panel1, ...).
+// TForm1: the main window. It owns the model (the loaded video's decoder and
+// player facts, the conversion settings, the preview bitmap) and one state
+// (window_state.h) from which its controls' enabled and visible state follows.
+// The player, the run's host and the capture see it through TWindowView; the
+// option dialogs load the settings when they open and store them on OK.
 //
-// Handlers are spread over files by job: main_window.cpp (creation, resize,
-// keys, closing), main_window_load.cpp (loading a video), main_window_run.cpp
-// (the conversion run), main_window_menu.cpp (output folder, menu, help).
+// Handlers are spread over files by job: main_window.cpp (creation, state,
+// resize, keys, closing), main_window_load.cpp (loading a video),
+// main_window_run.cpp (the conversion run), main_window_menu.cpp (output
+// folder, option dialogs, menu, help).
+#pragma once
 
 #include <QMainWindow>
 #include <QString>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "common/bitmap.h"
+#include "app/window_view.h"
 #include "convert/run_host.h"
-#include "media/ff_decoder.h"
 #include "media/ff_encoder.h"
-#include "player/player_state.h"
-#include "settings/conversion_settings.h"
 #include "settings/setup_ini.h"
-#include "ui_main_window.h"
 
+class QLabel;
 class QMenu;
-class QTimer;
+
+namespace Ui {
+class TForm1;
+}
 
 namespace cw {
 
+class TAboutForm;
 class TAnchors;
 class TForm_Effects;
 class TForm_Format;
 class TForm_frames;
 class TForm_size;
 class TForm_time;
-class TAboutForm;
-class Tsure_Form;
-class TWindowHost;
+class TOptionDialog;
 class TPreviewPlayer;
+class TTimeline;
+class TWindowHost;
 
 inline constexpr const char* kInitialisationFailedMessage = "Initialization failed, please reinstall! Code=001";
 inline constexpr const char* kPathPrompt = "Please click the right \"Load\" button to add your video.";
@@ -47,14 +50,12 @@ inline constexpr const char* kFolderBrowserTitle = "Please select path:";
 // The open dialog's type list in the file dialog's form; "All Media" is the seventh.
 QStringList VideoTypeFilters();
 
-class TForm1 : public QMainWindow, public Ui_TForm1 {
+class TForm1 : public QMainWindow, public TWindowView {
   Q_OBJECT
 
-public:
+ public:
   static constexpr int kClientWidth = 903;
   static constexpr int kClientHeight = 669;
-  static constexpr int kMinimumWidth = 880;
-  static constexpr int kMinimumHeight = 500;
 
   // Window creation: finds the data folder, loads the media libraries, reads the
   // output folder from Setup.ini. When the libraries cannot be loaded it tells
@@ -69,79 +70,53 @@ public:
   void CreateAboutWindow();
   void CreateDialogs();
 
-  // Loads `fileName` (put into mtv first, so no dialog asks).
+  // Loads `fileName`, as a drop or the command line does.
   void OpenFile(const QString& fileName);
-  // Files dropped on the window: the first is loaded, unless a run or a load is
-  // under way (the load would take the decoder from under it).
+  // Files dropped on the window: the first is loaded when the window offers Load.
   void DropFiles(const QStringList& files);
-  // The load sequence: asks with the open dialog when mtv is empty.
-  void LoadVideo();
-
-  // Starts a conversion of the work range (RUN_BUTTON) / asks it to stop (cancel_run).
-  void RUN_BUTTONClick();
-  void cancel_runClick();
+  // Load: asks with the open dialog, then loads the chosen file.
+  void ChooseVideo();
+  // Run: converts the work range. Cancel: asks the run under way to stop.
+  void Run();
+  void CancelRun();
   // The folder browser; the choice is stored at once as "OutputDir".
   void ChooseOutputFolder();
 
-  // The effect in force: the caption of the effect button.
-  std::string Effect() const;
   // Shows the current picture (the decoder's, or the placeholder without a video).
   bool PaintCurrentFrame();
-  // Composes FBitmap into the preview with the current effect.
-  void FitDraw();
   // Positions the decoder on the first picture at or after `pts` (µs) and shows
   // it; false when Esc (or a close request) aborted the seek.
-  bool MYSeek(int64_t pts);
+  [[nodiscard]] bool MYSeek(int64_t pts);
+  // The picture the preview was last composed from.
+  const TBitmap& PreviewPicture() const { return FBitmap; }
+  TSetupIni& Setup() { return *FSetup; }
 
   // The media libraries' folder beside the program.
   static std::string LibraryFolder();
 
-  // Anything that delivers window events from inside a handler (the run, a
-  // load, the play loop, a seek) holds a TLoopScope, so that a close request
-  // arriving meanwhile waits until the loop has ended.
-  class TLoopScope {
-  public:
-    explicit TLoopScope(TForm1& form);
-    ~TLoopScope();
-    TLoopScope(const TLoopScope&) = delete;
-    TLoopScope& operator=(const TLoopScope&) = delete;
+  // TWindowView
+  TWindowState State() const override;
+  void EnterState(TWindowState state) override;
+  void LeaveState() override;
+  void ShowControls() override;
+  TFFDecoder& Decoder() override { return FDecoder; }
+  PlayerState& Player() override { return FPlayerState; }
+  ConversionSettings& Settings() override { return FSettings; }
+  TBitmap& PreviewBitmap() override { return FBitmap; }
+  void ShowPreview() override;
+  void ShowPlaceholder() override;
+  bool PreviewAdvancing() const override;
+  TTimeline& Timeline() override { return *FTimeline; }
+  void ShowWaitPanel(bool shown) override;
+  void OutputCountChanged(int count) override;
+  QWidget* Window() override { return this; }
+  Tsure_Form* Prompt() override { return FPrompt; }
 
-  private:
-    TForm1& FForm;
-  };
-  bool LoopRunning() const { return FLoopDepth > 0; }
-  bool ClosePending() const { return FClosePending; }
-
-  // Shared state, as the other parts of the program use it.
-  std::filesystem::path DataFolder;  // ends in a separator
-  std::unique_ptr<TSetupIni> Setup;  // DataFolder/Setup.ini
-  QString mtv;                       // a file name waiting to be loaded
-  TBitmap FBitmap;                   // the preview bitmap
-  TBitmap FPlaceholder;              // the placeholder picture (MAIN_IMAGE) as a bitmap
-  TFFDecoder FAVProbe;
-  TFFEncoder FFEncoder;
-  PlayerState FPlayerState;
-  ConversionSettings FSettings;      // what the loader and the window hold; the dialogs fill the rest
-  TRunFlags FRunFlags;
-  QTimer* Timer1 = nullptr;          // the play timer, 200 ms
-  QLabel* MAIN_IMAGE = nullptr;      // hidden: the placeholder picture
-  QLabel* Panel_wait = nullptr;      // "You're almost done, please wait..."
-  QMenu* PopupMenu = nullptr;
-
-  TAboutForm* FormAbout = nullptr;
-  Tsure_Form* sure_Form = nullptr;
-  TForm_Effects* Form_Effects = nullptr;
-  TForm_size* Form_size = nullptr;
-  TForm_frames* Form_frames = nullptr;
-  TForm_Format* Form_Format = nullptr;
-  TForm_time* Form_time = nullptr;
-  TPreviewPlayer* FPlayer = nullptr;  // play, pause, stop, the work range, capture
-
-signals:
+ signals:
   // A load has finished (loaded or not); for whoever shows more of the video.
   void VideoLoaded(bool loaded);
 
-protected:
+ protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
@@ -151,36 +126,58 @@ protected:
   void dropEvent(QDropEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+ private:
   void FindDataFolder();
-  void ReadOutputFolder();
   void DressControls();
   void WireCommands();
   void FormResize();
-  void PlaceTimeline();
   void PlaceWaitPanel();
-  void ShowFailedLoad(const QString& message, bool disablePlayer);
+  void LoadVideo(const QString& fileName);
   void ShowLoadedVideo();
-  void SetPlayerButtonsEnabled(bool enabled);
-  void SetOptionButtonsEnabled(bool enabled);
-  void LockForRun();
-  void UnlockAfterRun();
-  void ShowOptionDialog(QDialog* dialog);
+  void ShowFailedLoad(const std::string& message);
+  void ShowSettings();
+  bool EditSettings(TOptionDialog& dialog);
   void ChooseEffect(const QString& name);
+  void OpenTimeSet();
   void ShowMenu();
   void ShowHelp();
   void ShowAbout();
   void OpenLink(const char* key);
-  void LoopEnded();
 
-  friend class TWindowHost;
+  Ui::TForm1* ui;
+  std::filesystem::path FDataFolder;  // ends in a separator
+  std::unique_ptr<TSetupIni> FSetup;  // FDataFolder/Setup.ini
+
+  // The model.
+  TFFDecoder FDecoder;
+  TFFEncoder FEncoder;
+  PlayerState FPlayerState;
+  ConversionSettings FSettings;
+  TRunFlags FRunFlags;
+  TBitmap FBitmap;       // the preview bitmap
+  TBitmap FPlaceholder;  // the placeholder picture shown without a video
+
+  // The state: the settled one, and the activities under way on top of it.
+  TWindowState FBaseState = TWindowState::NoVideo;
+  std::vector<TWindowState> FActivities;
+  bool FClosing = false;
+  bool FInitialised = false;
+
+  std::unique_ptr<TTimeline> FTimeline;
   std::unique_ptr<TWindowHost> FHost;
+  TPreviewPlayer* FPlayer = nullptr;
+  QLabel* FWaitPanel = nullptr;  // "You're almost done, please wait..."
+  QMenu* FMenu = nullptr;
   TAnchors* FTopAnchors = nullptr;
   TAnchors* FBottomAnchors = nullptr;
-  bool FInitialised = false;
-  int FLoopDepth = 0;
-  bool FClosePending = false;
-  bool FClosed = false;
+
+  TAboutForm* FAbout = nullptr;
+  Tsure_Form* FPrompt = nullptr;
+  TForm_Effects* FEffects = nullptr;
+  TForm_size* FSize = nullptr;
+  TForm_frames* FFrames = nullptr;
+  TForm_Format* FFormat = nullptr;
+  TForm_time* FTime = nullptr;
 };
 
 }  // namespace cw

@@ -10,11 +10,12 @@
 #include <exception>
 
 #include "app/main_window.h"
+#include "app/timeline.h"
 #include "app/window_host.h"
-#include "controls/kvt_button.h"
 #include "dialogs/frames_form.h"
 #include "dialogs/size_form.h"
 #include "player/video_loader.h"
+#include "ui_main_window.h"
 
 namespace cw {
 namespace {
@@ -42,9 +43,7 @@ QStringList VideoTypeFilters() {
 }
 
 void TForm1::OpenFile(const QString& fileName) {
-  if (fileName.isEmpty()) return;
-  mtv = fileName;
-  LoadVideo();
+  if (!fileName.isEmpty()) LoadVideo(fileName);
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
@@ -62,111 +61,69 @@ void TForm1::dropEvent(QDropEvent* event) {
 
 void TForm1::DropFiles(const QStringList& files) {
   // A load during a run or another load would take the decoder from under it.
-  if (files.isEmpty() || FRunFlags.Converting || !OPEN_BUTTON->isEnabled()) return;
+  if (files.isEmpty() || !ControlsFor(State()).Open) return;
   OpenFile(files.first());  // the others are ignored
 }
 
-void TForm1::LoadVideo() {
-  if (mtv.isEmpty()) {
-    QFileDialog dialog(this);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    const QStringList filters = VideoTypeFilters();
-    dialog.setNameFilters(filters);
-    dialog.selectNameFilter(filters[kPreselectedType]);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    mtv = dialog.selectedFiles().first();
-  }
-  TLoopScope loop(*this);
-  OPEN_BUTTON->setEnabled(false);
-  path->setStyleSheet(QStringLiteral("color: #c0c0c0;"));
-  path->setText(mtv);
-  path->setCursorPosition(0);
-  const std::string fileName = mtv.toStdString();
-  mtv.clear();
+void TForm1::ChooseVideo() {
+  QFileDialog dialog(this);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  const QStringList filters = VideoTypeFilters();
+  dialog.setNameFilters(filters);
+  dialog.selectNameFilter(filters[kPreselectedType]);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  LoadVideo(dialog.selectedFiles().first());
+}
 
-  Form_frames->FillSettings(FSettings);  // the frame count uses the current rate
-  const TLoadResult result =
-      cw::LoadVideo(FAVProbe, FPlayerState, FSettings, fileName, LibraryFolder(), [this] { FHost->Pump(); });
-  switch (result.Status) {
-    case lsLibraryFailed:
-      FHost->ShowMessage(result.Message);
-      unsetCursor();
-      OPEN_BUTTON->setEnabled(true);
-      emit VideoLoaded(false);
-      return;
-    case lsOpenFailed:
-      FHost->ShowMessage(result.Message);
-      path->clear();
-      unsetCursor();
-      OPEN_BUTTON->setEnabled(true);
-      emit VideoLoaded(false);
-      return;
-    case lsBadVideo:
-      ShowFailedLoad(QString::fromStdString(result.Message), true);
-      break;
-    case lsLoaded:
-      try {
-        ShowLoadedVideo();
-      } catch (const std::exception&) {
-        ShowFailedLoad(QString::fromLatin1(kUnrecognisedVideoMessage), true);
-      }
-      break;
+void TForm1::LoadVideo(const QString& fileName) {
+  if (!ControlsFor(State()).Open) return;
+  TLoadResult result;
+  {
+    TStateScope loading(*this, TWindowState::Loading);
+    ui->path->setStyleSheet(QStringLiteral("color: #c0c0c0;"));
+    ui->path->setText(fileName);
+    ui->path->setCursorPosition(0);
+    result = cw::LoadVideo(FDecoder, FPlayerState, FSettings, fileName.toStdString(), LibraryFolder(),
+                           [this] { FHost->Pump(); });
+    FBaseState = FPlayerState.VideoLoaded() ? TWindowState::Ready : TWindowState::NoVideo;
+    switch (result.Status) {
+      case lsLibraryFailed:
+        FHost->ShowMessage(result.Message);
+        break;
+      case lsOpenFailed:
+      case lsBadVideo:
+        ShowFailedLoad(result.Message);
+        break;
+      case lsLoaded:
+        try {
+          ShowLoadedVideo();
+        } catch (const std::exception&) {
+          ShowFailedLoad(kUnrecognisedVideoMessage);
+        }
+        break;
+    }
+    FHost->Pump();
   }
-  FHost->Pump();
-  OPEN_BUTTON->setEnabled(true);
   unsetCursor();
-  Display->setCursor(Qt::PointingHandCursor);
   emit VideoLoaded(result.Loaded());
 }
 
-void TForm1::ShowFailedLoad(const QString& message, bool disablePlayer) {
-  FHost->ShowMessage(message.toStdString());
-  path->clear();
-  if (disablePlayer) SetPlayerButtonsEnabled(false);
+void TForm1::ShowFailedLoad(const std::string& message) {
+  FHost->ShowMessage(message);
+  ui->path->clear();
 }
 
 void TForm1::ShowLoadedVideo() {
   const PlayerState& s = FPlayerState;
-  Label8->setText(QString::fromStdString(OriginalInfoText(s)));
-
-  Form_size->PrimeForVideo(s);
-  KVTButton2->SetMYText(QString::fromStdString(SizeText(s)));
-  KVTButton5->SetMYText(QStringLiteral("None"));
+  ui->Label8->setText(QString::fromStdString(OriginalInfoText(s)));
+  FSize->PrimeForVideo(s);
+  FFrames->PrimeForVideo(s);
+  ShowSettings();
   PaintCurrentFrame();  // recomposed from the decoded picture: the effect is back to none
-  Form_frames->PrimeForVideo(s);
-  KVTButton7->SetMYText(QString::number(s.OutputFrameCount));
-
-  Label9->setText(QString::fromStdString(StartPointText(0)));
-  Label12->setText(QString::fromStdString(EndPointText(s.VideoDuration)));
-
-  Image_pro->resize(0, Image_pro->height());
-  Panel1->move(8, Panel1->y());
-  Panel2->move(Image9->x() + Image9->width(), Panel2->y());
-  work_image->setGeometry(Panel1->x() + 10, work_image->y(), Panel2->x() - Panel1->x() - Panel1->width(),
-                          work_image->height());
-  for (QWidget* part : {static_cast<QWidget*>(Image9), static_cast<QWidget*>(Image_pro),
-                        static_cast<QWidget*>(work_image), static_cast<QWidget*>(Panel1),
-                        static_cast<QWidget*>(Panel2)})
-    part->show();
-  Panel1->raise();
-  Panel2->raise();
-
-  SetPlayerButtonsEnabled(true);
-  SetOptionButtonsEnabled(true);
-}
-
-void TForm1::SetPlayerButtonsEnabled(bool enabled) {
-  for (TKVTButton* button : {PLAY_BUTTON, PAUSE_BUTTON, STOP_BUTTON, PREV_BUTTON, NEXT_BUTTON, CAP_BUTTON})
-    button->setEnabled(enabled);
-}
-
-void TForm1::SetOptionButtonsEnabled(bool enabled) {
-  for (TKVTButton* button : {KVTButton2, KVTButton5, KVTButton6, KVTButton7, KVTButton8, RUN_BUTTON})
-    button->setEnabled(enabled);
-  // Captions dim with their cards.
-  const QColor caption = enabled ? QColor(0xE6, 0xE9, 0xEE) : QColor(0x6E, 0x74, 0x80);
-  for (TKVTButton* button : {KVTButton2, KVTButton5, KVTButton6, KVTButton7}) button->SetMYTextColor(caption);
+  FTimeline->ShowStartPoint();
+  FTimeline->ShowEndPoint();
+  FTimeline->PlaceMarkersAtEnds();
 }
 
 }  // namespace cw

@@ -1,4 +1,5 @@
-// The output folder choice, the menu below KVTButton3 and Help.
+// The settings the window shows and the dialogs that edit them, the output
+// folder choice, the menu below KVTButton3 and Help.
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -12,22 +13,100 @@
 #include "app/about_form.h"
 #include "app/data_folder.h"
 #include "app/main_window.h"
+#include "app/preview_player.h"
 #include "app/program_files.h"
+#include "app/sure_form.h"
+#include "app/window_host.h"
 #include "controls/kvt_button.h"
+#include "dialogs/effects_form.h"
+#include "dialogs/format_form.h"
+#include "dialogs/frames_form.h"
+#include "dialogs/size_form.h"
+#include "dialogs/time_form.h"
+#include "settings/settings_tables.h"
+#include "settings/stored_settings.h"
+#include "ui_main_window.h"
 
 namespace cw {
 
+void TForm1::CreateDialogs() {
+  FPrompt = new Tsure_Form(this);
+  FEffects = new TForm_Effects(this);
+  FSize = new TForm_size(this);
+  FFrames = new TForm_frames(this);
+  FFormat = new TForm_Format(this);
+  FTime = new TForm_time(this);
+
+  // A value that is no format falls back to Animated GIF, and the user is told.
+  const TStoredFormat stored = ReadStoredOutputFormat(*FSetup);
+  if (!stored.Problem.empty())
+    QMessageBox::critical(this, QStringLiteral("Clipweaver"), QString::fromStdString(stored.Problem));
+  FSettings.OutputFormat = stored.Format;
+  ShowSettings();
+
+  connect(ui->KVTButton2, &TKVTButton::OnClick, this, [this] { EditSettings(*FSize); });
+  connect(ui->KVTButton7, &TKVTButton::OnClick, this, [this] { EditSettings(*FFrames); });
+  connect(ui->KVTButton6, &TKVTButton::OnClick, this, [this] {
+    if (!EditSettings(*FFormat)) return;
+    try {
+      StoreOutputFormat(*FSetup, FSettings.OutputFormat);
+    } catch (const std::exception& error) {
+      // The choice still holds for this run of the program; only keeping it failed.
+      QMessageBox::warning(
+          this, QStringLiteral("Clipweaver"),
+          QStringLiteral("The format choice could not be saved.\n") + QString::fromLocal8Bit(error.what()));
+    }
+  });
+  connect(ui->KVTButton5, &TKVTButton::OnClick, this, [this] { FEffects->exec(); });
+  connect(FEffects, &TForm_Effects::effectChosen, this, &TForm1::ChooseEffect);
+  connect(FTime, &TForm_time::rangeAccepted, FPlayer, &TPreviewPlayer::TypedRangeAccepted);
+}
+
+void TForm1::ShowSettings() {
+  // A format number outside the list keeps the designed caption.
+  const int format = FSettings.OutputFormat;
+  const bool listed = format >= 0 && format < kOutputFormatCount;
+  if (listed) ui->KVTButton6->SetMYText(QString::fromLatin1(kOutputFormats[static_cast<size_t>(format)].ButtonText));
+  if (!FPlayerState.VideoLoaded()) return;
+  ui->KVTButton2->SetMYText(SizeCaption(FSettings, FPlayerState));
+  ui->KVTButton5->SetMYText(QString::fromStdString(FSettings.Effect));
+  ui->KVTButton7->SetMYText(QString::number(FSettings.OutputFrameCount()));
+}
+
+bool TForm1::EditSettings(TOptionDialog& dialog) {
+  if (!dialog.Edit(FSettings)) return false;
+  ShowSettings();
+  return true;
+}
+
+void TForm1::ChooseEffect(const QString& name) {
+  FSettings.Effect = name.toStdString();
+  ShowSettings();
+  PaintCurrentFrame();
+}
+
+void TForm1::OutputCountChanged(int count) {
+  ui->KVTButton7->SetMYText(QString::number(count));
+  if (FFrames) FFrames->ShowOutputCount(count);
+}
+
+void TForm1::OpenTimeSet() {
+  if (!PlayerCommandsTaken(State()) || !FTime) return;
+  FTime->OpenFor(FPlayerState, this);
+}
+
 void TForm1::ChooseOutputFolder() {
-  if (FRunFlags.Converting) return;  // the run has read its folder; a new one would not apply
+  if (!ControlsFor(State()).Folder) return;  // the run has read its folder; a new one would not apply
   const QString chosen = QFileDialog::getExistingDirectory(this, QString::fromLatin1(kFolderBrowserTitle),
                                                            QStringLiteral("/"), QFileDialog::ShowDirsOnly);
   QCoreApplication::processEvents();
   if (chosen.isEmpty()) return;
   const std::string folder = WithTrailingSeparator(chosen.toStdString());
-  Edit1->setText(QString::fromStdString(folder));
-  Edit1->setCursorPosition(0);
+  FSettings.OutputFolder = folder;
+  ui->Edit1->setText(QString::fromStdString(folder));
+  ui->Edit1->setCursorPosition(0);
   try {
-    Setup->Write("Setup", "OutputDir", folder);
+    FSetup->Write("Setup", "OutputDir", folder);
   } catch (const std::runtime_error& error) {
     QMessageBox::warning(this, QStringLiteral("Clipweaver"),
                          QStringLiteral("The output folder could not be stored:\n") + QString::fromUtf8(error.what()));
@@ -35,16 +114,16 @@ void TForm1::ChooseOutputFolder() {
 }
 
 void TForm1::ShowMenu() {
-  if (!PopupMenu) {
-    PopupMenu = new QMenu(this);
-    PopupMenu->setObjectName(QStringLiteral("PopupMenu"));
-    PopupMenu->addAction(QStringLiteral("Product overview"), this, [this] { OpenLink("ProductOverview"); });
-    PopupMenu->addAction(QStringLiteral("Support via email"), this, [this] { OpenLink("SupportEmail"); });
-    PopupMenu->addAction(QStringLiteral("Support via Twitter"), this, [this] { OpenLink("SupportTwitter"); });
-    PopupMenu->addSeparator();
-    PopupMenu->addAction(QStringLiteral("About"), this, [this] { ShowAbout(); });
+  if (!FMenu) {
+    FMenu = new QMenu(this);
+    FMenu->setObjectName(QStringLiteral("PopupMenu"));
+    FMenu->addAction(QStringLiteral("Product overview"), this, [this] { OpenLink("ProductOverview"); });
+    FMenu->addAction(QStringLiteral("Support via email"), this, [this] { OpenLink("SupportEmail"); });
+    FMenu->addAction(QStringLiteral("Support via Twitter"), this, [this] { OpenLink("SupportTwitter"); });
+    FMenu->addSeparator();
+    FMenu->addAction(QStringLiteral("About"), this, [this] { ShowAbout(); });
   }
-  PopupMenu->popup(KVTButton3->mapToGlobal(QPoint(0, 20)));
+  FMenu->popup(ui->KVTButton3->mapToGlobal(QPoint(0, 20)));
 }
 
 void TForm1::OpenLink(const char* key) {
@@ -61,15 +140,14 @@ void TForm1::ShowHelp() {
 }
 
 void TForm1::ShowAbout() {
-  if (!FormAbout) return;
+  if (!FAbout) return;
   // Its fixed size comes from its layout: settle that first, so it centres correctly.
-  FormAbout->ensurePolished();
-  if (QLayout* layout = FormAbout->layout()) layout->activate();
-  FormAbout->adjustSize();
+  FAbout->ensurePolished();
+  if (QLayout* layout = FAbout->layout()) layout->activate();
+  FAbout->adjustSize();
   const QRect main = frameGeometry();
-  FormAbout->move(main.x() + main.width() / 2 - FormAbout->width() / 2,
-                  main.y() + main.height() / 2 - FormAbout->height() / 2);
-  FormAbout->exec();
+  FAbout->move(main.x() + main.width() / 2 - FAbout->width() / 2, main.y() + main.height() / 2 - FAbout->height() / 2);
+  FAbout->exec();
 }
 
 }  // namespace cw

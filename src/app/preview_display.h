@@ -1,8 +1,7 @@
-#pragma once
-
 // TPreviewDisplay: the preview area. FitDraw composes a picture to the area's
 // size (fitted, letterboxed, with the current effect) and shows it; painting
 // only draws what was composed last, so nothing flickers and nothing decodes.
+#pragma once
 
 #include <QImage>
 #include <QWidget>
@@ -15,7 +14,7 @@ namespace cw {
 class TPreviewDisplay : public QWidget {
   Q_OBJECT
 
-public:
+ public:
   explicit TPreviewDisplay(QWidget* parent = nullptr);
 
   // Composes `bitmap` in place to the area's size in device pixels (sharp on
@@ -25,17 +24,17 @@ public:
   // What is on screen now, in device pixels.
   const QImage& Composed() const { return FComposed; }
 
-signals:
+ signals:
   // The area changed size: its owner recomposes the picture it shows.
   void Resized();
   void Clicked();
 
-protected:
+ protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
 
-private:
+ private:
   QImage FComposed;
 };
 

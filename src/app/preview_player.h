@@ -1,80 +1,78 @@
-#pragma once
-
 // TPreviewPlayer: the main window's player commands. Play, Pause, Stop, a click
 // on the preview, the play timer's progress bar, a press on the timeline, the
-// Previous and Next buttons, the TimeSet dialog, the marker drops and capture.
-// The loops themselves are in the core (player/preview_loop.h, player/my_seek.h);
-// this class keeps the window's buttons, labels and timeline in step with them.
+// Previous and Next buttons, the TimeSet dialog's range, the marker drops and
+// capture. The loops themselves are in the core (player/preview_loop.h,
+// player/my_seek.h); this class moves the window between its states around them
+// and keeps the timeline in step.
 //
-// Everything that delivers events holds the window's loop scope, so a close
-// request waits for it. While a seek of the player runs, further seeking
-// commands are ignored: each would start a second decode from inside the first.
+// Commands are taken in the states that allow them (window_state.h): nothing
+// starts a second decode from inside a seek, a run or a load.
+#pragma once
 
 #include <QObject>
 #include <cstdint>
-#include <memory>
 #include <optional>
 
 #include "player/play_pacer.h"
-#include "player/player_host.h"
+
+class QTimer;
 
 namespace cw {
 
-class TForm1;
+class TFFDecoder;
+class TPlayerHost;
+struct PlayerState;
+class TTimeline;
 class TTimelineMarkers;
+class TWindowView;
 
 class TPreviewPlayer : public QObject {
   Q_OBJECT
 
-public:
-  explicit TPreviewPlayer(TForm1& form);
+ public:
+  TPreviewPlayer(TWindowView& view, TPlayerHost& host, QObject* parent);
   ~TPreviewPlayer() override;
 
-  void PLAY_BUTTONClick();
-  void PAUSE_BUTTONClick();
-  void STOP_BUTTONClick();
-  void PREV_BUTTONClick();
-  void NEXT_BUTTONClick();
-  void CAP_BUTTONClick();
-  void KVTButton8Click();
-  void DisplayClick();
-  void Timer1Timer();
+  void Play();
+  void Pause();
+  void Stop();
+  // Play or pause, whichever the player's button would do now (a click on the
+  // preview, Space).
+  void Toggle();
+  // Previous and Next: the start point a picture back, the end point a picture on.
+  void StepStartBack();
+  void StepEndForward();
+  void Capture();
   // A press on the track `x` pixels from its left edge.
   void TimelineClick(int x);
-
   // A dropped marker: the point it stands for becomes the start or end point.
   void StartMarkerDropped();
   void EndMarkerDropped();
-  // The TimeSet dialog's checked range.
+  // A checked range typed in the TimeSet dialog.
   void TypedRangeAccepted(int64_t startTime, int64_t endTime);
 
-  bool Playing() const { return FPlaying; }
-  bool Seeking() const { return FSeeking; }
-  TPlayerHost& Host() { return *FHost; }
+  // Positions the decoder on the first picture at or after `pts` (µs) and shows
+  // it; false when Esc or a close aborted the seek.
+  [[nodiscard]] bool Seek(int64_t pts);
+  // True while the play timer runs.
+  bool Advancing() const;
+  void StopTimer();
 
-protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-  class TSeekGuard;
-  bool Seek(int64_t pts);
-  void ShowProgress(int64_t time);
-  void ShowPlayButton(bool play);
-  void SetRangeButtonsEnabled(bool enabled);
-  void PlaceMarkers();
+ private:
+  // A step of the start or end point by the core's stepping routine.
+  using TStep = std::optional<int64_t> (*)(TFFDecoder&, PlayerState&, TPlayerHost&);
+  void StepPoint(TStep step, bool start);
+  void ShowTime(int64_t time);
+  void Tick();
   void StoreRange();
-  void RecountOutputs();
-  void ShowStartPoint();
-  void ShowEndPoint();
-  bool CommandsAllowed() const;
+  void RangeChanged();
 
-  TForm1& FForm;
-  std::unique_ptr<TPlayerHost> FHost;
+  TWindowView& FView;
+  TPlayerHost& FHost;
+  TTimeline& FTimeline;
+  QTimer* FTimer;  // the play timer: moves the progress bar while playing
   TTimelineMarkers* FMarkers = nullptr;
   TPlayPacer FPacer;
-  bool FPlaying = false;
-  bool FSeeking = false;
-  bool FTimeFormConnected = false;
   // Where the last play ran out of pictures: Play there starts over from the
   // start point, as it does at the end point.
   std::optional<int64_t> FStreamEndPts;

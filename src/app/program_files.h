@@ -1,7 +1,6 @@
-#pragma once
-
 // Files that ship with the program: looked for beside the program (a build
 // tree) and in the installed data folder (<prefix>/share/clipweaver).
+#pragma once
 
 #include <QString>
 

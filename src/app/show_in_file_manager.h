@@ -1,8 +1,7 @@
-#pragma once
-
 // Showing a result to the user: the file selected in the desktop's file manager
 // (the freedesktop FileManager1 D-Bus interface), else its folder opened with
 // the default handler. No shell or command line is involved.
+#pragma once
 
 #include <QString>
 

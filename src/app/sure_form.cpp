@@ -1,6 +1,6 @@
 #include "app/sure_form.h"
 
-#include "app/artwork.h"
+#include "controls/artwork.h"
 #include "controls/kvt_button.h"
 
 #include <QEvent>
@@ -34,8 +34,7 @@ QString LabelText(QString text) {
 }  // namespace
 
 Tsure_Form::Tsure_Form(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint) {
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("sure_Form"));
   setWindowTitle(QStringLiteral("Tips"));
   setFixedSize(kClientWidth, kClientHeight);
@@ -85,14 +84,11 @@ void Tsure_Form::FormActivate() {
   YesToAll = false;
   PromptCancelled = false;
   const std::array<TKVTButton*, 4> buttons = {ok_button, yesall_button, no_button, cancel_button};
-  for (TKVTButton* button : buttons)
-    button->hide();
-  if (PromptMode < 0 || PromptMode >= static_cast<int>(kLayouts.size()))
-    return;
+  for (TKVTButton* button : buttons) button->hide();
+  if (PromptMode < 0 || PromptMode >= static_cast<int>(kLayouts.size())) return;
   for (size_t i = 0; i < buttons.size(); ++i) {
     const int left = kLayouts[PromptMode][i];
-    if (left == kHidden)
-      continue;
+    if (left == kHidden) continue;
     buttons[i]->move(left, kButtonTop);
     buttons[i]->show();
   }
@@ -103,8 +99,7 @@ void Tsure_Form::FormActivate() {
 bool Tsure_Form::event(QEvent* event) {
   // An activation can still be queued when the prompt has already been
   // answered and closed; it must not clear that answer.
-  if (event->type() == QEvent::WindowActivate && isVisible())
-    FormActivate();
+  if (event->type() == QEvent::WindowActivate && isVisible()) FormActivate();
   return QDialog::event(event);
 }
 
@@ -116,10 +111,8 @@ void Tsure_Form::showEvent(QShowEvent* event) {
 
 void Tsure_Form::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  if (FBackground.isNull())
-    painter.fillRect(rect(), QColor(0x1F, 0x22, 0x29));
-  else
-    painter.drawImage(rect(), FBackground);
+  if (FBackground.isNull()) painter.fillRect(rect(), QColor(0x1F, 0x22, 0x29));
+  else painter.drawImage(rect(), FBackground);
 }
 
 }  // namespace cw

@@ -1,7 +1,6 @@
-#pragma once
-
 // Tsure_Form: the "Tips" window that asks before a file is overwritten. The
 // caller sets PromptMode and PromptText, shows it modally and reads the flags.
+#pragma once
 
 #include <QDialog>
 #include <QImage>
@@ -16,16 +15,16 @@ class TKVTButton;
 class Tsure_Form : public QDialog {
   Q_OBJECT
 
-public:
+ public:
   explicit Tsure_Form(QWidget* parent = nullptr);
 
   // Set by the caller before showing.
-  int PromptMode = 0;           // button layout 0..3
-  QString PromptText;           // the question
+  int PromptMode = 0;  // button layout 0..3
+  QString PromptText;  // the question
   // The answer, read by the caller after the prompt closes.
-  bool PromptConfirmed = false; // "Replace" or "Replace all"
-  bool YesToAll = false;        // "Replace all"
-  bool PromptCancelled = false; // "Cancel"
+  bool PromptConfirmed = false;  // "Replace" or "Replace all"
+  bool YesToAll = false;         // "Replace all"
+  bool PromptCancelled = false;  // "Cancel"
 
   QLabel* Label1 = nullptr;
   TKVTButton* ok_button = nullptr;
@@ -37,12 +36,12 @@ public:
   // lays the buttons out for PromptMode and shows PromptText.
   void FormActivate();
 
-protected:
+ protected:
   bool event(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
-private:
+ private:
   TKVTButton* MakeButton(const QString& artwork, const QString& objectName);
   void Answer(bool confirmed, bool yesToAll, bool cancelled);
 

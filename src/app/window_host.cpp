@@ -2,14 +2,11 @@
 
 #include <QCoreApplication>
 #include <QMessageBox>
-#include <QTimer>
-#include <algorithm>
-#include <cmath>
 
 #include "app/ask_with_prompt.h"
-#include "app/main_window.h"
 #include "app/show_in_file_manager.h"
-#include "app/sure_form.h"
+#include "app/timeline.h"
+#include "app/window_view.h"
 
 namespace cw {
 namespace {
@@ -18,80 +15,67 @@ QString Text(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
 
+bool TWindowHost::Closing() const { return FView.State() == TWindowState::Closing; }
+
 void TWindowHost::Pump() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
-TBitmap* TWindowHost::PreviewBitmap() { return &FForm.FBitmap; }
+TBitmap* TWindowHost::PreviewBitmap() { return &FView.PreviewBitmap(); }
 
-void TWindowHost::ShowPreview() { FForm.FitDraw(); }
+void TWindowHost::ShowPreview() { FView.ShowPreview(); }
 
-void TWindowHost::ShowPlaceholder() {
-  FForm.FBitmap = FForm.FPlaceholder;
-  FForm.FitDraw();
-}
+void TWindowHost::ShowPlaceholder() { FView.ShowPlaceholder(); }
 
-bool TWindowHost::PreviewAdvancing() const { return FForm.Timer1->isActive(); }
+bool TWindowHost::PreviewAdvancing() const { return FView.PreviewAdvancing(); }
 
 void TWindowHost::ShowMessage(const std::string& text) {
-  if (FForm.ClosePending()) return;  // the user has asked to close: no more questions
-  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Clipweaver"), Text(text), QMessageBox::Ok, &FForm);
+  if (Closing()) return;  // the user has asked to close: no more questions
+  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Clipweaver"), Text(text), QMessageBox::Ok, FView.Window());
   box.exec();
 }
 
 void TWindowHost::ShowTips(const std::string& text) {
-  if (FForm.ClosePending()) return;
-  QMessageBox box(QMessageBox::Information, QStringLiteral("Tips"), Text(text), QMessageBox::Ok, &FForm);
+  if (Closing()) return;
+  QMessageBox box(QMessageBox::Information, QStringLiteral("Tips"), Text(text), QMessageBox::Ok, FView.Window());
   box.exec();
 }
 
 bool TWindowHost::AskYesNo(const std::string& caption, const std::string& text) {
-  if (FForm.ClosePending()) return false;
+  if (Closing()) return false;
   // The program's texts break lines with a carriage return.
   QString shown = Text(text);
   shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  QMessageBox box(QMessageBox::Question, Text(caption), shown, QMessageBox::Yes | QMessageBox::No, &FForm);
+  QMessageBox box(QMessageBox::Question, Text(caption), shown, QMessageBox::Yes | QMessageBox::No, FView.Window());
   box.setObjectName(QStringLiteral("FinishQuestion"));
   return box.exec() == QMessageBox::Yes;
 }
 
 TOverwriteAnswer TWindowHost::AskOverwrite(const TOverwriteQuestion& question) {
-  if (FForm.ClosePending() || !FForm.sure_Form) return {false, false, true};
-  const TPromptAnswer answer =
-      AskWithPrompt(*FForm.sure_Form, &FForm, question.PromptMode, Text(question.FileName));
-  return {answer.confirmed, answer.yesToAll, answer.cancelled};
+  return AskOverwriteInWindow(FView, question);
 }
 
-int TWindowHost::TrackWidth() const { return FForm.Image9->width(); }
+int TWindowHost::TrackWidth() const { return FView.Timeline().TrackWidth(); }
 
 void TWindowHost::SetProgress(double fraction, const std::string& percentText) {
-  const int track = TrackWidth();
-  const int bar = std::clamp(static_cast<int>(std::lround(fraction * track)), 0, track);
-  FForm.Image_pro->resize(bar, FForm.Image_pro->height());
-  FForm.Image_pro->show();
-  FForm.Image_pro->raise();
-  if (!percentText.empty()) {
-    FForm.Label11->setText(Text(percentText));
-    FForm.Label11->adjustSize();
-    // The percentage travels with the bar's end, but never past the panel's edge.
-    const int left = FForm.Image_pro->x() + bar - 20;
-    const int room = FForm.Label11->parentWidget()->width() - FForm.Label11->width();
-    FForm.Label11->move(std::max(0, std::min(left, room)), FForm.Label11->y());
-  }
+  FView.Timeline().ShowFraction(fraction, percentText);
 }
 
-void TWindowHost::ShowProgressLabel(bool visible) {
-  FForm.Label11->setVisible(visible);
-  if (visible) FForm.Label11->raise();
-}
+void TWindowHost::ShowProgressLabel(bool visible) { FView.Timeline().ShowPercent(visible); }
 
 void TWindowHost::OpenResult(const std::string& path, bool isFolder) { ShowInFileManager(Text(path), isFolder); }
 
-void TWindowHost::LockWindow() { FForm.LockForRun(); }
-
-void TWindowHost::UnlockWindow() { FForm.UnlockAfterRun(); }
-
-void TWindowHost::ShowWaitPanel(bool visible) {
-  FForm.Panel_wait->setVisible(visible);
-  if (visible) FForm.Panel_wait->raise();
+void TWindowHost::LockWindow() {
+  if (FLocked) return;
+  FLocked = true;
+  FView.EnterState(TWindowState::Running);
 }
+
+void TWindowHost::UnlockWindow() {
+  if (!FLocked) return;
+  FLocked = false;
+  FView.Timeline().ShowPercent(false);
+  FView.LeaveState();
+}
+
+void TWindowHost::ShowWaitPanel(bool visible) { FView.ShowWaitPanel(visible); }
 
 }  // namespace cw

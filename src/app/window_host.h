@@ -1,18 +1,20 @@
+// TWindowHost: the main window's answers to what the player, the conversion run
+// and the capture ask of their front end: events delivered, the preview drawn,
+// message boxes, the overwrite prompt, the progress bar and the travelling
+// percentage, the window's state for a run.
 #pragma once
 
-// TWindowHost: the main window's answers to what the player and the conversion
-// run ask of their front end: events delivered, the preview drawn, message
-// boxes, the overwrite prompt, the progress bar and the travelling percentage.
+#include <optional>
 
 #include "convert/run_host.h"
 
 namespace cw {
 
-class TForm1;
+class TWindowView;
 
 class TWindowHost : public TRunHost {
-public:
-  explicit TWindowHost(TForm1& form) : FForm(form) {}
+ public:
+  explicit TWindowHost(TWindowView& view) : FView(view) {}
 
   void Pump() override;
   TBitmap* PreviewBitmap() override;
@@ -33,8 +35,11 @@ public:
   void UnlockWindow() override;
   void ShowWaitPanel(bool visible) override;
 
-private:
-  TForm1& FForm;
+ private:
+  bool Closing() const;
+
+  TWindowView& FView;
+  bool FLocked = false;
 };
 
 }  // namespace cw

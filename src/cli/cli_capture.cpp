@@ -97,7 +97,7 @@ int RunCapture(const std::vector<std::string>& arguments) {
   if (!effect.empty()) settings.Effect = effect;
 
   TSilentPlayerHost player;
-  MYSeek(decoder, state, player, position);
+  (void)MYSeek(decoder, state, player, position);  // nothing aborts a seek here
   TImageView view;
   TCliCaptureHost host(output, overwrite);
   try {

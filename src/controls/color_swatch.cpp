@@ -5,9 +5,7 @@
 
 namespace cw {
 
-TColorSwatch::TColorSwatch(QWidget* parent) : QWidget(parent) {
-  setCursor(Qt::PointingHandCursor);
-}
+TColorSwatch::TColorSwatch(QWidget* parent) : QWidget(parent) { setCursor(Qt::PointingHandCursor); }
 
 void TColorSwatch::SetColor(const QColor& colour) {
   FColor = colour;
@@ -22,8 +20,7 @@ void TColorSwatch::paintEvent(QPaintEvent*) {
 }
 
 void TColorSwatch::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton)
-    emit pressed();
+  if (event->button() == Qt::LeftButton) emit pressed();
   QWidget::mousePressEvent(event);
 }
 

@@ -1,7 +1,6 @@
-#pragma once
-
 // TColorSwatch: a filled rectangle that shows one colour and reports a mouse
 // press; what a press does is up to the dialog that holds it.
+#pragma once
 
 #include <QColor>
 #include <QWidget>
@@ -11,20 +10,20 @@ namespace cw {
 class TColorSwatch : public QWidget {
   Q_OBJECT
 
-public:
+ public:
   explicit TColorSwatch(QWidget* parent = nullptr);
 
   QColor Color() const { return FColor; }
   void SetColor(const QColor& colour);
 
-signals:
+ signals:
   void pressed();
 
-protected:
+ protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
 
-private:
+ private:
   QColor FColor = Qt::white;
 };
 

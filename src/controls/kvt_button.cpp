@@ -25,8 +25,7 @@ const TFadeTable& Table() {
   static const TFadeTable table = [] {
     TFadeTable t{};
     for (int i = 0; i < 256; ++i)
-      for (int j = -255; j <= 255; ++j)
-        t[i][j + 255] = static_cast<std::uint8_t>((i * j) >> 8);  // >> floors
+      for (int j = -255; j <= 255; ++j) t[i][j + 255] = static_cast<std::uint8_t>((i * j) >> 8);  // >> floors
     return t;
   }();
   return table;
@@ -61,8 +60,7 @@ bool TKVTButton::LoadPicture(const QString& fileName) {
   QImageReader reader(fileName);
   const bool isBitmap = reader.format() == "bmp";
   const QImage image = reader.read();
-  if (image.isNull())
-    return false;
+  if (image.isNull()) return false;
   SetPicture(image);
   FPictureIsBitmap = isBitmap;
   return true;
@@ -74,16 +72,30 @@ QImage& TKVTButton::Canvas() {
     FPicture.fill(Qt::white);
     FPictureIsBitmap = true;
   }
-  if (!FPictureIsBitmap)
-    throw EInvalidGraphicOperation("Can only modify an image if it contains a bitmap");
+  if (!FPictureIsBitmap) throw EInvalidGraphicOperation("Can only modify an image if it contains a bitmap");
   return FPicture;
 }
 
-void TKVTButton::SetMYText(const QString& text) { FMYText = text; Invalidate(); }
-void TKVTButton::SetMYTextColor(const QColor& colour) { FMYTextColor = colour; Invalidate(); }
-void TKVTButton::SetMYTextSize(int pixels) { FMYTextSize = pixels; Invalidate(); }
-void TKVTButton::SetMYTextLeft_Space(int pixels) { FMYTextLeft_Space = pixels; Invalidate(); }
-void TKVTButton::SetMYTextTop_Space(int pixels) { FMYTextTop_Space = pixels; Invalidate(); }
+void TKVTButton::SetMYText(const QString& text) {
+  FMYText = text;
+  Invalidate();
+}
+void TKVTButton::SetMYTextColor(const QColor& colour) {
+  FMYTextColor = colour;
+  Invalidate();
+}
+void TKVTButton::SetMYTextSize(int pixels) {
+  FMYTextSize = pixels;
+  Invalidate();
+}
+void TKVTButton::SetMYTextLeft_Space(int pixels) {
+  FMYTextLeft_Space = pixels;
+  Invalidate();
+}
+void TKVTButton::SetMYTextTop_Space(int pixels) {
+  FMYTextTop_Space = pixels;
+  Invalidate();
+}
 
 bool TKVTButton::Animating() const { return MYTIME->isActive(); }
 
@@ -94,8 +106,8 @@ QRect TKVTButton::CaptionRect() const {
   const QFontMetrics metrics(font);
   const int textWidth = metrics.horizontalAdvance(FMYText);
   const int textHeight = metrics.height();
-  return QRect(width() / 2 + FMYTextLeft_Space - textWidth / 2,
-               height() / 2 + FMYTextTop_Space - textHeight / 2, textWidth, textHeight);
+  return QRect(width() / 2 + FMYTextLeft_Space - textWidth / 2, height() / 2 + FMYTextTop_Space - textHeight / 2,
+               textWidth, textHeight);
 }
 
 void TKVTButton::Invalidate() {
@@ -114,9 +126,7 @@ void TKVTButton::StopAnimation() {
   Fleave = false;
 }
 
-qreal TKVTButton::PictureScale() const {
-  return FPicture.isNull() ? 1.0 : FPicture.devicePixelRatio();
-}
+qreal TKVTButton::PictureScale() const { return FPicture.isNull() ? 1.0 : FPicture.devicePixelRatio(); }
 
 QImage TKVTButton::PictureAtControlSize(int index) const {
   const qreal scale = PictureScale();
@@ -127,8 +137,7 @@ QImage TKVTButton::PictureAtControlSize(int index) const {
     const int pictureWidth = FPicture.width() / 4;
     QPainter painter(&out);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(QPointF(0, 0), FPicture,
-                      QRectF(index * pictureWidth, 0, pictureWidth, FPicture.height()));
+    painter.drawImage(QPointF(0, 0), FPicture, QRectF(index * pictureWidth, 0, pictureWidth, FPicture.height()));
   }
   return out;
 }
@@ -171,8 +180,7 @@ void TKVTButton::paintEvent(QPaintEvent*) {
     painter.drawImage(QRectF(0, 0, pictureWidth / scale, FPicture.height() / scale), FPicture,
                       QRectF(FShown * pictureWidth, 0, pictureWidth, FPicture.height()));
   }
-  if (FMYText.isEmpty())
-    return;
+  if (FMYText.isEmpty()) return;
   QFont font("Arial");
   font.setBold(true);
   font.setPixelSize(std::max(1, FMYTextSize));
@@ -222,17 +230,13 @@ void TKVTButton::mouseReleaseEvent(QMouseEvent* event) {
     ShowPicture(spHover);
   }
   emit OnMouseUp(event->button(), event->position().toPoint());
-  if (click && rect().contains(event->position().toPoint()))
-    emit OnClick();
+  if (click && rect().contains(event->position().toPoint())) emit OnClick();
 }
 
-void TKVTButton::mouseMoveEvent(QMouseEvent* event) {
-  emit OnMouseMove(event->position().toPoint());
-}
+void TKVTButton::mouseMoveEvent(QMouseEvent* event) { emit OnMouseMove(event->position().toPoint()); }
 
 void TKVTButton::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::EnabledChange)
-    Invalidate();
+  if (event->type() == QEvent::EnabledChange) Invalidate();
   QWidget::changeEvent(event);
 }
 

@@ -1,8 +1,7 @@
-#pragma once
-
 // TKVTButton: a picture button cut from a strip of four equal pictures
 // (0 normal, 1 hover, 2 pressed, 3 disabled) that cross-fades from normal to
 // hover while the pointer is over it and can draw a centred caption on top.
+#pragma once
 
 #include <QColor>
 #include <QImage>
@@ -16,14 +15,14 @@ namespace cw {
 
 // Raised by TKVTButton::Canvas when the picture is not a plain bitmap.
 class EInvalidGraphicOperation : public std::runtime_error {
-public:
+ public:
   using std::runtime_error::runtime_error;
 };
 
 class TKVTButton : public QWidget {
   Q_OBJECT
 
-public:
+ public:
   enum TStripPicture { spNormal = 0, spHover = 1, spPressed = 2, spDisabled = 3 };
 
   explicit TKVTButton(QWidget* parent = nullptr);
@@ -72,7 +71,7 @@ public:
   // The blended byte of one channel at a fade level 0..255.
   static int BlendChannel(int level, int normal, int hover);
 
-signals:
+ signals:
   void OnClick();
   void OnMouseEnter();
   void OnMouseLeave();
@@ -80,7 +79,7 @@ signals:
   void OnMouseUp(Qt::MouseButton button, QPoint position);
   void OnMouseMove(QPoint position);
 
-protected:
+ protected:
   void paintEvent(QPaintEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
@@ -89,19 +88,19 @@ protected:
   void mouseMoveEvent(QMouseEvent* event) override;
   void changeEvent(QEvent* event) override;
 
-private:
-  void Invalidate();          // full repaint: picture 0, or 3 when disabled
+ private:
+  void Invalidate();  // full repaint: picture 0, or 3 when disabled
   void ShowPicture(int index);
   void StopAnimation();
   QImage PictureAtControlSize(int index) const;
   qreal PictureScale() const;
 
-  QImage FPicture;            // the strip
+  QImage FPicture;  // the strip
   bool FPictureIsBitmap = true;
-  QImage Fbmp1, Fbmp2;        // normal and hover pictures of the running fade
+  QImage Fbmp1, Fbmp2;  // normal and hover pictures of the running fade
   QTimer* MYTIME = nullptr;
   bool FAni = false;
-  int FCount = 0;             // 0 = normal picture, 255 = hover picture
+  int FCount = 0;  // 0 = normal picture, 255 = hover picture
   bool Fenter = false;
   bool Fleave = false;
   int FShown = spNormal;

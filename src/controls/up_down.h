@@ -1,7 +1,6 @@
-#pragma once
-
 // TUpDown: the pair of small arrow buttons beside an edit that steps its value.
 // It knows nothing of the edit: the dialog reads and writes the text on each step.
+#pragma once
 
 #include <QWidget>
 
@@ -12,20 +11,20 @@ namespace cw {
 class TUpDown : public QWidget {
   Q_OBJECT
 
-public:
+ public:
   explicit TUpDown(QWidget* parent = nullptr);
 
   QToolButton* UpButton() const { return FUp; }
   QToolButton* DownButton() const { return FDown; }
 
-signals:
+ signals:
   void clickedUp();
   void clickedDown();
 
-protected:
+ protected:
   void resizeEvent(QResizeEvent* event) override;
 
-private:
+ private:
   QToolButton* FUp = nullptr;
   QToolButton* FDown = nullptr;
 };

@@ -75,11 +75,12 @@ TRunReport TConversionRun::Run() {
   }
 
   const int64_t rememberedPos = FState.TimelinePos;
-  MYSeek(FDecoder, FState, FHost, FSettings.StartTime);
+  (void)MYSeek(FDecoder, FState, FHost, FSettings.StartTime);  // an aborted seek still starts the run
   FHost.LockWindow();
+  FFlags.Converting = true;
   Main();
-
   FFlags.Converting = false;
+
   FHost.ShowProgressLabel(false);
   FHost.UnlockWindow();
   const double back = FState.VideoDuration > 0
@@ -98,7 +99,6 @@ void TConversionRun::ShowBar(double fraction, bool withLabel) {
 }
 
 bool TConversionRun::Prepare() {
-  FFlags.Converting = true;
   FYesToAll = false;
   FPromptCancelled = false;
   FStreamEnded = false;
@@ -106,7 +106,6 @@ bool TConversionRun::Prepare() {
 
   if (FSettings.OutputFolder.empty()) {
     FHost.ShowMessage(kNoOutputFolderMessage);
-    FFlags.Converting = false;
     FReport.Outcome = roRefused;
     return false;
   }
@@ -122,7 +121,6 @@ bool TConversionRun::Prepare() {
       const std::string reason = error ? error.message() : "a file of that name is in the way";
       FHost.ShowMessage(std::string(kFolderDisabledMessage) + "\rCannot create \"" + results.string() +
                         "\": " + reason);
-      FFlags.Converting = false;
       FReport.Outcome = roRefused;
       return false;
     }
@@ -151,7 +149,6 @@ void TConversionRun::Main() {
       gif.reset();
       RunEncoderRoute();
       FHost.Pump();
-      FFlags.Converting = false;
       return;
     }
     if (FSettings.GifQuality == gqSharedPalette) FClipEncoder = std::make_unique<TClipGifEncoder>(*gif);
@@ -325,7 +322,7 @@ bool TConversionRun::Advance() {
 
     if (rate <= kSeekRate) {
       const int64_t written = pts;
-      MYSeek(FDecoder, FState, FHost, FState.TimelinePos);
+      (void)MYSeek(FDecoder, FState, FHost, FState.TimelinePos);  // the picture held tells where it landed
       const TFrameInfo held = FDecoder.FrameInfo();
       // No picture at or after the sampling time: the stream ended before it.
       if (held.HasPTS && held.PTS < FState.TimelinePos) {
@@ -364,14 +361,12 @@ bool TConversionRun::Advance() {
 void TConversionRun::Finish(TGIFImage* gif) {
   if (FFlags.CancelRequested) {
     FReport.Outcome = roCancelled;
-    FFlags.Converting = false;
     return;
   }
   if (gif) {
     if (FReport.Declined == 0 && !SaveAnimation(*gif)) {
       FReport.Outcome = FFlags.CancelRequested ? roCancelled : roFailed;
       FReport.Written = 0;
-      FFlags.Converting = false;
       return;
     }
     // A declined animated GIF writes nothing, also when its name was taken at the end.
@@ -380,7 +375,6 @@ void TConversionRun::Finish(TGIFImage* gif) {
   FReport.Outcome = FPromptCancelled ? roDeclined : roFinished;
   if (FReport.Written > 0) AskToOpenResult();
   FHost.Pump();
-  FFlags.Converting = false;
 }
 
 bool TConversionRun::SaveAnimation(TGIFImage& gif) {

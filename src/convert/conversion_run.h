@@ -60,7 +60,7 @@ class TConversionRun {
 
   // The Run command: the checks, the seek to the start, the window locked around
   // `main`, and the progress bar put back to where the player stood.
-  TRunReport Run();
+  [[nodiscard]] TRunReport Run();
 
   // The Cancel command: asks a run under way to stop.
   static void Cancel(TRunFlags& flags) {

@@ -1,7 +1,7 @@
 #include "dialogs/effect_pictures.h"
 
-#include "app/artwork.h"
 #include "common/bitmap.h"
+#include "controls/artwork.h"
 #include "picture/effects.h"
 #include "settings/settings_tables.h"
 
@@ -82,26 +82,23 @@ void DrawButton(QPainter& painter, int left, const TFace& face, const QImage& sa
   font.setPixelSize(13);
   painter.setFont(font);
   painter.setPen(face.Text);
-  painter.drawText(QRect(left + kTextLeft + face.Shift, face.Shift, kEffectButtonWidth - kTextLeft - 6,
-                         kEffectButtonHeight),
-                   Qt::AlignLeft | Qt::AlignVCenter, text);
+  painter.drawText(
+      QRect(left + kTextLeft + face.Shift, face.Shift, kEffectButtonWidth - kTextLeft - 6, kEffectButtonHeight),
+      Qt::AlignLeft | Qt::AlignVCenter, text);
 }
 
 }  // namespace
 
 QString EffectButtonText(int tag) {
-  if (tag == 1)
-    return QStringLiteral("Black&White");
+  if (tag == 1) return QStringLiteral("Black&White");
   return QString::fromLatin1(kEffectNames.at(static_cast<size_t>(tag)));
 }
 
 QImage EffectSample(int tag, int scale) {
   QImage sample = LoadArtwork(QStringLiteral("effect_sample"));
   const QSize size(kSampleWidth * scale, kSampleHeight * scale);
-  if (sample.isNull())
-    sample = QImage(size, QImage::Format_RGB888);
-  if (sample.size() != size)
-    sample = sample.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  if (sample.isNull()) sample = QImage(size, QImage::Format_RGB888);
+  if (sample.size() != size) sample = sample.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   // The effect works on the pixels as shown, so blur, sharpen and noise look
   // on the button as they look on the preview.
   TBitmap bitmap = ToBitmap(sample);

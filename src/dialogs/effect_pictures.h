@@ -1,8 +1,7 @@
-#pragma once
-
 // The pictures of the Effects dialog's buttons: the sample landscape with one
 // effect applied by ApplyEffect, and the effect's name beside it, drawn as a
 // strip of four button pictures (normal, hover, pressed, disabled).
+#pragma once
 
 #include <QColor>
 #include <QImage>

@@ -37,8 +37,7 @@ void TForm_Effects::EffectButtonClick(int tag) {
 void TForm_Effects::DrawPictures() {
   // Drawn at the screen's density, so the samples stay sharp at 2x.
   const int scale = devicePixelRatioF() > 1.0 ? 2 : 1;
-  if (scale == FPictureScale)
-    return;
+  if (scale == FPictureScale) return;
   FPictureScale = scale;
   for (TKVTButton* button : EffectButtons()) {
     const QRect place = button->geometry();
@@ -55,8 +54,6 @@ bool TForm_Effects::event(QEvent* event) {
   return QDialog::event(event);
 }
 
-void TForm_Effects::paintEvent(QPaintEvent*) {
-  QPainter(this).fillRect(rect(), kEffectsBackground);
-}
+void TForm_Effects::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), kEffectsBackground); }
 
 }  // namespace cw

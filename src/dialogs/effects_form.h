@@ -1,8 +1,7 @@
-#pragma once
-
 // TForm_Effects: twelve picture buttons, one per effect, each showing the
 // sample landscape with its effect. A click chooses that effect and closes;
 // the close box closes without a change.
+#pragma once
 
 #include <QDialog>
 #include <QString>
@@ -17,7 +16,7 @@ class TKVTButton;
 class TForm_Effects : public QDialog, public Ui::TForm_Effects {
   Q_OBJECT
 
-public:
+ public:
   explicit TForm_Effects(QWidget* parent = nullptr);
 
   // The twelve buttons in tag order (left column, right column, next row).
@@ -26,15 +25,15 @@ public:
   // The one click handler: a tag of 0..11 chooses that effect; then the dialog closes.
   void EffectButtonClick(int tag);
 
-signals:
+ signals:
   // The main window shows the name on its effect button and redraws the preview.
   void effectChosen(const QString& name);
 
-protected:
+ protected:
   bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
-private:
+ private:
   void DrawPictures();
   int FPictureScale = 0;  // the scale the pictures were drawn at
 };

@@ -7,30 +7,40 @@
 #include <QColorDialog>
 #include <QEvent>
 #include <QGroupBox>
-#include <QMessageBox>
 #include <QPushButton>
 #include <array>
-#include <stdexcept>
 
 namespace cw {
 namespace {
 
-constexpr const char* kSection = "Setup";
-constexpr const char* kFormatKey = "OutputFormat";
 constexpr int kInitialDelayPosition = 10;  // 0.1 s, the delay a run uses by default
 
 // Which button of a group is checked, as the group's enumeration value.
 template <class T, size_t N>
 T Checked(const std::array<QAbstractButton*, N>& buttons, T fallback) {
   for (size_t i = 0; i < N; ++i)
-    if (buttons[i]->isChecked())
-      return static_cast<T>(i);
+    if (buttons[i]->isChecked()) return static_cast<T>(i);
   return fallback;
 }
 
+template <size_t N>
+void Check(const std::array<QAbstractButton*, N>& buttons, size_t index) {
+  if (index < N) buttons[index]->setChecked(true);
+}
+
+std::array<QAbstractButton*, 5> BmpButtons(const Ui::TForm_Format& f) {
+  return {f.bmp_bw, f.bmp_bw1, f.bmp_16, f.bmp_256, f.bmp_24};
+}
+std::array<QAbstractButton*, 3> TgaButtons(const Ui::TForm_Format& f) { return {f.tga_bw, f.tga_256, f.tga_24}; }
+std::array<QAbstractButton*, 3> TiffButtons(const Ui::TForm_Format& f) { return {f.TIF_BW, f.TIF_256, f.TIF_24}; }
+std::array<QAbstractButton*, 3> IcoSizeButtons(const Ui::TForm_Format& f) {
+  return {f.ico_size_16, f.ico_size_32, f.ico_size_64};
+}
+std::array<QAbstractButton*, 3> IcoColorButtons(const Ui::TForm_Format& f) { return {f.ico_16, f.ico_256, f.ico_32}; }
+
 }  // namespace
 
-TForm_Format::TForm_Format(TSetupIni& setup, QWidget* parent) : TOptionDialog(parent), FSetup(setup) {
+TForm_Format::TForm_Format(QWidget* parent) : TOptionDialog(parent) {
   setupUi(this);
   setObjectName(QStringLiteral("Form_Format"));
   setFixedSize(size());
@@ -42,19 +52,13 @@ TForm_Format::TForm_Format(TSetupIni& setup, QWidget* parent) : TOptionDialog(pa
   connect(jpeg_quality, &QScrollBar::valueChanged, this, &TForm_Format::jpeg_qualityChange);
   connect(ScrollBar1, &QScrollBar::valueChanged, this, &TForm_Format::ScrollBar1Change);
   connect(ico_c, &TColorSwatch::pressed, this, &TForm_Format::ico_cMouseDown);
-  connect(Button1, &QPushButton::clicked, this, &TForm_Format::ButtonOKClick);
+  connect(Button1, &QPushButton::clicked, this, &TForm_Format::accept);
   connect(Button2, &QPushButton::clicked, this, &TForm_Format::reject);
 
   // One delay from the start: the scroll bar, its label and the delay text agree.
   ScrollBar1->setValue(kInitialDelayPosition);
   ScrollBar1Change();
-
-  // A value that is no format falls back to Animated GIF, and the user is told.
-  const TStoredFormat stored = ReadStoredOutputFormat(FSetup);
-  if (!stored.Problem.empty())
-    QMessageBox::critical(parent, QStringLiteral("Clipweaver"), QString::fromStdString(stored.Problem));
-  ComboBox1->setCurrentIndex(stored.Format);
-  FButtonText = QString::fromLatin1(kOutputFormats[static_cast<size_t>(stored.Format)].ButtonText);
+  FDelayPosition = ScrollBar1->value();
 }
 
 bool TForm_Format::event(QEvent* event) {
@@ -70,11 +74,9 @@ void TForm_Format::FormActivate() {
 
 void TForm_Format::ShowSetupGroup() {
   const std::array<QGroupBox*, 6> groups = {jpeg_setup, bmp_setup, gif_setup, tga_setup, TIF_SETUP, ICO_SETUP};
-  for (QGroupBox* group : groups)
-    group->hide();
+  for (QGroupBox* group : groups) group->hide();
   const int format = ComboBox1->currentIndex();
-  if (format < 0 || format >= kOutputFormatCount)
-    return;
+  if (format < 0 || format >= kOutputFormatCount) return;
   const QString name = QString::fromLatin1(kOutputFormats[static_cast<size_t>(format)].SetupGroup);
   for (QGroupBox* group : groups)
     if (group->objectName() == name) {
@@ -83,9 +85,7 @@ void TForm_Format::ShowSetupGroup() {
     }
 }
 
-void TForm_Format::ComboBox1Change() {
-  ShowSetupGroup();
-}
+void TForm_Format::ComboBox1Change() { ShowSetupGroup(); }
 
 void TForm_Format::jpeg_qualityChange() {
   Label8->setText(QStringLiteral("Quality : ") + QString::number(jpeg_quality->value()));
@@ -98,42 +98,45 @@ void TForm_Format::ScrollBar1Change() {
 }
 
 void TForm_Format::ico_cMouseDown() {
-  if (!ico_tc->isChecked())
-    return;
+  if (!ico_tc->isChecked()) return;
   const QColor chosen = QColorDialog::getColor(ico_c->Color(), this);
-  if (chosen.isValid())
-    ico_c->SetColor(chosen);
+  if (chosen.isValid()) ico_c->SetColor(chosen);
 }
 
-void TForm_Format::ButtonOKClick() {
-  DialogConfirmed = true;
-  const int format = ComboBox1->currentIndex();
-  if (format >= 0 && format < kOutputFormatCount)
-    FButtonText = QString::fromLatin1(kOutputFormats[static_cast<size_t>(format)].ButtonText);
-  try {
-    FSetup.Write(kSection, kFormatKey, std::to_string(format));
-  } catch (const std::exception& error) {
-    // The choice still holds for this run of the program; only keeping it failed.
-    QMessageBox::warning(this, QStringLiteral("Clipweaver"),
-                         QStringLiteral("The format choice could not be saved.\n") + QString::fromLocal8Bit(error.what()));
-  }
-  ConfirmAndClose();
+void TForm_Format::Load(const ConversionSettings& settings) {
+  // A number outside the list leaves no entry selected; a run then writes still GIFs.
+  const bool valid = settings.OutputFormat >= 0 && settings.OutputFormat < kOutputFormatCount;
+  ComboBox1->setCurrentIndex(valid ? settings.OutputFormat : -1);
+  jpeg_quality->setValue(settings.JpegQuality);
+  Check(BmpButtons(*this), settings.BmpColors);
+  Check(TgaButtons(*this), settings.TgaColors);
+  tga_comession->setChecked(settings.TgaCompression);
+  Check(TiffButtons(*this), settings.TiffColors);
+  TIF_COMBOBOX1->setCurrentIndex(settings.TiffCompression);
+  Check(IcoSizeButtons(*this), settings.IcoSize == 16 ? 0 : settings.IcoSize == 64 ? 2 : 1);
+  Check(IcoColorButtons(*this), settings.IcoColors);
+  ico_tc->setChecked(settings.IcoTransparent);
+  const TColor c = settings.IcoTransparentColor;
+  ico_c->SetColor(QColor(ColorRed(c), ColorGreen(c), ColorBlue(c)));
+  ComboBox2->setCurrentIndex(settings.GifQuality);
+  DitherColor->setChecked(settings.GifDither);
+  // The scroll bar writes its delay into the text: the stored delay goes in after it.
+  ScrollBar1->setValue(FDelayPosition);
+  ScrollBar1Change();
+  ani_delay->setText(QString::fromStdString(settings.FrameDelay));
 }
 
-void TForm_Format::StoreFrameDelay(const std::string& frameDelay) {
-  ani_delay->setText(QString::fromStdString(frameDelay));
-}
-
-void TForm_Format::FillSettings(ConversionSettings& settings) const {
+void TForm_Format::Store(ConversionSettings& settings) {
+  FDelayPosition = ScrollBar1->value();
   settings.OutputFormat = ComboBox1->currentIndex();
   settings.JpegQuality = jpeg_quality->value();
-  settings.BmpColors = Checked(std::array<QAbstractButton*, 5>{bmp_bw, bmp_bw1, bmp_16, bmp_256, bmp_24}, bc24Bit);
-  settings.TgaColors = Checked(std::array<QAbstractButton*, 3>{tga_bw, tga_256, tga_24}, tg24Bit);
+  settings.BmpColors = Checked(BmpButtons(*this), bc24Bit);
+  settings.TgaColors = Checked(TgaButtons(*this), tg24Bit);
   settings.TgaCompression = tga_comession->isChecked();
-  settings.TiffColors = Checked(std::array<QAbstractButton*, 3>{TIF_BW, TIF_256, TIF_24}, tf24Bit);
+  settings.TiffColors = Checked(TiffButtons(*this), tf24Bit);
   settings.TiffCompression = static_cast<TTiffCompression>(TIF_COMBOBOX1->currentIndex());
-  settings.IcoSize = 16 << Checked(std::array<QAbstractButton*, 3>{ico_size_16, ico_size_32, ico_size_64}, 1);
-  settings.IcoColors = Checked(std::array<QAbstractButton*, 3>{ico_16, ico_256, ico_32}, ic256Colors);
+  settings.IcoSize = 16 << Checked(IcoSizeButtons(*this), 1);
+  settings.IcoColors = Checked(IcoColorButtons(*this), ic256Colors);
   settings.IcoTransparent = ico_tc->isChecked();
   const QColor swatch = ico_c->Color();
   settings.IcoTransparentColor = MakeColor(static_cast<uint8_t>(swatch.red()), static_cast<uint8_t>(swatch.green()),

@@ -1,15 +1,13 @@
-#pragma once
-
 // TForm_Format: the output format and its choices (JPEG quality, BMP, TGA and
 // TIFF colours, the icon's size, colours and transparent colour, the animated
-// GIF's delay, quality and dithering). The format choice is kept in Setup.ini.
+// GIF's delay, quality and dithering).
+#pragma once
 
 #include <QString>
 #include <string>
 
 #include "dialogs/option_dialog.h"
 #include "settings/conversion_settings.h"
-#include "settings/setup_ini.h"
 #include "ui_format_form.h"
 
 class QGroupBox;
@@ -19,18 +17,13 @@ namespace cw {
 class TForm_Format : public TOptionDialog, public Ui::TForm_Format {
   Q_OBJECT
 
-public:
-  // Reads "OutputFormat" from `setup` (default 2) into the list; a stored
-  // value that is no format number is reported in an error box and Animated GIF
-  // is taken instead.
-  TForm_Format(TSetupIni& setup, QWidget* parent = nullptr);
+ public:
+  explicit TForm_Format(QWidget* parent = nullptr);
 
-  // The format and every per-format choice from the controls.
-  void FillSettings(ConversionSettings& settings) const;
-  // The run's normalised FrameDelay goes back into the delay text.
-  void StoreFrameDelay(const std::string& frameDelay);
-  // What the format button shows ("Animated GIF", "JPG", ...).
-  QString ButtonCaption() const { return FButtonText; }
+  // The format and every per-format choice; the delay's scroll bar stays where
+  // the last OK left it.
+  void Load(const ConversionSettings& settings) override;
+  void Store(ConversionSettings& settings) override;
 
   // Handlers, open for tests.
   void FormActivate();
@@ -39,15 +32,13 @@ public:
   void jpeg_qualityChange();
   void ico_cMouseDown();
 
-protected:
+ protected:
   bool event(QEvent* event) override;
 
-private:
+ private:
   void ShowSetupGroup();
-  void ButtonOKClick();
 
-  TSetupIni& FSetup;
-  QString FButtonText = QStringLiteral("Animated GIF");
+  int FDelayPosition = 0;
 };
 
 }  // namespace cw

@@ -6,6 +6,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <algorithm>
 
 namespace cw {
@@ -18,7 +19,7 @@ TForm_frames::TForm_frames(QWidget* parent) : TOptionDialog(parent) {
   connect(IPS, &QLineEdit::textChanged, this, &TForm_frames::IPSChange);
   connect(UpDown1, &TUpDown::clickedUp, this, [this] { StepRate(+1); });
   connect(UpDown1, &TUpDown::clickedDown, this, [this] { StepRate(-1); });
-  connect(Button1, &QPushButton::clicked, this, &TForm_frames::ConfirmAndClose);
+  connect(Button1, &QPushButton::clicked, this, &TForm_frames::accept);
 }
 
 int32_t TForm_frames::OutputFrameCount() const {
@@ -35,6 +36,11 @@ void TForm_frames::IPSChange() {
   Label1->setText(QStringLiteral("Output Frames:") + QString::number(OutputFrameCount()));
 }
 
+void TForm_frames::ShowOutputCount(int count) {
+  Label1->setText(QStringLiteral("Output Frames:") + QString::number(count));
+  FCountText = Label1->text();
+}
+
 void TForm_frames::StepRate(int direction) {
   const double rate = ParseDecimal(IPS->text().toStdString()).value_or(0.0);
   double stepped = 0;
@@ -42,8 +48,7 @@ void TForm_frames::StepRate(int direction) {
     stepped = std::min(rate + 0.1, static_cast<double>(FState ? FState->FrameRate : 0));
   } else {
     stepped = rate - 0.1;
-    if (!(stepped > 0))
-      stepped = 0.1;
+    if (!(stepped > 0)) stepped = 0.1;
   }
   IPS->setText(QString::fromStdString(FormatDecimal(stepped)));
 }
@@ -52,14 +57,19 @@ void TForm_frames::PrimeForVideo(const PlayerState& state) {
   FState = &state;
   Label2->setText(QString::fromStdString(TotalFramesText(state)));
   Label1->setText(QStringLiteral("Output frames: ") + QString::number(OutputFrameCount()));
+  FCountText = Label1->text();
 }
 
-void TForm_frames::FillSettings(ConversionSettings& settings) const {
+void TForm_frames::Load(const ConversionSettings& settings) {
+  // The count shows as the last OK, load or range change left it.
+  const QSignalBlocker quiet(IPS);
+  IPS->setText(QString::fromStdString(settings.ImagesPerSecond));
+  Label1->setText(FCountText);
+}
+
+void TForm_frames::Store(ConversionSettings& settings) {
   settings.ImagesPerSecond = IPS->text().toStdString();
-}
-
-QString TForm_frames::ButtonCaption() const {
-  return QString::number(OutputFrameCount());
+  FCountText = Label1->text();
 }
 
 }  // namespace cw

@@ -1,7 +1,6 @@
-#pragma once
-
 // TForm_frames: how many images per second a conversion takes, with the count
 // of output frames for the current work range shown as the rate is edited.
+#pragma once
 
 #include <QString>
 
@@ -15,26 +14,28 @@ namespace cw {
 class TForm_frames : public TOptionDialog, public Ui::TForm_frames {
   Q_OBJECT
 
-public:
+ public:
   explicit TForm_frames(QWidget* parent = nullptr);
 
-  // ImagesPerSecond: the IPS text as it stands.
-  void FillSettings(ConversionSettings& settings) const;
+  // ImagesPerSecond: the IPS text.
+  void Load(const ConversionSettings& settings) override;
+  void Store(ConversionSettings& settings) override;
   // At each load: the total frame count and the output count. The dialog
   // keeps reading `state` (the main window's record, which outlives it) for
   // the work range and the frame rate.
   void PrimeForVideo(const PlayerState& state);
-  // What the frames button shows: the output frame count in decimal.
-  QString ButtonCaption() const;
+  // The work range or the rate changed: the count the range now gives.
+  void ShowOutputCount(int count);
 
   // The output frame count for the IPS text and the current work range.
   int32_t OutputFrameCount() const;
 
-private:
+ private:
   void IPSChange();
   void StepRate(int direction);
 
   const PlayerState* FState = nullptr;
+  QString FCountText;  // the count as the last OK, load or range change showed it
 };
 
 }  // namespace cw

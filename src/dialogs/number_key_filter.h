@@ -1,10 +1,9 @@
-#pragma once
-
 // The key filter of the dialogs' number edits: digits, "." and Backspace are
 // typed; other characters are dropped. Keys that type nothing (the arrows) or a
 // control character (Delete, Enter, copy and paste) pass. Under a locale whose
 // decimal separator is not ".", a typed "." or the separator itself goes in as
 // the separator, so the text stays in the form the dialogs write and parse.
+#pragma once
 
 #include <QObject>
 
@@ -15,14 +14,14 @@ namespace cw {
 class TNumberKeyFilter : public QObject {
   Q_OBJECT
 
-public:
+ public:
   // Filters the keys of `edit`; the filter belongs to the edit.
   static void Install(QLineEdit* edit);
 
-protected:
+ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+ private:
   using QObject::QObject;
 };
 

@@ -1,42 +1,36 @@
+// TOptionDialog: what the Format, Size and Frames dialogs share. Each is a view
+// over the conversion settings: Edit loads them into the controls, shows the
+// dialog modally, and stores the controls back only on OK. Cancel, Esc and the
+// close box store nothing; the next opening loads the settings afresh.
 #pragma once
-
-// TOptionDialog: what the Format, Size and Frames dialogs share. Each opening
-// stores a snapshot of every control when the dialog first becomes active; OK
-// confirms the opening, and closing it any other way (Cancel, the close box,
-// Esc) puts every control back as it was. A dialog opened from it (the colour
-// dialog) leaves the snapshot in place.
 
 #include <QDialog>
 
-#include "dialogs/dialog_snapshot.h"
+#include "settings/conversion_settings.h"
 
 namespace cw {
 
 class TOptionDialog : public QDialog {
   Q_OBJECT
 
-public:
-  bool DialogConfirmed = false;  // OK was pressed during this opening
-  bool HoldsSnapshot() const { return DialogSnapshot.Held(); }
+ public:
+  // Modal: true when OK stored the dialog's choices into `settings`.
+  bool Edit(ConversionSettings& settings);
+  // The same without waiting: shows the dialog over `settings`, which OK stores
+  // into when it comes; `settings` must outlive the opening.
+  void Open(ConversionSettings& settings);
 
-signals:
-  // The snapshot was just stored / put back: a dialog keeps state outside its
-  // controls in step here.
-  void snapshotStored();
-  void snapshotRestored();
+  // The controls from `settings`, and back.
+  virtual void Load(const ConversionSettings& settings) = 0;
+  virtual void Store(ConversionSettings& settings) = 0;
 
-protected:
+ protected:
   explicit TOptionDialog(QWidget* parent);
-
-  // OK: confirms this opening and closes.
-  void ConfirmAndClose();
   bool event(QEvent* event) override;
   void done(int result) override;
 
-private:
-  void StoreSnapshot();
-
-  TDialogSnapshot DialogSnapshot;
+ private:
+  ConversionSettings* FEditing = nullptr;  // the record this opening stores into on OK
 };
 
 // The window flags of a fixed-size option dialog: a title with a close box.

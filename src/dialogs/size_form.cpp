@@ -42,26 +42,29 @@ TForm_size::TForm_size(QWidget* parent) : TOptionDialog(parent) {
   connect(UpDown1, &TUpDown::clickedDown, this, [this] { Step(pic_width, -1); });
   connect(UpDown2, &TUpDown::clickedUp, this, [this] { Step(pic_height, +1); });
   connect(UpDown2, &TUpDown::clickedDown, this, [this] { Step(pic_height, -1); });
-  connect(Button1, &QPushButton::clicked, this, &TForm_size::ConfirmAndClose);
+  connect(Button1, &QPushButton::clicked, this, &TForm_size::accept);
   connect(Button2, &QPushButton::clicked, this, &TForm_size::reject);
+  KeepProportion();
+}
 
-  // The proportion lives outside the controls; Cancel puts it back too, so
-  // that the restored check mark and caption mean what they say.
-  connect(this, &TOptionDialog::snapshotStored, this, [this] {
-    FSavedConstrain = ConstrainProportion;
-    FSavedAspectRatio = AspectRatio;
-  });
-  connect(this, &TOptionDialog::snapshotRestored, this, [this] {
-    ConstrainProportion = FSavedConstrain;
-    AspectRatio = FSavedAspectRatio;
-  });
+QString SizeCaption(const ConversionSettings& settings, const PlayerState& state) {
+  if (settings.SizeMode == smOriginalSize)
+    return QStringLiteral("%1 x %2").arg(state.VideoWidth).arg(state.VideoHeight);
+  return QString::fromStdString(settings.OutputWidth) + QStringLiteral(" x ") +
+         QString::fromStdString(settings.OutputHeight);
+}
+
+void TForm_size::KeepProportion() {
+  FSavedConstrain = ConstrainProportion;
+  FSavedAspectRatio = AspectRatio;
+  FSavedChecked = CheckBox1->isChecked();
+  FSavedCheckText = CheckBox1->text();
 }
 
 void TForm_size::SetSizeControlsEnabled(bool enabled) {
-  const std::array<QWidget*, 8> controls = {Label1, pic_width, UpDown1, Label2, pic_height, UpDown2, CheckBox1,
-                                            ComboBox1};
-  for (QWidget* control : controls)
-    control->setEnabled(enabled);
+  const std::array<QWidget*, 8> controls = {Label1,     pic_width, UpDown1,   Label2,
+                                            pic_height, UpDown2,   CheckBox1, ComboBox1};
+  for (QWidget* control : controls) control->setEnabled(enabled);
 }
 
 void TForm_size::RadioButton1Click() {
@@ -70,13 +73,10 @@ void TForm_size::RadioButton1Click() {
   pic_height->setText(QString::number(FVideoHeight));
 }
 
-void TForm_size::RadioButton2Click() {
-  SetSizeControlsEnabled(true);
-}
+void TForm_size::RadioButton2Click() { SetSizeControlsEnabled(true); }
 
 void TForm_size::CheckBox1Click() {
-  if (SizeLinkBusy)
-    return;
+  if (SizeLinkBusy) return;
   if (!CheckBox1->isChecked()) {
     ConstrainProportion = false;
     CheckBox1->setText(QStringLiteral("Constrain Proportion"));
@@ -84,26 +84,21 @@ void TForm_size::CheckBox1Click() {
   }
   ConstrainProportion = true;
   const long long height = WholeOr(pic_height, 1);
-  if (height == 0)
-    return;
+  if (height == 0) return;
   AspectRatio = static_cast<double>(WholeOr(pic_width, 1)) / static_cast<double>(height);
   CheckBox1->setText(QStringLiteral("Constrain Proportion  ") +
-                     QString::fromStdString(FormatOptionalDecimals(AspectRatio, 2)) +
-                     QStringLiteral(" : 1"));
+                     QString::fromStdString(FormatOptionalDecimals(AspectRatio, 2)) + QStringLiteral(" : 1"));
 }
 
 void TForm_size::WidthChanged() {
-  if (!ConstrainProportion || SizeLinkBusy)
-    return;
+  if (!ConstrainProportion || SizeLinkBusy) return;
   SizeLinkBusy = true;
-  if (AspectRatio != 0)
-    pic_height->setText(RoundedText(static_cast<double>(WholeOr(pic_width, 0)) / AspectRatio));
+  if (AspectRatio != 0) pic_height->setText(RoundedText(static_cast<double>(WholeOr(pic_width, 0)) / AspectRatio));
   SizeLinkBusy = false;
 }
 
 void TForm_size::HeightChanged() {
-  if (!ConstrainProportion || SizeLinkBusy)
-    return;
+  if (!ConstrainProportion || SizeLinkBusy) return;
   SizeLinkBusy = true;
   pic_width->setText(RoundedText(static_cast<double>(WholeOr(pic_height, 0)) * AspectRatio));
   SizeLinkBusy = false;
@@ -125,19 +120,32 @@ void TForm_size::PrimeForVideo(const PlayerState& state) {
   RadioButton1Click();
   SizeLinkBusy = false;
   CheckBox1Click();
+  KeepProportion();
 }
 
-void TForm_size::FillSettings(ConversionSettings& settings) const {
+void TForm_size::Load(const ConversionSettings& settings) {
+  // The edits take the stored size as it is; neither recomputes the other.
+  SizeLinkBusy = true;
+  const bool original = settings.SizeMode == smOriginalSize;
+  RadioButton1->setChecked(original);
+  RadioButton2->setChecked(!original);
+  SetSizeControlsEnabled(!original);
+  pic_width->setText(QString::fromStdString(settings.OutputWidth));
+  pic_height->setText(QString::fromStdString(settings.OutputHeight));
+  ComboBox1->setCurrentIndex(settings.Interpolation);
+  CheckBox1->setChecked(FSavedChecked);
+  CheckBox1->setText(FSavedCheckText);
+  SizeLinkBusy = false;
+  ConstrainProportion = FSavedConstrain;
+  AspectRatio = FSavedAspectRatio;
+}
+
+void TForm_size::Store(ConversionSettings& settings) {
   settings.SizeMode = RadioButton1->isChecked() ? smOriginalSize : smUserDefined;
   settings.OutputWidth = pic_width->text().toStdString();
   settings.OutputHeight = pic_height->text().toStdString();
   settings.Interpolation = ComboBox1->currentIndex();
-}
-
-QString TForm_size::ButtonCaption() const {
-  if (RadioButton1->isChecked())
-    return QStringLiteral("%1 x %2").arg(FVideoWidth).arg(FVideoHeight);
-  return pic_width->text() + QStringLiteral(" x ") + pic_height->text();
+  KeepProportion();
 }
 
 }  // namespace cw

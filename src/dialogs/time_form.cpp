@@ -38,8 +38,7 @@ bool PassesFilter(const QKeyEvent& key) {
 TForm_time::TForm_time(QWidget* parent) : QDialog(parent), FUi(new Ui::TForm_time) {
   FUi->setupUi(this);
   setObjectName(QStringLiteral("Form_time"));
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                 Qt::WindowCloseButtonHint);
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setFixedSize(size());
   for (QLineEdit* edit : Edits()) edit->installEventFilter(this);
   connect(FUi->Button1, &QPushButton::clicked, this, &TForm_time::Button1Click);
@@ -81,8 +80,6 @@ QString TForm_time::EndText() const {
 }
 
 void TForm_time::Button1Click() {
-  // Stays set when the checks fail: the close box then keeps the typing.
-  DialogConfirmed = true;
   const auto range = CheckTypedRange(StartText().toStdString(), EndText().toStdString(), FVideoDuration);
   if (!range) {
     QMessageBox::warning(this, windowTitle(), QString::fromLatin1(kTimeErrorMessage).replace('\r', '\n'));
@@ -94,44 +91,12 @@ void TForm_time::Button1Click() {
   accept();
 }
 
-void TForm_time::Button2Click() {
-  DialogConfirmed = false;
-  reject();
-}
-
-void TForm_time::TakeSnapshot() {
-  if (DialogSnapshot) return;
-  std::array<QString, 6> texts;
-  const auto edits = Edits();
-  for (size_t i = 0; i < edits.size(); ++i) texts[i] = edits[i]->text();
-  DialogSnapshot = texts;
-  DialogConfirmed = false;
-}
-
-void TForm_time::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  TakeSnapshot();
-}
-
-bool TForm_time::event(QEvent* event) {
-  if (event->type() == QEvent::WindowActivate) TakeSnapshot();
-  return QDialog::event(event);
-}
-
-void TForm_time::done(int result) {
-  if (!DialogConfirmed && DialogSnapshot) {
-    const auto edits = Edits();
-    for (size_t i = 0; i < edits.size(); ++i) edits[i]->setText((*DialogSnapshot)[i]);
-  }
-  DialogSnapshot.reset();
-  QDialog::done(result);
-}
+void TForm_time::Button2Click() { reject(); }
 
 bool TForm_time::eventFilter(QObject* watched, QEvent* event) {
   auto* edit = qobject_cast<QLineEdit*>(watched);
   if (edit) {
-    if (event->type() == QEvent::KeyPress && !PassesFilter(*static_cast<QKeyEvent*>(event)))
-      return true;
+    if (event->type() == QEvent::KeyPress && !PassesFilter(*static_cast<QKeyEvent*>(event))) return true;
     if (event->type() == QEvent::FocusOut)
       edit->setText(QString::fromStdString(PadTimeField(edit->text().toStdString())));
   }

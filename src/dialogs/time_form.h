@@ -1,14 +1,12 @@
-#pragma once
-
 // TForm_time: the TimeSet dialog. Both ends of the work range typed as two-digit
-// hours, minutes and seconds; OK checks them and hands them to the window, which
-// seeks and moves the markers; Cancel or the close box put the typing back.
+// hours, minutes and seconds, filled from the work range at each opening; OK
+// checks them and hands them to the window, which seeks and moves the markers.
+#pragma once
 
 #include <QDialog>
 #include <QString>
 #include <array>
 #include <cstdint>
-#include <optional>
 
 #include "player/player_state.h"
 
@@ -23,7 +21,7 @@ namespace cw {
 class TForm_time : public QDialog {
   Q_OBJECT
 
-public:
+ public:
   explicit TForm_time(QWidget* parent = nullptr);
   ~TForm_time() override;
 
@@ -36,32 +34,23 @@ public:
   // The six edits in order: start hours, minutes, seconds, end hours, minutes, seconds.
   std::array<QLineEdit*, 6> Edits() const;
 
-  bool DialogConfirmed = false;
-
   void Button1Click();  // OK
   void Button2Click();  // Cancel
 
-signals:
+ signals:
   // OK with a range inside the video and start before end; emitted before the
   // dialog closes, while it shows the hourglass.
   void rangeAccepted(qint64 startTime, qint64 endTime);
 
-protected:
-  bool event(QEvent* event) override;
+ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void showEvent(QShowEvent* event) override;
 
-public slots:
-  void done(int result) override;
-
-private:
-  void TakeSnapshot();
+ private:
   QString StartText() const;
   QString EndText() const;
 
   Ui::TForm_time* FUi;
   int64_t FVideoDuration = 0;
-  std::optional<std::array<QString, 6>> DialogSnapshot;
 };
 
 }  // namespace cw

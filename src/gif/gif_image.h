@@ -124,7 +124,6 @@ class TGIFImage {
   void GrowToHold(int right, int bottom);
   void StoreWidth(int value);
   void StoreHeight(int value);
-  void WriteFrames(std::ostream& stream);
 
   TGIFHeader FHeader{this};
   TGIFImageList FImages;

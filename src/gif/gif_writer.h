@@ -33,9 +33,6 @@ class TGIFStream {
   [[noreturn]] size_t Read(void* buffer, size_t count);
   [[noreturn]] int64_t Seek(int64_t offset, int origin);
 
-  TGIFWarningEvent FOnWarning;
-  TGIFProgressEvent FOnProgress;
-
  protected:
   std::ostream& FStream;
   uint8_t FBuffer[256];     // byte 0: block length, 1..255: data

@@ -71,7 +71,7 @@ class TFFDecoder {
   // Decodes the next picture of the first video stream into the current picture.
   // False at the end of the stream or on a read error; the previous picture is
   // then still held. Only -1 (the first video stream) is accepted as stream.
-  bool Decode(int streamIndex = -1);
+  [[nodiscard]] bool Decode(int streamIndex = -1);
   TFrameInfo FrameInfo() const;
 
   // The caller holds the current picture and will take, from the pictures after

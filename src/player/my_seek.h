@@ -15,7 +15,7 @@ namespace cw {
 // advanced by FrameDuration per decoded picture); the picture reached is shown.
 // A stream without time stamps stops at the first picture after the seek. False
 // when Esc (EscapeHeld) aborted the forward decoding; nothing is shown then.
-bool MYSeek(TFFDecoder& decoder, PlayerState& state, TPlayerHost& host, int64_t pts);
+[[nodiscard]] bool MYSeek(TFFDecoder& decoder, PlayerState& state, TPlayerHost& host, int64_t pts);
 
 // Shows the current picture. While the preview advances (play timer on) it first
 // decodes the next picture, advancing EstimatedPos; false when there is none.

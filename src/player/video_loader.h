@@ -50,7 +50,7 @@ std::optional<TVideoFacts> DeriveVideoFacts(int64_t duration, TRational frameRat
 // preferred from; `pump` lets the host deliver pending events (may be empty).
 // On success both records describe the new video and the decoder holds its first
 // picture.
-TLoadResult LoadVideo(TFFDecoder& decoder, PlayerState& state, ConversionSettings& settings,
+[[nodiscard]] TLoadResult LoadVideo(TFFDecoder& decoder, PlayerState& state, ConversionSettings& settings,
                       const std::string& path, const std::string& libraryFolder,
                       const std::function<void()>& pump = {});
 

@@ -4,11 +4,12 @@
 #include "dialogs/frames_form.h"
 #include "dialogs/size_form.h"
 #include "dialogs/time_form.h"
+#include "window_parts.h"
 
-#include <QMessageBox>
-#include <cstdlib>
-#include <QPushButton>
 #include <gtest/gtest.h>
+#include <QMessageBox>
+#include <QPushButton>
+#include <cstdlib>
 
 namespace cw {
 namespace {
@@ -18,7 +19,8 @@ const QColor kTeal(0x2E, 0xC4, 0xB6);
 
 // Within a few levels: the buttons' faces are a slight gradient.
 bool Near(const QColor& shown, const QColor& expected, int tolerance = 12) {
-  return std::abs(shown.red() - expected.red()) <= tolerance && std::abs(shown.green() - expected.green()) <= tolerance &&
+  return std::abs(shown.red() - expected.red()) <= tolerance &&
+         std::abs(shown.green() - expected.green()) <= tolerance &&
          std::abs(shown.blue() - expected.blue()) <= tolerance;
 }
 
@@ -33,12 +35,20 @@ TEST(AppStyle, DialogsOfTheMainWindowShowTheDarkLookWithAnAccentedOK) {
   TForm1 form;
   form.CreateDialogs();
   form.CreateAboutWindow();
-  struct TDialog { QDialog* Dialog; QPushButton* Ok; QPushButton* Cancel; };
+  struct TDialog {
+    QDialog* Dialog;
+    QPushButton* Ok;
+    QPushButton* Cancel;
+  };
   const TDialog dialogs[] = {
-      {form.Form_size, form.Form_size->Button1, form.Form_size->Button2},
-      {form.Form_Format, form.Form_Format->Button1, form.Form_Format->Button2},
-      {form.Form_frames, form.Form_frames->Button1, nullptr},
-      {form.Form_time, form.Form_time->findChild<QPushButton*>("Button1"), form.Form_time->findChild<QPushButton*>("Button2")},
+      {test::Part<TForm_size>(form, "Form_size"), test::Part<TForm_size>(form, "Form_size")->Button1,
+       test::Part<TForm_size>(form, "Form_size")->Button2},
+      {test::Part<TForm_Format>(form, "Form_Format"), test::Part<TForm_Format>(form, "Form_Format")->Button1,
+       test::Part<TForm_Format>(form, "Form_Format")->Button2},
+      {test::Part<TForm_frames>(form, "Form_frames"), test::Part<TForm_frames>(form, "Form_frames")->Button1, nullptr},
+      {test::Part<TForm_time>(form, "Form_time"),
+       test::Part<TForm_time>(form, "Form_time")->findChild<QPushButton*>("Button1"),
+       test::Part<TForm_time>(form, "Form_time")->findChild<QPushButton*>("Button2")},
   };
   for (const TDialog& d : dialogs) {
     SCOPED_TRACE(d.Dialog->objectName().toStdString());
@@ -49,7 +59,7 @@ TEST(AppStyle, DialogsOfTheMainWindowShowTheDarkLookWithAnAccentedOK) {
       EXPECT_FALSE(Near(FaceOf(*d.Cancel), kTeal, 60)) << "Cancel is a plain button";
     }
   }
-  EXPECT_EQ(form.FormAbout->grab().toImage().pixelColor(1, 1), kSurface);
+  EXPECT_EQ(test::Part<TAboutForm>(form, "FormAbout")->grab().toImage().pixelColor(1, 1), kSurface);
 }
 
 TEST(AppStyle, MessageBoxOverTheMainWindowIsDark) {

@@ -1,11 +1,16 @@
 // Capture through the real main window: the save dialog, the picture written
 // with the effect and without letterbox, the overwrite prompt, and failures.
+#include <algorithm>
+#include <string_view>
 #include "app/main_window.h"
 #include "app/sure_form.h"
 #include "controls/kvt_button.h"
+#include "dialogs/effects_form.h"
 #include "gui_events.h"
 #include "modal_helpers.h"
 #include "player_window_fixture.h"
+#include "settings/settings_tables.h"
+#include "window_parts.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -37,7 +42,7 @@ void AcceptWithFile(QFileDialog* dialog, const QString& file) {
 }
 
 class Capture : public test::PlayerWindow {
-protected:
+ protected:
   // Clicks the capture button and answers the save dialog with `file`; returns
   // the name the dialog proposed.
   QString CaptureTo(const QString& file) {
@@ -46,8 +51,17 @@ protected:
       proposed = QFileInfo(dialog->selectedFiles().value(0)).fileName();
       AcceptWithFile(dialog, file);
     });
-    Click(Form->CAP_BUTTON);
+    Click(test::Part<TKVTButton>(*Form, "CAP_BUTTON"));
     return proposed;
+  }
+  // Chooses the effect named `name` in the Effects dialog, as a user does.
+  void ChooseEffect(const char* name) {
+    const auto named = std::find(kEffectNames.begin(), kEffectNames.end(), std::string_view(name));
+    ASSERT_NE(named, kEffectNames.end());
+    const auto tag = static_cast<size_t>(named - kEffectNames.begin());
+    test::WhenModal<TForm_Effects>([tag](TForm_Effects* dialog) { test::Click(*dialog->EffectButtons()[tag]); });
+    Click(test::Part<TKVTButton>(*Form, "KVTButton5"));
+    ASSERT_EQ(test::Part<TKVTButton>(*Form, "KVTButton5")->MYText(), name);
   }
   QTemporaryDir Folder;
 };
@@ -55,8 +69,8 @@ protected:
 TEST_F(Capture, SavesThePictureAtTheVideosSizeWithTheEffect) {
   const QString plain = Folder.filePath("plain.png"), inverted = Folder.filePath("inverted.png");
   const QString proposed = CaptureTo(plain);
-  EXPECT_EQ(proposed, QFileInfo(Form->path->text()).fileName() + "_");
-  Form->KVTButton5->SetMYText("Invert");
+  EXPECT_EQ(proposed, QFileInfo(test::Part<QLineEdit>(*Form, "path")->text()).fileName() + "_");
+  ChooseEffect("Invert");
   CaptureTo(inverted);
 
   const QImage a = QImage(plain).convertToFormat(QImage::Format_RGB888);
@@ -77,7 +91,7 @@ TEST_F(Capture, AsksBeforeReplacingAFile) {
   CaptureTo(file);
   const qint64 size = QFileInfo(file).size();
   ASSERT_GT(size, 0);
-  Form->KVTButton5->SetMYText("Invert");
+  ChooseEffect("Invert");
 
   QString question;
   test::WhenModal<Tsure_Form>([&](Tsure_Form* prompt) {
@@ -115,10 +129,10 @@ TEST_F(Capture, AFailedWriteSaysSoAndLeavesNoFile) {
 }
 
 TEST_F(Capture, WithoutAPictureReportsTheDecodersError) {
-  Form->FAVProbe.CloseFile();  // as after a file that could not be opened
+  Form->Decoder().CloseFile();  // as after a file that could not be opened
   QString message;
   test::AnswerMessageBox(&message);
-  Click(Form->CAP_BUTTON);
+  Click(test::Part<TKVTButton>(*Form, "CAP_BUTTON"));
   EXPECT_TRUE(message.startsWith("***ReadFrame failed: ")) << message.toStdString();
 }
 

@@ -1,7 +1,6 @@
-#pragma once
-
 // Driving the option dialogs as a user does: typing into edits, clicking
 // buttons, answering a modal window that a click opens.
+#pragma once
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -33,13 +32,12 @@ inline void ClickOn(QAbstractButton* button) {
 // While it lives, answers the first modal window other than `below` that
 // appears (polling, since it opens inside a nested event loop).
 class TModalAnswerer {
-public:
+ public:
   explicit TModalAnswerer(std::function<void(QWidget*)> answer, QWidget* below = nullptr) {
     FPoll.setInterval(5);
     QObject::connect(&FPoll, &QTimer::timeout, [this, answer, below] {
       QWidget* modal = QApplication::activeModalWidget();
-      if (!modal || modal == below)
-        return;
+      if (!modal || modal == below) return;
       FSeen = true;
       FPoll.stop();
       answer(modal);
@@ -48,7 +46,7 @@ public:
   }
   bool Seen() const { return FSeen; }
 
-private:
+ private:
   QTimer FPoll;
   bool FSeen = false;
 };

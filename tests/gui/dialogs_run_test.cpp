@@ -12,7 +12,9 @@
 #include "dialogs/size_form.h"
 #include "gui_events.h"
 #include "support/clip_fixtures.h"
+#include "window_parts.h"
 
+#include <gtest/gtest.h>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -23,7 +25,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <gtest/gtest.h>
 #include <map>
 
 namespace cw {
@@ -46,14 +47,14 @@ std::map<std::string, std::string> FilesIn(const fs::path& folder) {
 
 // Sets an environment variable for the test's length.
 class TScopedEnv {
-public:
+ public:
   TScopedEnv(const char* name, const std::string& value) : FName(name) {
     if (const char* old = std::getenv(name)) FOld = old;
     setenv(name, value.c_str(), 1);
   }
   ~TScopedEnv() { FOld ? (void)setenv(FName, FOld->c_str(), 1) : (void)unsetenv(FName); }
 
-private:
+ private:
   const char* FName;
   std::optional<std::string> FOld;
 };
@@ -67,11 +68,10 @@ struct TDialogSteps {
 };
 
 class DialogsRun : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
-    Folder = fs::temp_directory_path() /
-             ("cw_dialogs_run_" + std::to_string(::getpid()) + "_" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    Folder = fs::temp_directory_path() / ("cw_dialogs_run_" + std::to_string(::getpid()) + "_" +
+                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(Folder);
     fs::create_directories(Folder / "home" / "Documents");
   }
@@ -95,37 +95,42 @@ protected:
   fs::path RunInWindow(const std::string& clip, const TDialogSteps& steps) {
     const TScopedEnv home("HOME", (Folder / "home").string());
     const TScopedEnv config("XDG_CONFIG_HOME", (Folder / "home" / ".config").string());
+    // The output folder as a user's earlier choice left it in Setup.ini.
+    const fs::path output = Folder / "window";
+    fs::create_directories(output);
+    fs::create_directories(Folder / "home" / "Documents" / "Quillmark" / "Clipweaver");
+    std::ofstream(Folder / "home" / "Documents" / "Quillmark" / "Clipweaver" / "Setup.ini")
+        << "[Setup]\nOutputDir=" << output.string() << "/\n";
     TForm1 form;
     EXPECT_TRUE(form.Initialised());
     form.CreateDialogs();
     form.OpenFile(QString::fromStdString(clip));
-    EXPECT_TRUE(form.KVTButton2->isEnabled());
+    EXPECT_TRUE(test::Part<TKVTButton>(form, "KVTButton2")->isEnabled());
 
-    UseDialog<TForm_size>(form.KVTButton2, form.Form_size, steps.Size);
-    UseDialog<TForm_frames>(form.KVTButton7, form.Form_frames, steps.Frames);
-    UseDialog<TForm_Format>(form.KVTButton6, form.Form_Format, steps.Format);
-    UseDialog<TForm_Effects>(form.KVTButton5, form.Form_Effects, [&](TForm_Effects& dialog) {
-      test::Click(*dialog.EffectButtons()[static_cast<size_t>(steps.EffectTag)]);
-    });
+    UseDialog<TForm_size>(test::Part<TKVTButton>(form, "KVTButton2"), test::Part<TForm_size>(form, "Form_size"),
+                          steps.Size);
+    UseDialog<TForm_frames>(test::Part<TKVTButton>(form, "KVTButton7"), test::Part<TForm_frames>(form, "Form_frames"),
+                            steps.Frames);
+    UseDialog<TForm_Format>(test::Part<TKVTButton>(form, "KVTButton6"), test::Part<TForm_Format>(form, "Form_Format"),
+                            steps.Format);
+    UseDialog<TForm_Effects>(
+        test::Part<TKVTButton>(form, "KVTButton5"), test::Part<TForm_Effects>(form, "Form_Effects"),
+        [&](TForm_Effects& dialog) { test::Click(*dialog.EffectButtons()[static_cast<size_t>(steps.EffectTag)]); });
 
-    const fs::path output = Folder / "window";
-    fs::create_directories(output);
-    form.Edit1->setText(QString::fromStdString(output.string() + "/"));
     QString told;
     TModalAnswerer finish(
         [&](QWidget* window) {
           auto* box = qobject_cast<QMessageBox*>(window);
           told = box ? box->text() : window->objectName();
-          if (QAbstractButton* no = box ? box->button(QMessageBox::No) : nullptr)
-            no->click();
-          else
-            window->close();
+          if (QAbstractButton* no = box ? box->button(QMessageBox::No) : nullptr) no->click();
+          else window->close();
         },
         &form);
-    test::Click(*form.RUN_BUTTON);
+    test::Click(*test::Part<TKVTButton>(form, "RUN_BUTTON"));
     EXPECT_EQ(told.toStdString(), "Task has been finished.\nDo you want to open output folder?");
-    Captions = {form.KVTButton2->MYText(), form.KVTButton7->MYText(), form.KVTButton6->MYText(),
-                form.KVTButton5->MYText()};
+    Captions = {
+        test::Part<TKVTButton>(form, "KVTButton2")->MYText(), test::Part<TKVTButton>(form, "KVTButton7")->MYText(),
+        test::Part<TKVTButton>(form, "KVTButton6")->MYText(), test::Part<TKVTButton>(form, "KVTButton5")->MYText()};
     return output / "OutputPics";
   }
 
@@ -162,8 +167,8 @@ TEST_F(DialogsRun, TheRunWritesWhatTheCommandLineWritesWithTheSameOptions) {
           QTest::mouseClick(d.Button1, Qt::LeftButton);
         },
         4},
-       {"--ips", "4.1", "--size", "96x54", "--filter", "smooth", "--format", "gif", "--gif-quality", "2",
-        "--no-dither", "--delay", "0.23", "--effect", "Invert"},
+       {"--ips", "4.1", "--size", "96x54", "--filter", "smooth", "--format", "gif", "--gif-quality", "2", "--no-dither",
+        "--delay", "0.23", "--effect", "Invert"},
        {"96 x 54", "8", "Animated GIF", "Invert"}},
       {"Targa stills in 256 colours, compressed",
        {[](TForm_size& d) { QTest::mouseClick(d.Button1, Qt::LeftButton); },

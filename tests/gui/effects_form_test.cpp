@@ -3,9 +3,9 @@
 #include "dialogs/effect_pictures.h"
 #include "gui_events.h"
 
+#include <gtest/gtest.h>
 #include <QSignalSpy>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 namespace cw {
 namespace {
@@ -42,8 +42,7 @@ TEST(EffectsForm, SamplesShowTheirEffect) {
   EXPECT_GT(differing, none.width() * none.height() / 2) << "the sample has colour to show";
   // Every effect changes the sample its own way.
   for (int a = 0; a < 12; ++a)
-    for (int b = a + 1; b < 12; ++b)
-      EXPECT_NE(EffectSample(a, 1), EffectSample(b, 1)) << a << " and " << b;
+    for (int b = a + 1; b < 12; ++b) EXPECT_NE(EffectSample(a, 1), EffectSample(b, 1)) << a << " and " << b;
   const QImage sharp = EffectSample(2, 2).convertToFormat(QImage::Format_RGB888);
   EXPECT_EQ(sharp.size(), QSize(104, 64));
   for (int y = 0; y < sharp.height(); y += 7)

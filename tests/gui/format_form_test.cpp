@@ -1,6 +1,7 @@
 #include "dialogs/format_form.h"
 #include "dialog_driver.h"
 
+#include <gtest/gtest.h>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QGroupBox>
@@ -10,31 +11,17 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <clocale>
-#include <filesystem>
-#include <fstream>
-#include <gtest/gtest.h>
 
 namespace cw {
 namespace {
 
-namespace fs = std::filesystem;
 using test::ClickOn;
 using test::TModalAnswerer;
 
-// A fresh data folder with or without a Setup.ini.
+// A Format dialog over a settings record, as the format card opens it.
 class FormatForm : public ::testing::Test {
-protected:
-  void SetUp() override {
-    Folder = fs::temp_directory_path() / ("cw_format_" + std::to_string(::getpid()) + "_" +
-                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(Folder);
-    fs::create_directories(Folder);
-  }
-  void TearDown() override { fs::remove_all(Folder); }
-
-  fs::path IniPath() const { return Folder / "Setup.ini"; }
-  void StoreFormat(const std::string& value) { std::ofstream(IniPath()) << "[Setup]\nOutputFormat=" << value << "\n"; }
-  std::optional<std::string> StoredFormat() const { return TSetupIni(IniPath()).Read("Setup", "OutputFormat"); }
+ protected:
+  void Open() { dialog.Open(Settings); }
 
   // The name of the one setup group shown, or "" for none.
   static QString ShownGroup(const TForm_Format& dialog) {
@@ -48,12 +35,11 @@ protected:
     return shown;
   }
 
-  fs::path Folder;
+  ConversionSettings Settings;
+  TForm_Format dialog;
 };
 
 TEST_F(FormatForm, DesignedDialog) {
-  TSetupIni setup(IniPath());
-  TForm_Format dialog(setup);
   EXPECT_EQ(dialog.windowTitle(), "Format");
   EXPECT_EQ(dialog.size(), QSize(433, 197));
   EXPECT_EQ(dialog.ComboBox1->count(), 9);
@@ -71,54 +57,48 @@ TEST_F(FormatForm, DesignedDialog) {
   EXPECT_EQ(dialog.ico_c->Color(), QColor(Qt::white));
   EXPECT_TRUE(dialog.DitherColor->isChecked());
   EXPECT_TRUE(dialog.ani_delay->isHidden());
-  EXPECT_FALSE(fs::exists(IniPath())) << "creation writes nothing";
 }
 
-TEST_F(FormatForm, CreationTakesTheStoredFormat) {
-  const struct { const char* stored; int index; const char* caption; } cases[] = {
-      {nullptr, 2, "Animated GIF"}, {"0", 0, "JPG"}, {"8", 8, "ICO"}, {"3", 3, "Still GIF"},
-  };
+TEST_F(FormatForm, OkOnTheDesignedControlsStoresTheSettingsDefaults) {
+  // A run before any opening uses the record's defaults: they must be what the
+  // designed dialog shows.
+  ConversionSettings stored;
+  stored.OutputFormat = -1;
+  stored.FrameDelay.clear();
+  dialog.Store(stored);
+  const ConversionSettings defaults;
+  EXPECT_EQ(stored.OutputFormat, defaults.OutputFormat);
+  EXPECT_EQ(stored.JpegQuality, defaults.JpegQuality);
+  EXPECT_EQ(stored.BmpColors, defaults.BmpColors);
+  EXPECT_EQ(stored.TgaColors, defaults.TgaColors);
+  EXPECT_EQ(stored.TgaCompression, defaults.TgaCompression);
+  EXPECT_EQ(stored.TiffColors, defaults.TiffColors);
+  EXPECT_EQ(stored.TiffCompression, defaults.TiffCompression);
+  EXPECT_EQ(stored.IcoSize, defaults.IcoSize);
+  EXPECT_EQ(stored.IcoColors, defaults.IcoColors);
+  EXPECT_EQ(stored.IcoTransparent, defaults.IcoTransparent);
+  EXPECT_EQ(stored.IcoTransparentColor, defaults.IcoTransparentColor);
+  EXPECT_EQ(stored.GifQuality, defaults.GifQuality);
+  EXPECT_EQ(stored.GifDither, defaults.GifDither);
+  EXPECT_EQ(stored.FrameDelay, defaults.FrameDelay);
+}
+
+TEST_F(FormatForm, OpeningShowsTheStoredFormatAndOutsideTheListNone) {
+  const struct {
+    int format;
+    int index;
+  } cases[] = {{2, 2}, {0, 0}, {8, 8}, {3, 3}, {-1, -1}, {12, -1}};
   for (const auto& c : cases) {
-    fs::remove(IniPath());
-    if (c.stored) StoreFormat(c.stored);
-    TSetupIni setup(IniPath());
-    TForm_Format dialog(setup);
-    EXPECT_EQ(dialog.ComboBox1->currentIndex(), c.index) << (c.stored ? c.stored : "missing");
-    EXPECT_EQ(dialog.ButtonCaption(), c.caption);
-    ConversionSettings settings;
-    dialog.FillSettings(settings);
-    EXPECT_EQ(settings.EffectiveOutputFormat(), c.index);
-  }
-}
-
-// A stored value that is no format number (text, or a number outside the list) is
-// reported naming the file, the key and the value; the dialog takes Animated GIF,
-// which the card shows and a run writes.
-TEST_F(FormatForm, StoredValueThatIsNoFormatIsReportedAndAnimatedGifTaken) {
-  for (const char* stored : {"gif", "12", "-1"}) {
-    StoreFormat(stored);
-    QString told;
-    TModalAnswerer answerer([&](QWidget* box) {
-      told = static_cast<QMessageBox*>(box)->text();
-      box->close();
-    });
-    TSetupIni setup(IniPath());
-    TForm_Format dialog(setup);
-    EXPECT_EQ(told.toStdString(), "\"" + IniPath().string() + "\": OutputFormat=" + stored +
-                                      " is not a format number from 0 to 8; \"Animated GIF\" is used instead.");
-    EXPECT_EQ(dialog.ComboBox1->currentIndex(), 2) << stored;
-    EXPECT_EQ(dialog.ButtonCaption(), "Animated GIF");
-    ConversionSettings settings;
-    dialog.FillSettings(settings);
-    EXPECT_EQ(settings.EffectiveOutputFormat(), ofAnimatedGif) << stored;
+    Settings.OutputFormat = c.format;
+    Open();
+    EXPECT_EQ(dialog.ComboBox1->currentIndex(), c.index) << c.format;
+    dialog.close();
   }
 }
 
 TEST_F(FormatForm, EachFormatShowsItsSetupGroup) {
   const char* groups[] = {"jpeg_setup", "bmp_setup", "gif_setup", "", "tga_setup", "TIF_SETUP", "", "", "ICO_SETUP"};
-  TSetupIni setup(IniPath());
-  TForm_Format dialog(setup);
-  dialog.show();
+  Open();
   EXPECT_EQ(ShownGroup(dialog), "gif_setup");
   for (int format = 0; format < 9; ++format) {
     dialog.ComboBox1->setCurrentIndex(format);
@@ -128,20 +108,18 @@ TEST_F(FormatForm, EachFormatShowsItsSetupGroup) {
   dialog.ComboBox1->setCurrentIndex(0);
   QTest::mouseClick(dialog.Button1, Qt::LeftButton);
   dialog.jpeg_setup->hide();
-  dialog.show();
+  Open();
   EXPECT_EQ(ShownGroup(dialog), "jpeg_setup");
 }
 
-TEST_F(FormatForm, CancelBringsBackTheFormatAndItsGroup) {
-  TSetupIni setup(IniPath());
-  TForm_Format dialog(setup);
-  dialog.show();
+TEST_F(FormatForm, CancelStoresNothingAndTheNextOpeningShowsTheSettings) {
+  Open();
   dialog.ComboBox1->setCurrentIndex(5);
   QTest::mouseClick(dialog.Button1, Qt::LeftButton);
-  ASSERT_EQ(StoredFormat(), "5");
-  fs::remove(IniPath());
+  ASSERT_EQ(Settings.OutputFormat, ofTiff);
+  const ConversionSettings confirmed = Settings;
 
-  dialog.show();
+  Open();
   EXPECT_EQ(ShownGroup(dialog), "TIF_SETUP");
   dialog.ComboBox1->setCurrentIndex(7);  // PNG
   EXPECT_EQ(ShownGroup(dialog), "");
@@ -150,6 +128,13 @@ TEST_F(FormatForm, CancelBringsBackTheFormatAndItsGroup) {
   dialog.jpeg_quality->setValue(12);
   dialog.ScrollBar1->setValue(250);
   QTest::mouseClick(dialog.Button2, Qt::LeftButton);
+  EXPECT_EQ(Settings.OutputFormat, confirmed.OutputFormat);
+  EXPECT_EQ(Settings.TiffCompression, confirmed.TiffCompression);
+  EXPECT_EQ(Settings.IcoTransparent, confirmed.IcoTransparent);
+  EXPECT_EQ(Settings.JpegQuality, confirmed.JpegQuality);
+  EXPECT_EQ(Settings.FrameDelay, confirmed.FrameDelay);
+
+  Open();
   EXPECT_EQ(dialog.ComboBox1->currentIndex(), 5);
   EXPECT_EQ(ShownGroup(dialog), "TIF_SETUP");
   EXPECT_EQ(dialog.TIF_COMBOBOX1->currentIndex(), 0);
@@ -158,85 +143,49 @@ TEST_F(FormatForm, CancelBringsBackTheFormatAndItsGroup) {
   EXPECT_EQ(dialog.Label8->text(), "Quality : 90");
   EXPECT_EQ(dialog.ScrollBar1->value(), 10);
   EXPECT_EQ(dialog.ani_delay->text(), "0.1");
-  EXPECT_EQ(dialog.ButtonCaption(), "TIF");
-  EXPECT_FALSE(fs::exists(IniPath())) << "Cancel writes nothing";
-}
-
-TEST_F(FormatForm, OkStoresTheFormatEvenWhenUnchanged) {
-  TSetupIni setup(IniPath());
-  TForm_Format dialog(setup);
-  dialog.show();
-  QTest::mouseClick(dialog.Button1, Qt::LeftButton);
-  EXPECT_EQ(StoredFormat(), "2");
-  EXPECT_EQ(dialog.ButtonCaption(), "Animated GIF");
-  const char* captions[] = {"JPG", "BMP", "Animated GIF", "Still GIF", "TGA", "TIF", "PCX", "PNG", "ICO"};
-  for (int format = 0; format < 9; ++format) {
-    dialog.show();
-    dialog.ComboBox1->setCurrentIndex(format);
-    QTest::mouseClick(dialog.Button1, Qt::LeftButton);
-    EXPECT_EQ(StoredFormat(), std::to_string(format));
-    EXPECT_EQ(dialog.ButtonCaption(), captions[format]);
-  }
-}
-
-TEST_F(FormatForm, UnwritableSettingsAreToldAndTheChoiceStillHolds) {
-  TSetupIni setup(Folder / "missing" / "Setup.ini");
-  TForm_Format dialog(setup);
-  dialog.show();
-  dialog.ComboBox1->setCurrentIndex(7);
-  QString told;
-  TModalAnswerer answerer(
-      [&](QWidget* box) {
-        told = static_cast<QMessageBox*>(box)->text();
-        box->close();
-      },
-      &dialog);
-  QTest::mouseClick(dialog.Button1, Qt::LeftButton);
-  EXPECT_TRUE(told.startsWith("The format choice could not be saved.")) << told.toStdString();
-  EXPECT_FALSE(dialog.isVisible());
-  EXPECT_EQ(dialog.ComboBox1->currentIndex(), 7);
-  EXPECT_EQ(dialog.ButtonCaption(), "PNG");
 }
 
 TEST_F(FormatForm, DelayScrollBarLabelAndTextAgreeFromTheStart) {
-  TSetupIni setup(IniPath());
-  TForm_Format dialog(setup);
   EXPECT_EQ(dialog.ScrollBar1->value(), 10);
   EXPECT_EQ(dialog.ani_delay->text(), "0.1");
   EXPECT_EQ(dialog.Label12->text(), "Time delay for each picture : 0.1 second(s).");
-  const struct { int position; const char* delay; } cases[] = {{1, "0.01"}, {50, "0.5"}, {500, "5"}, {123, "1.23"}};
+  const struct {
+    int position;
+    const char* delay;
+  } cases[] = {{1, "0.01"}, {50, "0.5"}, {500, "5"}, {123, "1.23"}};
   for (const auto& c : cases) {
     dialog.ScrollBar1->setValue(c.position);
     EXPECT_EQ(dialog.ani_delay->text(), c.delay);
     EXPECT_EQ(dialog.Label12->text(), QStringLiteral("Time delay for each picture : %1 second(s).").arg(c.delay));
   }
-  // The run's normalised delay goes back into the text only.
-  dialog.StoreFrameDelay("0.2");
-  ConversionSettings settings;
-  dialog.FillSettings(settings);
-  EXPECT_EQ(settings.FrameDelay, "0.2");
-  EXPECT_EQ(settings.FrameDelayHundredths(), 20);
+  // The run's normalised delay shows in the text at the next opening, the
+  // scroll bar staying where OK left it.
+  Open();
+  dialog.ScrollBar1->setValue(20);
+  QTest::mouseClick(dialog.Button1, Qt::LeftButton);
+  Settings.FrameDelay = "0.2";
+  Open();
+  EXPECT_EQ(dialog.ani_delay->text(), "0.2");
+  EXPECT_EQ(dialog.ScrollBar1->value(), 20);
+  QTest::mouseClick(dialog.Button1, Qt::LeftButton);
+  EXPECT_EQ(Settings.FrameDelay, "0.2");
+  EXPECT_EQ(Settings.FrameDelayHundredths(), 20);
 }
 
 TEST_F(FormatForm, DelayUsesTheLocaleSeparator) {
   struct TLocaleGuard {
     ~TLocaleGuard() { std::setlocale(LC_NUMERIC, "C"); }
   } guard;
-  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
-    GTEST_SKIP() << "no comma locale installed";
-  TSetupIni setup(IniPath());
-  TForm_Format dialog(setup);
+  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) GTEST_SKIP() << "no comma locale installed";
   dialog.ScrollBar1->setValue(25);
   EXPECT_EQ(dialog.Label12->text(), "Time delay for each picture : 0,25 second(s).");
   ConversionSettings settings;
-  dialog.FillSettings(settings);
+  dialog.Store(settings);
   EXPECT_EQ(settings.FrameDelayHundredths(), 25);
 }
 
 TEST_F(FormatForm, JpegQualityLabelFollowsTheScrollBar) {
-  TSetupIni setup(IniPath());
-  TForm_Format dialog(setup);
-  dialog.show();
+  Open();
   EXPECT_EQ(dialog.Label8->text(), "Quality : 90");
   dialog.jpeg_quality->setValue(42);
   EXPECT_EQ(dialog.Label8->text(), "Quality : 42");
@@ -245,10 +194,8 @@ TEST_F(FormatForm, JpegQualityLabelFollowsTheScrollBar) {
 }
 
 TEST_F(FormatForm, SwatchOpensTheColourDialogOnlyWhileTranspColorIsChecked) {
-  TSetupIni setup(IniPath());
-  TForm_Format dialog(setup);
-  dialog.ComboBox1->setCurrentIndex(8);
-  dialog.show();
+  Settings.OutputFormat = ofIco;
+  Open();
   {
     TModalAnswerer answerer([](QWidget* modal) { modal->close(); }, &dialog);
     QTest::mousePress(dialog.ico_c, Qt::LeftButton);
@@ -268,31 +215,29 @@ TEST_F(FormatForm, SwatchOpensTheColourDialogOnlyWhileTranspColorIsChecked) {
     EXPECT_TRUE(answerer.Seen());
   }
   EXPECT_EQ(dialog.ico_c->Color(), QColor(200, 10, 20));
-  // The colour dialog's closing made the dialog active again: the snapshot
-  // of this opening is still the one Cancel goes back to.
+  // The colour dialog's closing made the dialog active again; Cancel still
+  // stores nothing, and the next opening shows the settings' colour.
   QEvent activate(QEvent::WindowActivate);
   QCoreApplication::sendEvent(&dialog, &activate);
   QTest::mouseClick(dialog.Button2, Qt::LeftButton);
+  EXPECT_FALSE(Settings.IcoTransparent);
+  Open();
   EXPECT_EQ(dialog.ico_c->Color(), QColor(Qt::white));
   EXPECT_FALSE(dialog.ico_tc->isChecked());
 
-  dialog.show();
   ClickOn(dialog.ico_tc);
   {
     TModalAnswerer answerer(pickRed, &dialog);
     QTest::mousePress(dialog.ico_c, Qt::LeftButton);
   }
   QTest::mouseClick(dialog.Button1, Qt::LeftButton);
-  ConversionSettings settings;
-  dialog.FillSettings(settings);
+  const ConversionSettings& settings = Settings;
   EXPECT_TRUE(settings.IcoTransparent);
   EXPECT_EQ(settings.IcoTransparentColor, MakeColor(200, 10, 20));
 }
 
-TEST_F(FormatForm, ControlsFillEveryFormatSetting) {
-  TSetupIni setup(IniPath());
-  TForm_Format dialog(setup);
-  dialog.show();
+TEST_F(FormatForm, OkStoresEveryFormatSetting) {
+  Open();
   dialog.ComboBox1->setCurrentIndex(4);
   dialog.jpeg_quality->setValue(55);
   dialog.bmp_bw1->setChecked(true);
@@ -306,8 +251,7 @@ TEST_F(FormatForm, ControlsFillEveryFormatSetting) {
   dialog.DitherColor->setChecked(false);
   dialog.ScrollBar1->setValue(7);
   QTest::mouseClick(dialog.Button1, Qt::LeftButton);
-  ConversionSettings settings;
-  dialog.FillSettings(settings);
+  const ConversionSettings& settings = Settings;
   EXPECT_EQ(settings.OutputFormat, ofTga);
   EXPECT_EQ(settings.JpegQuality, 55);
   EXPECT_EQ(settings.BmpColors, bcBlackWhiteDithered);
@@ -320,6 +264,18 @@ TEST_F(FormatForm, ControlsFillEveryFormatSetting) {
   EXPECT_EQ(settings.GifQuality, gqGrayScale);
   EXPECT_FALSE(settings.GifDither);
   EXPECT_EQ(settings.FrameDelay, "0.07");
+  // Opened again, the controls show what was stored.
+  Open();
+  ConversionSettings again;
+  dialog.Store(again);
+  EXPECT_EQ(again.OutputFormat, ofTga);
+  EXPECT_EQ(again.BmpColors, bcBlackWhiteDithered);
+  EXPECT_EQ(again.TiffCompression, tcLZW);
+  EXPECT_EQ(again.IcoSize, 64);
+  EXPECT_EQ(again.IcoColors, ic16Colors);
+  EXPECT_EQ(again.GifQuality, gqGrayScale);
+  EXPECT_FALSE(again.GifDither);
+  EXPECT_EQ(again.FrameDelay, "0.07");
 }
 
 }  // namespace

@@ -2,11 +2,11 @@
 #include "common/number_text.h"
 #include "dialog_driver.h"
 
+#include <gtest/gtest.h>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <clocale>
-#include <gtest/gtest.h>
 
 namespace cw {
 namespace {
@@ -14,15 +14,23 @@ namespace {
 using test::LoadedVideo;
 using test::Retype;
 
+// A Frames dialog primed for a video and open over the settings, as after a
+// click on the frames button.
 struct TOpenFrames {
   explicit TOpenFrames(PlayerState state = LoadedVideo(640, 360, 25, 10)) : State(state) {
+    Settings.StartTime = State.StartTime;
+    Settings.EndTime = State.EndTime;
     Dialog.PrimeForVideo(State);
-    Dialog.show();
+    Open();
   }
+  void Open() { Dialog.Open(Settings); }
+  // What the frames card shows for the settings.
+  QString Caption() const { return QString::number(Settings.OutputFrameCount()); }
   void Up() { QTest::mouseClick(Dialog.UpDown1->UpButton(), Qt::LeftButton); }
   void Down() { QTest::mouseClick(Dialog.UpDown1->DownButton(), Qt::LeftButton); }
 
   PlayerState State;
+  ConversionSettings Settings;
   TForm_frames Dialog;
 };
 
@@ -41,17 +49,19 @@ TEST(FramesForm, DesignedDialogAndLoad) {
   TOpenFrames open;
   EXPECT_EQ(open.Dialog.Label2->text(), "Total frames: 250");
   EXPECT_EQ(open.Dialog.Label1->text(), "Output frames: 10");
-  EXPECT_EQ(open.Dialog.ButtonCaption(), "10");
+  EXPECT_EQ(open.Caption(), "10");
 }
 
 TEST(FramesForm, OutputFramesFollowTheRateAsTyped) {
-  const struct { double workSeconds; const char* rate; const char* label; } cases[] = {
-      {1.25, "2", "Output Frames:2"},   // 2.5 goes to the even neighbour
-      {1.75, "2", "Output Frames:4"},   // 3.5 too
-      {10, "0.3", "Output Frames:3"},
-      {10, "", "Output Frames:10"},     // unparsable counts as 1 per second
-      {10, ".", "Output Frames:10"},
-      {0.2, "2", "Output Frames:0"},    // shorter than half an interval
+  const struct {
+    double workSeconds;
+    const char* rate;
+    const char* label;
+  } cases[] = {
+      {1.25, "2", "Output Frames:2"},                                 // 2.5 goes to the even neighbour
+      {1.75, "2", "Output Frames:4"},                                 // 3.5 too
+      {10, "0.3", "Output Frames:3"}, {10, "", "Output Frames:10"},   // unparsable counts as 1 per second
+      {10, ".", "Output Frames:10"},  {0.2, "2", "Output Frames:0"},  // shorter than half an interval
   };
   for (const auto& c : cases) {
     PlayerState state = LoadedVideo(640, 360, 25, 10);
@@ -71,15 +81,17 @@ TEST(FramesForm, TheCountUsesTheWorkRangeOfTheMoment) {
 }
 
 TEST(FramesForm, UpDownStepsATenthBetweenATenthAndTheFrameRate) {
-  const struct { const char* start; bool up; int clicks; const char* result; } cases[] = {
-      {"1.1", true, 1, "1.2"},     // written with 15 significant digits
-      {"24.85", true, 5, "25"},    // stops at the video's whole frame rate
-      {"30", true, 1, "25"},
-      {"0.3", false, 5, "0.1"},    // stops at a tenth
-      {"0.1", false, 1, "0.1"},
-      {"abc", true, 1, "0.1"},     // unparsable counts as 0 here
-      {"abc", false, 1, "0.1"},
-      {"2", false, 3, "1.7"},
+  const struct {
+    const char* start;
+    bool up;
+    int clicks;
+    const char* result;
+  } cases[] = {
+      {"1.1", true, 1, "1.2"},                             // written with 15 significant digits
+      {"24.85", true, 5, "25"},                            // stops at the video's whole frame rate
+      {"30", true, 1, "25"},    {"0.3", false, 5, "0.1"},  // stops at a tenth
+      {"0.1", false, 1, "0.1"}, {"abc", true, 1, "0.1"},   // unparsable counts as 0 here
+      {"abc", false, 1, "0.1"}, {"2", false, 3, "1.7"},
   };
   for (const auto& c : cases) {
     TOpenFrames open;
@@ -98,8 +110,7 @@ TEST(FramesForm, RateTakesOnlyDigitsAndPoint) {
 
 TEST(FramesForm, CommaLocaleTypesAndStepsInItsOwnForm) {
   TLocaleGuard guard;
-  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
-    GTEST_SKIP() << "no comma locale installed";
+  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) GTEST_SKIP() << "no comma locale installed";
   TOpenFrames open;
   Retype(open.Dialog.IPS, "1.5");  // the user types "."; it goes in as the separator
   EXPECT_EQ(open.Dialog.IPS->text(), "1,5");
@@ -108,30 +119,28 @@ TEST(FramesForm, CommaLocaleTypesAndStepsInItsOwnForm) {
   EXPECT_EQ(open.Dialog.Label1->text(), "Output Frames:25");
   open.Up();
   EXPECT_EQ(open.Dialog.IPS->text(), "2,6");
-  ConversionSettings settings;
-  settings.EndTime = 10'000'000;
-  open.Dialog.FillSettings(settings);
+  QTest::mouseClick(open.Dialog.Button1, Qt::LeftButton);
+  const ConversionSettings& settings = open.Settings;
   EXPECT_EQ(settings.ImagesPerSecondValue(), 2.6);
   EXPECT_EQ(settings.FrameStep(), 384'615);
 }
 
-TEST(FramesForm, CloseBoxUndoesAndOkKeeps) {
+TEST(FramesForm, CloseBoxStoresNothingAndOkKeeps) {
   TOpenFrames open;
   Retype(open.Dialog.IPS, "4");
   open.Dialog.close();
+  EXPECT_EQ(open.Settings.ImagesPerSecond, "1");
+  open.Open();
   EXPECT_EQ(open.Dialog.IPS->text(), "1");
   EXPECT_EQ(open.Dialog.Label1->text(), "Output frames: 10");
-  EXPECT_EQ(open.Dialog.ButtonCaption(), "10");
+  EXPECT_EQ(open.Caption(), "10");
 
-  open.Dialog.show();
   Retype(open.Dialog.IPS, "2.5");
   QTest::mouseClick(open.Dialog.Button1, Qt::LeftButton);
   EXPECT_FALSE(open.Dialog.isVisible());
   EXPECT_EQ(open.Dialog.IPS->text(), "2.5");
-  EXPECT_EQ(open.Dialog.ButtonCaption(), "25");
-  ConversionSettings settings;
-  open.Dialog.FillSettings(settings);
-  EXPECT_EQ(settings.ImagesPerSecond, "2.5");
+  EXPECT_EQ(open.Caption(), "25");
+  EXPECT_EQ(open.Settings.ImagesPerSecond, "2.5");
   // A new video keeps the rate.
   const PlayerState next = LoadedVideo(320, 240, 30, 4);
   open.Dialog.PrimeForVideo(next);

@@ -1,6 +1,5 @@
-#pragma once
-
 // Pointer events delivered straight to a widget, as the window system would.
+#pragma once
 
 #include <QCoreApplication>
 #include <QEnterEvent>
@@ -21,10 +20,9 @@ inline void Leave(QWidget& widget) {
 
 inline void Mouse(QWidget& widget, QEvent::Type type, QPoint at = QPoint(3, 3),
                   Qt::MouseButton button = Qt::LeftButton) {
-  const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button)
-                                                                 : Qt::MouseButtons(Qt::NoButton);
-  QMouseEvent event(type, QPointF(at), widget.mapToGlobal(QPointF(at)), button, held,
-                    Qt::NoModifier);
+  const Qt::MouseButtons held =
+      type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::MouseButtons(Qt::NoButton);
+  QMouseEvent event(type, QPointF(at), widget.mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
   QCoreApplication::sendEvent(&widget, &event);
 }
 

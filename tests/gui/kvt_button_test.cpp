@@ -1,10 +1,10 @@
 #include "controls/kvt_button.h"
 #include "gui_events.h"
 
+#include <gtest/gtest.h>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <cmath>
-#include <gtest/gtest.h>
 #include <vector>
 
 namespace cw {
@@ -25,26 +25,21 @@ QImage SolidStrip() {
   QImage strip(640, 60, QImage::Format_RGB32);
   QPainter painter(&strip);
   const QColor colours[] = {kNormal, kHover, kPressed, kDisabled};
-  for (int i = 0; i < 4; ++i)
-    painter.fillRect(i * 160, 0, 160, 60, colours[i]);
+  for (int i = 0; i < 4; ++i) painter.fillRect(i * 160, 0, 160, 60, colours[i]);
   return strip;
 }
 
 // The blend worked out directly: normal + floor(level * (hover - normal) / 256).
 QColor Expected(int level) {
-  auto channel = [level](int n, int h) {
-    return n + static_cast<int>(std::floor(level * (h - n) / 256.0));
-  };
+  auto channel = [level](int n, int h) { return n + static_cast<int>(std::floor(level * (h - n) / 256.0)); };
   return QColor(channel(kNormal.red(), kHover.red()), channel(kNormal.green(), kHover.green()),
                 channel(kNormal.blue(), kHover.blue()));
 }
 
-QColor Shown(TKVTButton& button, QPoint at = QPoint(2, 2)) {
-  return button.grab().toImage().pixelColor(at);
-}
+QColor Shown(TKVTButton& button, QPoint at = QPoint(2, 2)) { return button.grab().toImage().pixelColor(at); }
 
 class KVTButtonTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     button.SetPicture(SolidStrip());
     button.show();
@@ -65,8 +60,7 @@ TEST(KVTButtonTable, BlendMatchesFlooredProductForEveryLevelAndDifference) {
   for (int level = 0; level < 256; ++level)
     for (int normal : {0, 1, 77, 128, 254, 255})
       for (int hover = 0; hover < 256; ++hover) {
-        const int expected =
-            normal + static_cast<int>(std::floor(level * (hover - normal) / 256.0));
+        const int expected = normal + static_cast<int>(std::floor(level * (hover - normal) / 256.0));
         ASSERT_EQ(TKVTButton::BlendChannel(level, normal, hover), expected)
             << "level " << level << " normal " << normal << " hover " << hover;
       }
@@ -105,8 +99,7 @@ TEST_F(KVTButtonTest, EnteringFadesThroughTwentySixLevelsToTheHoverPicture) {
   // the end and puts up the exact hover picture.
   const std::vector<QColor> shown = RunFade();
   ASSERT_EQ(shown.size(), 26u);
-  for (int step = 0; step < 25; ++step)
-    EXPECT_EQ(shown[step], Expected(step * 10)) << "step " << step;
+  for (int step = 0; step < 25; ++step) EXPECT_EQ(shown[step], Expected(step * 10)) << "step " << step;
   EXPECT_EQ(shown.back(), kHover);
   EXPECT_EQ(button.Count(), 255);
   EXPECT_FALSE(button.Entering());
@@ -121,8 +114,7 @@ TEST_F(KVTButtonTest, LeavingFadesBackFrom255To5ThenNormal) {
 
   const std::vector<QColor> shown = RunFade();
   ASSERT_EQ(shown.size(), 26u);
-  for (int step = 0; step < 25; ++step)
-    EXPECT_EQ(shown[step], Expected(255 - step * 10)) << "step " << step;
+  for (int step = 0; step < 25; ++step) EXPECT_EQ(shown[step], Expected(255 - step * 10)) << "step " << step;
   EXPECT_EQ(shown.back(), kNormal);
   EXPECT_EQ(button.Count(), 0);
   EXPECT_FALSE(button.Animating());
@@ -130,15 +122,13 @@ TEST_F(KVTButtonTest, LeavingFadesBackFrom255To5ThenNormal) {
 
 TEST_F(KVTButtonTest, FadeReversedHalfWayContinuesFromTheLevelReached) {
   Enter(button);
-  for (int tick = 0; tick < 5; ++tick)
-    button.MYTIMETick();  // levels 0 .. 40 shown
+  for (int tick = 0; tick < 5; ++tick) button.MYTIMETick();  // levels 0 .. 40 shown
   EXPECT_EQ(button.Count(), 50);
 
   Leave(button);
   EXPECT_FALSE(button.Entering());
   const std::vector<QColor> shown = RunFade();
-  const std::vector<QColor> expected = {Expected(50), Expected(40), Expected(30), Expected(20),
-                                        Expected(10), kNormal};
+  const std::vector<QColor> expected = {Expected(50), Expected(40), Expected(30), Expected(20), Expected(10), kNormal};
   EXPECT_EQ(shown, expected);
   EXPECT_EQ(button.Count(), 0);
 }
@@ -212,8 +202,7 @@ QRect InkBox(const QImage& image, const QColor& background) {
   QRect box;
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x)
-      if (image.pixelColor(x, y) != background)
-        box |= QRect(x, y, 1, 1);
+      if (image.pixelColor(x, y) != background) box |= QRect(x, y, 1, 1);
   return box;
 }
 
@@ -252,8 +241,7 @@ TEST_F(KVTButtonTest, CaptionIsDrawnInItsColourOnTheDisabledPicture) {
   ASSERT_FALSE(ink.isNull());
   bool sawTextColour = false;
   for (int y = ink.top(); y <= ink.bottom(); ++y)
-    for (int x = ink.left(); x <= ink.right(); ++x)
-      sawTextColour |= image.pixelColor(x, y) == QColor(255, 255, 0);
+    for (int x = ink.left(); x <= ink.right(); ++x) sawTextColour |= image.pixelColor(x, y) == QColor(255, 255, 0);
   EXPECT_TRUE(sawTextColour);
 }
 

@@ -1,10 +1,10 @@
 #include "app/logo_flash.h"
 #include "gui_events.h"
 
+#include <gtest/gtest.h>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <vector>
 
 namespace cw {
@@ -12,13 +12,12 @@ namespace {
 
 std::vector<int> Range(int from, int to, int step) {
   std::vector<int> values;
-  for (int v = from; step > 0 ? v <= to : v >= to; v += step)
-    values.push_back(v);
+  for (int v = from; step > 0 ? v <= to : v >= to; v += step) values.push_back(v);
   return values;
 }
 
 class LogoFlashTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     ASSERT_TRUE(folder.isValid());
     QImage picture(60, 40, QImage::Format_ARGB32);
@@ -30,10 +29,8 @@ protected:
   // Drives the fade timer until it stops, collecting the opacities drawn.
   std::vector<int> RunFade(TLOGO_FLASH& splash) {
     std::vector<int> drawn;
-    QObject::connect(&splash, &TLOGO_FLASH::PictureShown, &splash,
-                     [&drawn](int alpha) { drawn.push_back(alpha); });
-    for (int guard = 0; splash.FadeTimerActive() && guard < 100; ++guard)
-      splash.Timer1Tick();
+    QObject::connect(&splash, &TLOGO_FLASH::PictureShown, &splash, [&drawn](int alpha) { drawn.push_back(alpha); });
+    for (int guard = 0; splash.FadeTimerActive() && guard < 100; ++guard) splash.Timer1Tick();
     QObject::disconnect(&splash, &TLOGO_FLASH::PictureShown, &splash, nullptr);
     return drawn;
   }
@@ -90,8 +87,7 @@ TEST_F(LogoFlashTest, PictureIsDrawnWithTheConstantOpacityOverItsOwnAlpha) {
 TEST_F(LogoFlashTest, ClickWhileFadingInShowsFullPictureAndFadesOutAtOnce) {
   TLOGO_FLASH splash(folder.path());
   splash.show();
-  for (int tick = 0; tick < 3; ++tick)
-    splash.Timer1Tick();
+  for (int tick = 0; tick < 3; ++tick) splash.Timer1Tick();
 
   test::Mouse(splash, QEvent::MouseButtonPress);
   EXPECT_EQ(splash.ShownAlpha(), 255);
@@ -124,8 +120,7 @@ TEST_F(LogoFlashTest, ClickWhileFadingOutChangesNothing) {
   splash.show();
   RunFade(splash);
   splash.Timer2Tick();
-  for (int tick = 0; tick < 4; ++tick)
-    splash.Timer1Tick();
+  for (int tick = 0; tick < 4; ++tick) splash.Timer1Tick();
   const int alpha = splash.SplashAlpha;
   const int shown = splash.ShownAlpha();
 

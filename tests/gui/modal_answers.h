@@ -1,7 +1,6 @@
-#pragma once
-
 // Answers the modal windows a scenario opens (message boxes, the overwrite
 // prompt, file dialogs) as a person would, and keeps what they said.
+#pragma once
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -14,7 +13,7 @@
 namespace cw::test {
 
 class TModalAnswers {
-public:
+ public:
   // `answer` is called once for each modal window that comes up; it must close it.
   explicit TModalAnswers(std::function<void(QWidget&)> answer) : FAnswer(std::move(answer)) {
     FTimer.setInterval(10);
@@ -28,7 +27,7 @@ public:
     FTimer.start();
   }
 
-private:
+ private:
   std::function<void(QWidget&)> FAnswer;
   std::set<QWidget*> FSeen;
   QTimer FTimer;

@@ -1,8 +1,7 @@
-#pragma once
-
 // Acting on the modal windows a scenario opens: each helper waits for the next
 // modal window of the given kind and runs a step on it, from the event loop
 // that the window's own exec() runs.
+#pragma once
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,13 +1,12 @@
-#pragma once
-
 // The real main window with its dialogs, shown on the offscreen screen with a
 // generated clip loaded, and pointer input sent through the window as the
 // window system would (hit-testing, implicit mouse grab while a button is held).
+#pragma once
 
+#include <gtest/gtest.h>
 #include <QStandardPaths>
 #include <QTest>
 #include <QWindow>
-#include <gtest/gtest.h>
 #include <memory>
 
 #include "app/main_window.h"
@@ -24,7 +23,7 @@ inline std::string PlayerClip(const std::string& size = "64x48", int seconds = 2
 }
 
 class PlayerWindow : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     QStandardPaths::setTestModeEnabled(true);
     Form = std::make_unique<TForm1>();
@@ -34,7 +33,7 @@ protected:
     Form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
     Form->OpenFile(QString::fromStdString(PlayerClip()));
-    ASSERT_TRUE(Form->FPlayerState.VideoLoaded());
+    ASSERT_TRUE(Form->Player().VideoLoaded());
   }
   void TearDown() override {
     Form->close();
@@ -54,13 +53,12 @@ protected:
   void Drag(QWidget* marker, int dx, int steps = 4) {
     QPoint point = At(marker, marker->rect().center());
     QTest::mousePress(Window(), Qt::LeftButton, Qt::NoModifier, point);
-    for (int i = 1; i <= steps; ++i)
-      QTest::mouseMove(Window(), point + QPoint(dx * i / steps, 0));
+    for (int i = 1; i <= steps; ++i) QTest::mouseMove(Window(), point + QPoint(dx * i / steps, 0));
     QTest::mouseRelease(Window(), Qt::LeftButton, Qt::NoModifier, point + QPoint(dx, 0));
   }
 
-  int64_t DecoderPts() const { return Form->FAVProbe.FrameInfo().PTS; }
-  const PlayerState& State() const { return Form->FPlayerState; }
+  int64_t DecoderPts() const { return Form->Decoder().FrameInfo().PTS; }
+  const PlayerState& State() const { return Form->Player(); }
 
   std::unique_ptr<TForm1> Form;
 };

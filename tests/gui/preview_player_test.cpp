@@ -1,11 +1,12 @@
 // The player through the real main window: play, pause, stop, timeline
 // clicks, and what may happen while the play loop delivers events.
-#include "app/main_window.h"
 #include "app/preview_player.h"
+#include "app/main_window.h"
 #include "controls/kvt_button.h"
 #include "modal_helpers.h"
 #include "player/timeline_geometry.h"
 #include "player_window_fixture.h"
+#include "window_parts.h"
 
 #include <QLabel>
 #include <QTimer>
@@ -14,24 +15,27 @@ namespace cw {
 namespace {
 
 class Player : public test::PlayerWindow {
-protected:
+ protected:
   // Runs `step` `ms` milliseconds from now, inside whatever loop delivers events then.
   void After(int ms, std::function<void()> step) { QTimer::singleShot(ms, Form.get(), step); }
 };
-
 
 struct TButtonsSeen {
   bool PlayVisible, PauseVisible, RangeEnabled, TimerOn, Idle;
 };
 
-TButtonsSeen Buttons(const TForm1& form) {
-  return {form.PLAY_BUTTON->isVisible(), form.PAUSE_BUTTON->isVisible(),
-          form.PREV_BUTTON->isEnabled() && form.NEXT_BUTTON->isEnabled() && form.RUN_BUTTON->isEnabled() &&
-              form.CAP_BUTTON->isEnabled() && form.KVTButton8->isEnabled(),
-          form.Timer1->isActive(), form.FPlayerState.PlaybackIdle};
+TButtonsSeen Buttons(TForm1& form) {
+  return {test::Part<TKVTButton>(form, "PLAY_BUTTON")->isVisible(),
+          test::Part<TKVTButton>(form, "PAUSE_BUTTON")->isVisible(),
+          test::Part<TKVTButton>(form, "PREV_BUTTON")->isEnabled() &&
+              test::Part<TKVTButton>(form, "NEXT_BUTTON")->isEnabled() &&
+              test::Part<TKVTButton>(form, "RUN_BUTTON")->isEnabled() &&
+              test::Part<TKVTButton>(form, "CAP_BUTTON")->isEnabled() &&
+              test::Part<TKVTButton>(form, "KVTButton8")->isEnabled(),
+          form.PreviewAdvancing(), form.Player().PlaybackIdle};
 }
 
-void ExpectIdle(const TForm1& form, const char* when) {
+void ExpectIdle(TForm1& form, const char* when) {
   const TButtonsSeen seen = Buttons(form);
   EXPECT_TRUE(seen.PlayVisible) << when;
   EXPECT_FALSE(seen.PauseVisible) << when;
@@ -43,7 +47,7 @@ void ExpectIdle(const TForm1& form, const char* when) {
 TEST_F(Player, PlaysToTheEndPointWithTheButtonsAndProgressInStep) {
   TButtonsSeen during{};
   After(400, [&] { during = Buttons(*Form); });
-  Click(Form->PLAY_BUTTON);  // returns when the play loop has ended
+  Click(test::Part<TKVTButton>(*Form, "PLAY_BUTTON"));  // returns when the play loop has ended
 
   EXPECT_FALSE(during.PlayVisible);
   EXPECT_TRUE(during.PauseVisible);
@@ -55,23 +59,24 @@ TEST_F(Player, PlaysToTheEndPointWithTheButtonsAndProgressInStep) {
   EXPECT_EQ(DecoderPts(), 1960000);  // the last picture: the end point is the duration
   // The play timer moved the progress bar with the played position.
   EXPECT_GT(State().TimelinePos, 1400000);
-  EXPECT_EQ(Form->Image_pro->width(), ProgressBarWidth(State(), Form->Image9->width(), State().TimelinePos));
+  EXPECT_EQ(test::Part<QLabel>(*Form, "Image_pro")->width(),
+            ProgressBarWidth(State(), test::Part<QLabel>(*Form, "Image9")->width(), State().TimelinePos));
 
   // Play where the video ran out starts over from the start point.
   int64_t early = -1;
   After(150, [&] {
     early = DecoderPts();
-    Click(Form->PAUSE_BUTTON);
+    Click(test::Part<TKVTButton>(*Form, "PAUSE_BUTTON"));
   });
-  Click(Form->PLAY_BUTTON);
+  Click(test::Part<TKVTButton>(*Form, "PLAY_BUTTON"));
   EXPECT_GE(early, 0);
   EXPECT_LT(early, 500000);
   ExpectIdle(*Form, "after the pause");
 }
 
 TEST_F(Player, PauseHoldsThePositionAndStopRewindsToTheStartPoint) {
-  After(500, [&] { Click(Form->PAUSE_BUTTON); });
-  Click(Form->PLAY_BUTTON);
+  After(500, [&] { Click(test::Part<TKVTButton>(*Form, "PAUSE_BUTTON")); });
+  Click(test::Part<TKVTButton>(*Form, "PLAY_BUTTON"));
   ExpectIdle(*Form, "after the pause");
   const int64_t paused = DecoderPts();
   EXPECT_GT(paused, 0);
@@ -81,23 +86,23 @@ TEST_F(Player, PauseHoldsThePositionAndStopRewindsToTheStartPoint) {
   int64_t resumed = -1;
   After(100, [&] {
     resumed = DecoderPts();
-    Click(Form->PAUSE_BUTTON);
+    Click(test::Part<TKVTButton>(*Form, "PAUSE_BUTTON"));
   });
-  Click(Form->PLAY_BUTTON);
+  Click(test::Part<TKVTButton>(*Form, "PLAY_BUTTON"));
   EXPECT_GE(resumed, paused);
 
-  Click(Form->STOP_BUTTON);
+  Click(test::Part<TKVTButton>(*Form, "STOP_BUTTON"));
   EXPECT_EQ(DecoderPts(), 0);
-  EXPECT_EQ(Form->Image_pro->width(), 0);
+  EXPECT_EQ(test::Part<QLabel>(*Form, "Image_pro")->width(), 0);
   ExpectIdle(*Form, "after stop");
 
   // A click on the preview toggles play and pause like the buttons.
   bool playing = false;
   After(150, [&] {
     playing = !State().PlaybackIdle;
-    QTest::mouseClick(Form->Display, Qt::LeftButton);
+    QTest::mouseClick(test::Part<TPreviewDisplay>(*Form, "Display"), Qt::LeftButton);
   });
-  QTest::mouseClick(Form->Display, Qt::LeftButton);
+  QTest::mouseClick(test::Part<TPreviewDisplay>(*Form, "Display"), Qt::LeftButton);
   EXPECT_TRUE(playing);
   ExpectIdle(*Form, "after the second click on the preview");
 }
@@ -105,16 +110,16 @@ TEST_F(Player, PauseHoldsThePositionAndStopRewindsToTheStartPoint) {
 // frame = Round((X - 6) / (W / TotalFrames)); only the track right of the
 // progress bar takes clicks, since the bar lies over it.
 TEST_F(Player, TimelineClickSeeksRightOfTheProgressBarOnly) {
-  const int track = Form->Image9->width();
+  const int track = test::Part<QLabel>(*Form, "Image9")->width();
   const double perFrame = static_cast<double>(track) / State().TotalFrames;
   const int x = 6 + static_cast<int>(30 * perFrame + 0.5);  // frame 30: 1.2 s
-  ClickAt(Form->Image9, QPoint(x, 1));
+  ClickAt(test::Part<QLabel>(*Form, "Image9"), QPoint(x, 1));
   EXPECT_EQ(DecoderPts(), 1200000);
-  EXPECT_EQ(Form->Image_pro->width(), ProgressBarWidth(State(), track, 1200000));
+  EXPECT_EQ(test::Part<QLabel>(*Form, "Image_pro")->width(), ProgressBarWidth(State(), track, 1200000));
   EXPECT_EQ(State().StartTime, 0);  // the work range stays
   EXPECT_EQ(State().TimelinePos, 0);
 
-  ClickAt(Form->Image9, QPoint(Form->Image_pro->width() / 2, 1));
+  ClickAt(test::Part<QLabel>(*Form, "Image9"), QPoint(test::Part<QLabel>(*Form, "Image_pro")->width() / 2, 1));
   EXPECT_EQ(DecoderPts(), 1200000) << "a click on the progress bar seeks nowhere";
 }
 
@@ -122,18 +127,18 @@ TEST_F(Player, TimelineClickSeeksRightOfTheProgressBarOnly) {
 TEST_F(Player, EscDuringASeekAbortsItAndSkipsTheUpdates) {
   // One key picture at the start: a seek to 3 s decodes 75 pictures forward.
   Form->OpenFile(QString::fromStdString(test::TestPatternClip("25", 4, "mp4")));
-  const int track = Form->Image9->width();
+  const int track = test::Part<QLabel>(*Form, "Image9")->width();
   const QPoint threeSeconds(6 + static_cast<int>(75 * static_cast<double>(track) / State().TotalFrames + 0.5), 1);
   After(5, [&] { QTest::keyPress(Form.get(), Qt::Key_Escape); });
-  ClickAt(Form->Image9, threeSeconds);
+  ClickAt(test::Part<QLabel>(*Form, "Image9"), threeSeconds);
   EXPECT_TRUE(State().EscapeHeld);
   EXPECT_LT(DecoderPts(), 3000000);
-  EXPECT_EQ(Form->Image_pro->width(), 0);
+  EXPECT_EQ(test::Part<QLabel>(*Form, "Image_pro")->width(), 0);
 
   QTest::keyRelease(Form.get(), Qt::Key_Escape);
-  ClickAt(Form->Image9, threeSeconds);
+  ClickAt(test::Part<QLabel>(*Form, "Image9"), threeSeconds);
   EXPECT_EQ(DecoderPts(), 3000000);
-  EXPECT_EQ(Form->Image_pro->width(), ProgressBarWidth(State(), track, 3000000));
+  EXPECT_EQ(test::Part<QLabel>(*Form, "Image_pro")->width(), ProgressBarWidth(State(), track, 3000000));
 }
 
 // Things a person can do while the play loop delivers events: none may crash
@@ -144,23 +149,23 @@ TEST_F(Player, SurvivesPausePlayAMarkerDropAndAnotherVideoWhilePlaying) {
   bool stillPlaying = false, playingOnNewVideo = false;
   After(200, [&] {
     // Pause and play within one delivery: the running loop simply goes on.
-    Click(Form->PAUSE_BUTTON);
-    Click(Form->PLAY_BUTTON);
+    Click(test::Part<TKVTButton>(*Form, "PAUSE_BUTTON"));
+    Click(test::Part<TKVTButton>(*Form, "PLAY_BUTTON"));
   });
   After(350, [&] {
-    Drag(Form->Panel1, 300);  // the drop seeks the playing position there
+    Drag(test::Part<QLabel>(*Form, "Panel1"), 300);  // the drop seeks the playing position there
     afterDrop = DecoderPts();
     startAfterDrop = State().StartTime;
-    stillPlaying = !State().PlaybackIdle && Form->Timer1->isActive();
+    stillPlaying = !State().PlaybackIdle && Form->PreviewAdvancing();
   });
   After(600, [&] {
     Form->OpenFile(otherVideo);
     After(300, [&] {
       playingOnNewVideo = State().VideoWidth == 80 && !State().PlaybackIdle;
-      Click(Form->PAUSE_BUTTON);
+      Click(test::Part<TKVTButton>(*Form, "PAUSE_BUTTON"));
     });
   });
-  Click(Form->PLAY_BUTTON);
+  Click(test::Part<TKVTButton>(*Form, "PLAY_BUTTON"));
   EXPECT_TRUE(stillPlaying);
   EXPECT_TRUE(playingOnNewVideo) << "the loop goes on with the new video";
   EXPECT_GT(startAfterDrop, 0);
@@ -176,21 +181,20 @@ TEST_F(Player, KeepsPlayingThroughAResize) {
   bool advanced = false, timerOn = false;
   QSize composed, area;
   std::function<void(int)> poll = [&](int triesLeft) {
-    area = Form->Display->size() * Form->Display->devicePixelRatio();
-    composed = Form->Display->Composed().size();
-    timerOn = Form->Timer1->isActive();
+    area = test::Part<TPreviewDisplay>(*Form, "Display")->size() *
+           test::Part<TPreviewDisplay>(*Form, "Display")->devicePixelRatio();
+    composed = test::Part<TPreviewDisplay>(*Form, "Display")->Composed().size();
+    timerOn = Form->PreviewAdvancing();
     advanced = DecoderPts() >= atResize + 200000 && composed == area;
-    if (advanced || triesLeft == 0 || State().PlaybackIdle)
-      Click(Form->PAUSE_BUTTON);
-    else
-      After(20, [&, triesLeft] { poll(triesLeft - 1); });
+    if (advanced || triesLeft == 0 || State().PlaybackIdle) Click(test::Part<TKVTButton>(*Form, "PAUSE_BUTTON"));
+    else After(20, [&, triesLeft] { poll(triesLeft - 1); });
   };
   After(200, [&] {
     Form->resize(Form->width() + 200, Form->height() + 100);
     atResize = DecoderPts();
     After(20, [&] { poll(150); });
   });
-  Click(Form->PLAY_BUTTON);
+  Click(test::Part<TKVTButton>(*Form, "PLAY_BUTTON"));
   EXPECT_TRUE(advanced) << "pictures shown after the resize up to " << DecoderPts();
   EXPECT_TRUE(timerOn);
   EXPECT_EQ(composed, area);
@@ -199,12 +203,12 @@ TEST_F(Player, KeepsPlayingThroughAResize) {
 
 TEST_F(Player, ClosingWhilePlayingEndsTheLoopThenCloses) {
   After(300, [&] { Form->close(); });
-  Click(Form->PLAY_BUTTON);
+  Click(test::Part<TKVTButton>(*Form, "PLAY_BUTTON"));
   QCoreApplication::processEvents();
   QTest::qWait(50);
   EXPECT_FALSE(Form->isVisible());
   EXPECT_TRUE(State().PlaybackIdle);
-  EXPECT_FALSE(Form->Timer1->isActive());
+  EXPECT_FALSE(Form->PreviewAdvancing());
 }
 
 }  // namespace

@@ -1,13 +1,13 @@
 #include "dialogs/size_form.h"
 #include "dialog_driver.h"
 
+#include <gtest/gtest.h>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <gtest/gtest.h>
 
 namespace cw {
 namespace {
@@ -16,16 +16,28 @@ using test::ClickOn;
 using test::LoadedVideo;
 using test::Retype;
 
-// A Size dialog primed for a video and open, as after a click on the size button.
+// A Size dialog primed for a video and open over the settings a load leaves, as
+// after a click on the size button.
 struct TOpenSize {
-  explicit TOpenSize(int width = 1280, int height = 720) : State(LoadedVideo(width, height, 25, 10)) {
-    Dialog.PrimeForVideo(State);
-    Dialog.show();
+  explicit TOpenSize(int width = 1280, int height = 720) {
+    NewVideo(LoadedVideo(width, height, 25, 10));
+    Open();
   }
+  void NewVideo(const PlayerState& state) {
+    State = state;
+    Settings.SizeMode = smOriginalSize;
+    Settings.OutputWidth = std::to_string(state.VideoWidth);
+    Settings.OutputHeight = std::to_string(state.VideoHeight);
+    Dialog.PrimeForVideo(State);
+  }
+  void Open() { Dialog.Open(Settings); }
   void UserDefined() { ClickOn(Dialog.RadioButton2); }
   std::pair<QString, QString> Size() const { return {Dialog.pic_width->text(), Dialog.pic_height->text()}; }
+  // What the size card shows for the settings.
+  QString Caption() const { return SizeCaption(Settings, State); }
 
   PlayerState State;
+  ConversionSettings Settings;
   TForm_size Dialog;
 };
 
@@ -44,7 +56,10 @@ TEST(SizeForm, DesignedDialog) {
 }
 
 TEST(SizeForm, LoadShowsTheVideoSizeAndItsProportion) {
-  const struct { int width, height; const char* caption; } cases[] = {
+  const struct {
+    int width, height;
+    const char* caption;
+  } cases[] = {
       {1280, 720, "Constrain Proportion  1.78 : 1"},
       {640, 480, "Constrain Proportion  1.33 : 1"},
       {100, 200, "Constrain Proportion  .5 : 1"},
@@ -54,15 +69,15 @@ TEST(SizeForm, LoadShowsTheVideoSizeAndItsProportion) {
     EXPECT_EQ(open.Size(), std::make_pair(QString::number(c.width), QString::number(c.height)));
     EXPECT_EQ(open.Dialog.CheckBox1->text(), c.caption);
     EXPECT_DOUBLE_EQ(open.Dialog.AspectRatio, static_cast<double>(c.width) / c.height);
-    EXPECT_EQ(open.Dialog.ButtonCaption(), QStringLiteral("%1 x %2").arg(c.width).arg(c.height));
+    EXPECT_EQ(open.Caption(), QStringLiteral("%1 x %2").arg(c.width).arg(c.height));
   }
 }
 
 TEST(SizeForm, OriginalSizeLocksTheControlsAndUserDefinedOpensThem) {
   TOpenSize open;
-  const QWidget* controls[] = {open.Dialog.Label1, open.Dialog.pic_width, open.Dialog.UpDown1, open.Dialog.Label2,
-                               open.Dialog.pic_height, open.Dialog.UpDown2, open.Dialog.CheckBox1,
-                               open.Dialog.ComboBox1};
+  const QWidget* controls[] = {open.Dialog.Label1,    open.Dialog.pic_width,  open.Dialog.UpDown1,
+                               open.Dialog.Label2,    open.Dialog.pic_height, open.Dialog.UpDown2,
+                               open.Dialog.CheckBox1, open.Dialog.ComboBox1};
   for (const QWidget* control : controls) EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
   open.UserDefined();
   for (const QWidget* control : controls) EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
@@ -113,8 +128,12 @@ TEST(SizeForm, ZeroProportionLeavesHeightAloneUntilCheckedAgain) {
 }
 
 TEST(SizeForm, UpDownsStepWholeNumbersAndStopAtOne) {
-  const struct { const char* text; bool up; const char* result; } cases[] = {
-      {"1", false, "1"}, {"", true, "1"}, {"5", false, "4"}, {"2", false, "1"},
+  const struct {
+    const char* text;
+    bool up;
+    const char* result;
+  } cases[] = {
+      {"1", false, "1"}, {"", true, "1"},    {"5", false, "4"},    {"2", false, "1"},
       {"0", false, "1"}, {"abc", true, "1"}, {"639", true, "640"}, {"1.5", false, "1"},
   };
   TOpenSize open;
@@ -148,11 +167,11 @@ TEST(SizeForm, CancelAndCloseBoxUndoTheOpening) {
     Retype(open.Dialog.pic_width, "320");
     ClickOn(open.Dialog.CheckBox1);
     open.Dialog.ComboBox1->setCurrentIndex(0);
-    if (closeBox)
-      open.Dialog.close();
-    else
-      QTest::mouseClick(open.Dialog.Button2, Qt::LeftButton);
+    if (closeBox) open.Dialog.close();
+    else QTest::mouseClick(open.Dialog.Button2, Qt::LeftButton);
     EXPECT_FALSE(open.Dialog.isVisible());
+    // Nothing was stored: the next opening shows the settings as they were.
+    open.Open();
     EXPECT_TRUE(open.Dialog.RadioButton1->isChecked());
     EXPECT_FALSE(open.Dialog.RadioButton2->isChecked());
     EXPECT_EQ(open.Size(), std::make_pair(QString("1280"), QString("720")));
@@ -160,9 +179,9 @@ TEST(SizeForm, CancelAndCloseBoxUndoTheOpening) {
     EXPECT_EQ(open.Dialog.CheckBox1->text(), "Constrain Proportion  1.78 : 1");
     EXPECT_FALSE(open.Dialog.pic_width->isEnabled());
     EXPECT_EQ(open.Dialog.ComboBox1->currentIndex(), 1);
-    EXPECT_EQ(open.Dialog.ButtonCaption(), "1280 x 720");
+    EXPECT_EQ(open.Caption(), "1280 x 720");
     // The restored check mark means what it shows: the edits are linked again.
-    open.Dialog.show();
+    open.Open();
     open.UserDefined();
     Retype(open.Dialog.pic_width, "640");
     EXPECT_EQ(open.Dialog.pic_height->text(), "360");
@@ -176,25 +195,25 @@ TEST(SizeForm, OkKeepsTheChoiceForTheRunAndTheButton) {
   open.Dialog.ComboBox1->setCurrentIndex(2);
   QTest::mouseClick(open.Dialog.Button1, Qt::LeftButton);
   EXPECT_FALSE(open.Dialog.isVisible());
-  EXPECT_TRUE(open.Dialog.DialogConfirmed);
-  EXPECT_EQ(open.Dialog.ButtonCaption(), "320 x 180");
-  ConversionSettings settings;
-  open.Dialog.FillSettings(settings);
+  EXPECT_EQ(open.Caption(), "320 x 180");
+  const ConversionSettings& settings = open.Settings;
   EXPECT_EQ(settings.SizeMode, smUserDefined);
   EXPECT_EQ(settings.OutputWidth, "320");
   EXPECT_EQ(settings.OutputHeight, "180");
   EXPECT_EQ(settings.Interpolation, ipSawtooth);
   // A later opening closed without OK goes back to the confirmed state, not the first.
-  open.Dialog.show();
+  open.Open();
   Retype(open.Dialog.pic_width, "64");
   open.Dialog.close();
+  open.Open();
   EXPECT_EQ(open.Size(), std::make_pair(QString("320"), QString("180")));
+  open.Dialog.close();
   // The caption shows the text as typed.
-  open.Dialog.show();
+  open.Open();
   ClickOn(open.Dialog.CheckBox1);
   Retype(open.Dialog.pic_height, "");
   QTest::mouseClick(open.Dialog.Button1, Qt::LeftButton);
-  EXPECT_EQ(open.Dialog.ButtonCaption(), "320 x ");
+  EXPECT_EQ(open.Caption(), "320 x ");
 }
 
 TEST(SizeForm, ANewVideoResetsSizeButKeepsTheFilter) {
@@ -203,13 +222,12 @@ TEST(SizeForm, ANewVideoResetsSizeButKeepsTheFilter) {
   Retype(open.Dialog.pic_width, "320");
   open.Dialog.ComboBox1->setCurrentIndex(0);
   QTest::mouseClick(open.Dialog.Button1, Qt::LeftButton);
-  const PlayerState next = LoadedVideo(640, 480, 25, 4);
-  open.Dialog.PrimeForVideo(next);
+  open.NewVideo(LoadedVideo(640, 480, 25, 4));
   EXPECT_TRUE(open.Dialog.RadioButton1->isChecked());
   EXPECT_EQ(open.Size(), std::make_pair(QString("640"), QString("480")));
   EXPECT_EQ(open.Dialog.CheckBox1->text(), "Constrain Proportion  1.33 : 1");
   EXPECT_EQ(open.Dialog.ComboBox1->currentIndex(), 0);
-  EXPECT_EQ(open.Dialog.ButtonCaption(), "640 x 480");
+  EXPECT_EQ(open.Caption(), "640 x 480");
 }
 
 }  // namespace

@@ -1,13 +1,13 @@
-#include "app/ask_with_prompt.h"
 #include "app/sure_form.h"
+#include "app/ask_with_prompt.h"
 #include "controls/kvt_button.h"
 #include "gui_events.h"
 
+#include <gtest/gtest.h>
 #include <QLabel>
 #include <QTimer>
 #include <array>
 #include <functional>
-#include <gtest/gtest.h>
 
 namespace cw {
 namespace {
@@ -24,14 +24,13 @@ std::array<TKVTButton*, 4> Buttons(Tsure_Form& prompt) {
 TLayout LayoutOf(Tsure_Form& prompt) {
   TLayout layout{};
   const auto buttons = Buttons(prompt);
-  for (size_t i = 0; i < buttons.size(); ++i)
-    layout[i] = buttons[i]->isHidden() ? kHidden : buttons[i]->x();
+  for (size_t i = 0; i < buttons.size(); ++i) layout[i] = buttons[i]->isHidden() ? kHidden : buttons[i]->x();
   return layout;
 }
 
 // Runs `during` once the prompt is up inside AskWithPrompt.
-TPromptAnswer Ask(Tsure_Form& prompt, int mode, const QString& file,
-                  std::function<void()> during, const QWidget* mainWindow = nullptr) {
+TPromptAnswer Ask(Tsure_Form& prompt, int mode, const QString& file, std::function<void()> during,
+                  const QWidget* mainWindow = nullptr) {
   QTimer::singleShot(0, &prompt, during);
   return AskWithPrompt(prompt, mainWindow, mode, file);
 }
@@ -70,8 +69,7 @@ TEST(SureForm, LayoutsPerMode) {
     prompt.PromptMode = c.mode;
     prompt.FormActivate();
     EXPECT_EQ(LayoutOf(prompt), c.layout) << "mode " << c.mode;
-    for (TKVTButton* button : Buttons(prompt))
-      EXPECT_EQ(button->y(), 208);
+    for (TKVTButton* button : Buttons(prompt)) EXPECT_EQ(button->y(), 208);
   }
 }
 
@@ -163,10 +161,13 @@ TEST(SureForm, PromptIsCentredOverTheMainWindow) {
   mainWindow.show();
   Tsure_Form prompt;
   QRect shownAt;
-  Ask(prompt, 0, "clip.gif", [&] {
-    shownAt = prompt.frameGeometry();
-    test::Click(*prompt.cancel_button);
-  }, &mainWindow);
+  Ask(
+      prompt, 0, "clip.gif",
+      [&] {
+        shownAt = prompt.frameGeometry();
+        test::Click(*prompt.cancel_button);
+      },
+      &mainWindow);
   // The window frame is only known once the prompt has been shown, so allow its width.
   const QPoint offset = shownAt.center() - mainWindow.frameGeometry().center();
   EXPECT_LE(std::abs(offset.x()), 3);

@@ -3,11 +3,11 @@
 #include "modal_helpers.h"
 #include "player/time_entry.h"
 
+#include <gtest/gtest.h>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-#include <gtest/gtest.h>
 
 namespace cw {
 namespace {
@@ -36,6 +36,17 @@ void Retype(QLineEdit* edit, const QString& text) {
 
 QPushButton* Button(TForm_time& form, const char* name) {
   return form.findChild<QPushButton*>(QString::fromLatin1(name));
+}
+
+// The edits as the next opening over the same work range shows them.
+QStringList ReopenedTexts(TForm_time& form) {
+  QStringList texts;
+  QTimer::singleShot(0, &form, [&] {
+    texts = Texts(form);
+    form.reject();
+  });
+  form.OpenFor(TenSeconds(), nullptr);
+  return texts;
 }
 
 TEST(TimeForm, DesignedDialog) {
@@ -94,7 +105,7 @@ TEST(TimeForm, OkHandsOverACheckedRangeAndCloses) {
 
 // Refused ranges show the three-line message and keep the dialog open with the
 // typing; Cancel afterwards puts the opening values back.
-TEST(TimeForm, OkRefusesBadRangesAndCancelUndoesTheTyping) {
+TEST(TimeForm, OkRefusesBadRangesAndCancelDropsTheTyping) {
   const struct {
     const char* What;
     int Edit;
@@ -122,18 +133,18 @@ TEST(TimeForm, OkRefusesBadRangesAndCancelUndoesTheTyping) {
     EXPECT_EQ(accepted.count(), 0) << r.What;
     EXPECT_EQ(message, QString::fromLatin1(kTimeErrorMessage).replace('\r', '\n')) << r.What;
     EXPECT_EQ(message.split('\n').size(), 3);
-    EXPECT_EQ(Texts(form), QStringList({"00", "00", "02", "00", "00", "10"})) << r.What;
+    EXPECT_EQ(ReopenedTexts(form), QStringList({"00", "00", "02", "00", "00", "10"})) << r.What;
   }
 }
 
-TEST(TimeForm, CloseBoxUndoesTheTyping) {
+TEST(TimeForm, CloseBoxDropsTheTyping) {
   TForm_time form;
   QTimer::singleShot(0, &form, [&] {
     form.Edits()[0]->setText("09");
     form.close();
   });
   form.OpenFor(TenSeconds(), nullptr);
-  EXPECT_EQ(form.Edits()[0]->text(), "00");
+  EXPECT_EQ(ReopenedTexts(form)[0], "00");
 }
 
 }  // namespace

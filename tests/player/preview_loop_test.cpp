@@ -119,7 +119,7 @@ TEST_F(PreviewLoop, GoesOnFromWhereANestedSeekLeftTheDecoder) {
   Host.OnPump = [&] {
     if (!sought && Host.Shown.size() == 3) {
       sought = true;
-      MYSeek(Decoder, State, Host, 3000000);
+      (void)MYSeek(Decoder, State, Host, 3000000);
     }
   };
   Play();

@@ -1,4 +1,4 @@
-#include "app/artwork.h"
+#include "controls/artwork.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -15,14 +15,11 @@ static void InitArtworkResources() {
 namespace cw {
 namespace {
 
-bool HighDensity() {
-  return qGuiApp && qGuiApp->devicePixelRatio() > 1.0;
-}
+bool HighDensity() { return qGuiApp && qGuiApp->devicePixelRatio() > 1.0; }
 
 QImage LoadWithRatio(const QString& fileName, qreal ratio) {
   QImage image(fileName);
-  if (!image.isNull())
-    image.setDevicePixelRatio(ratio);
+  if (!image.isNull()) image.setDevicePixelRatio(ratio);
   return image;
 }
 
@@ -33,8 +30,7 @@ QImage LoadArtwork(const QString& name) {
   const QString base = QStringLiteral(":/artwork/") + name;
   if (HighDensity()) {
     QImage sharp = LoadWithRatio(base + QStringLiteral("@2x.png"), 2.0);
-    if (!sharp.isNull())
-      return sharp;
+    if (!sharp.isNull()) return sharp;
   }
   return LoadWithRatio(base + QStringLiteral(".png"), 1.0);
 }
@@ -42,12 +38,11 @@ QImage LoadArtwork(const QString& name) {
 QImage LoadScaledPicture(const QString& fileName) {
   if (HighDensity()) {
     const QFileInfo info(fileName);
-    const QString twin = info.path() + QLatin1Char('/') + info.completeBaseName() +
-                         QStringLiteral("@2x.") + info.suffix();
+    const QString twin =
+        info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral("@2x.") + info.suffix();
     if (QFileInfo::exists(twin)) {
       QImage sharp = LoadWithRatio(twin, 2.0);
-      if (!sharp.isNull())
-        return sharp;
+      if (!sharp.isNull()) return sharp;
     }
   }
   return LoadWithRatio(fileName, 1.0);

@@ -1,7 +1,6 @@
-#pragma once
-
 // The program's built-in artwork (button strips, window backgrounds), with
 // the sharper twin picked on high-density screens.
+#pragma once
 
 #include <QImage>
 #include <QString>
