@@ -105,4 +105,6 @@ int RunCapture(const std::vector<std::string>& arguments) {
   }
 }
 
+const char* CaptureUsageText() { return kCaptureUsage; }
+
 }  // namespace cw::cli
