@@ -35,12 +35,17 @@ if(CLIPWEAVER_GUI)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 endif()
 
-# The desktop file and the AppStream description as the validators see them.
+# The desktop file and the AppStream description as the validators see them, and
+# the completion as bash runs it.
 if(CLIPWEAVER_TESTS)
   find_program(DESKTOP_FILE_VALIDATE desktop-file-validate)
   find_program(APPSTREAMCLI appstreamcli)
   if(DESKTOP_FILE_VALIDATE)
     add_test(NAME Integration.DesktopFile COMMAND ${DESKTOP_FILE_VALIDATE} ${PROJECT_SOURCE_DIR}/assets/clipweaver.desktop)
+  endif()
+  if(EXISTS /usr/share/bash-completion/bash_completion)
+    add_test(NAME Integration.BashCompletion
+             COMMAND bash ${PROJECT_SOURCE_DIR}/tests/cli/completion_test.sh ${PROJECT_SOURCE_DIR}/src/cli/clipweaver-cli.bash)
   endif()
   if(APPSTREAMCLI)
     add_test(NAME Integration.Metainfo COMMAND ${APPSTREAMCLI} validate --no-net
