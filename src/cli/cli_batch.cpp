@@ -105,7 +105,8 @@ int TBatch::Run() {
 // sees their files, and the overwrite rules decide.
 bool TBatch::Ready(size_t index) const {
   for (size_t earlier = 0; earlier < index; ++earlier)
-    if (FAll[earlier].State != TJob::jsDone && ResultsMayShareNames(FAll[earlier].Video, FAll[index].Video))
+    if (FAll[earlier].State != TJob::jsDone &&
+        ResultsMayShareNames(FAll[earlier].Video, FAll[index].Video, FRequest.Stills))
       return false;
   return true;
 }
@@ -127,8 +128,8 @@ void TBatch::Start(size_t index) {
   if (fs::is_directory(job.Video, error)) return Fail(job, "is a folder, not a video");
   if (!fs::exists(job.Video, error)) return Fail(job, "no such file");
 
-  std::vector<std::string> arguments = {"clipweaver-cli", "convert", "-q", "--overwrite", PolicyName(FRequest.Overwrite),
-                                        "--batch-item", std::to_string(index)};
+  std::vector<std::string> arguments = {"clipweaver-cli", "convert", "-q", "--overwrite",
+                                        PolicyName(FRequest.Overwrite), "--batch-item", std::to_string(index)};
   arguments.insert(arguments.end(), FRequest.Arguments.begin(), FRequest.Arguments.end());
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());

@@ -22,6 +22,7 @@ struct TBatchRequest {
   int Jobs = 0;  // 0: DefaultJobCount
   TOverwritePolicy Overwrite = opCancel;
   bool Quiet = false;
+  bool Stills = false;  // numbered stills rather than one animated GIF per video
 };
 
 // Runs every video of the batch; 0 when each was converted, 1 when one failed,
@@ -33,9 +34,9 @@ int RunBatch(const TBatchRequest& request);
 int DefaultJobCount(size_t videos);
 
 // Whether two videos' results could bear the same file name: equal base names, or
-// one base name followed by digits (the stills of "clip1" are "clip10.png", ...,
-// which "clip" reaches from its eleventh picture on).
-bool ResultsMayShareNames(const std::string& video, const std::string& other);
+// for stills one base name followed by digits (the stills of "clip1" are
+// "clip10.png", ..., which "clip" reaches from its eleventh picture on).
+bool ResultsMayShareNames(const std::string& video, const std::string& other, bool stills);
 
 // The host of a conversion that a batch runs in a child process: progress and
 // overwrite questions go to the parent, which draws one display for the batch and

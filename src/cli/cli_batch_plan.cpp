@@ -48,9 +48,9 @@ int DefaultJobCount(size_t videos) {
   return static_cast<int>(std::clamp<size_t>(videos, 1, static_cast<size_t>(jobs)));
 }
 
-bool ResultsMayShareNames(const std::string& video, const std::string& other) {
+bool ResultsMayShareNames(const std::string& video, const std::string& other, bool stills) {
   const std::string a = ResultBaseName(video), b = ResultBaseName(other);
-  if (a.size() == b.size()) return a == b;
+  if (a.size() == b.size() || !stills) return a == b;
   const std::string& shorter = a.size() < b.size() ? a : b;
   const std::string& longer = a.size() < b.size() ? b : a;
   return longer.compare(0, shorter.size(), shorter) == 0 && AllDigits(longer.substr(shorter.size()));

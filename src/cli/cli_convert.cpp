@@ -203,7 +203,8 @@ int RunConvert(const std::vector<std::string>& arguments) {
     return kExitUsage;
   }
   if (options.Videos.size() > 1 && options.BatchItem < 0)
-    return RunBatch({arguments, options.Videos, options.Jobs, options.Overwrite, options.Quiet});
+    return RunBatch({arguments, options.Videos, options.Jobs, options.Overwrite, options.Quiet,
+                     settings.EffectiveOutputFormat() != ofAnimatedGif});
 
   TFFDecoder decoder;
   PlayerState state;

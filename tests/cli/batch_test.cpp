@@ -18,8 +18,8 @@ namespace fs = std::filesystem;
 class Batch : public ::testing::Test {
  protected:
   void SetUp() override {
-    Folder = FixtureFolder() / ("batch_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                                "_" + std::to_string(getpid()));
+    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    Folder = FixtureFolder() / ("batch_" + test + "_" + std::to_string(getpid()));
     fs::remove_all(Folder);
     fs::create_directories(Folder);
   }
@@ -110,7 +110,8 @@ TEST_F(Batch, BadInputIsRefusedOrReportedPerVideo) {
     arguments.insert(arguments.end(), c.Videos.begin(), c.Videos.end());
     const TCliRun run = RunCli(arguments);
     EXPECT_EQ(run.ExitCode, c.ExitCode) << c.What << "\n" << run.Err;
-    for (const std::string& message : c.Messages) EXPECT_NE(run.Err.find(message), std::string::npos) << c.What << "\n" << run.Err;
+    for (const std::string& message : c.Messages)
+      EXPECT_NE(run.Err.find(message), std::string::npos) << c.What << "\n" << run.Err;
     EXPECT_EQ(ResultFiles(), c.Results) << c.What;
     EXPECT_EQ(LineSet(run.Out).size(), c.Results.size()) << c.What;
   }
