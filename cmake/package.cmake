@@ -8,15 +8,15 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_CONTACT "Quillmark <support@quillmark.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "turn a stretch of video into an animated GIF or still images")
+# CPack puts the summary first and indents these lines; an empty line parts paragraphs.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-"turn a stretch of video into an animated GIF or still images
- Clipweaver turns the part of a video marked on its timeline into an animated
- GIF, with its own colour reduction, dithering and frame optimisation, or into
- numbered still images (JPEG, BMP, GIF, TGA, TIFF, PCX, PNG, ICO). It has a
- preview player, trimming, resizing and twelve colour effects.
- .
- The package holds the desktop program clipweaver and the command-line program
- clipweaver-cli, which converts many videos at once on every core.")
+"Clipweaver turns the part of a video marked on its timeline into an animated
+GIF, with its own colour reduction, dithering and frame optimisation, or into
+numbered still images (JPEG, BMP, GIF, TGA, TIFF, PCX, PNG, ICO). It has a
+preview player, trimming, resizing and twelve colour effects.
+
+The package holds the desktop program clipweaver and the command-line program
+clipweaver-cli, which converts many videos at once on every core.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION video)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
