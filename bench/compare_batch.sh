@@ -34,11 +34,11 @@ time_of() {  # label, command...
   local label=$1 start end
   shift
   start=$(now)
-  "$@"
+  "$@" >/dev/null
   end=$(now)
   echo "$label $(awk -v a="$start" -v b="$end" 'BEGIN { print b - a }')"
 }
-loop() { for video in "${VIDEOS[@]}"; do "$CLI" convert "$video" -o "$OUT/loop" "${OPTIONS[@]}" >/dev/null; done; }
+loop() { for video in "${VIDEOS[@]}"; do "$CLI" convert "$video" -o "$OUT/loop" "${OPTIONS[@]}"; done; }
 
 results=()
 results+=("$(time_of "loop" loop)")
