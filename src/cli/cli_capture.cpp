@@ -35,6 +35,8 @@ class TSilentPlayerHost : public TPlayerHost {
 }  // namespace
 
 int RunCapture(const std::vector<std::string>& arguments) {
+  // Before any work: a Ctrl-C from the first moment on leaves no file.
+  InstallInterruptHandler();
   std::string video, at, output, effect;
   std::pair<int, int> size{0, 0};
   ConversionSettings settings;
@@ -72,6 +74,7 @@ int RunCapture(const std::vector<std::string>& arguments) {
     PrintMessage(load.Message + (load.Detail.empty() ? "" : " (" + load.Detail + ")"));
     return kExitFailure;
   }
+  if (Interrupted()) return InterruptedExitCode();
   int64_t position = 0;
   try {
     position = ParseTimeArgument("--at", at);
@@ -92,6 +95,7 @@ int RunCapture(const std::vector<std::string>& arguments) {
   TCliCaptureHost host(output, overwrite);
   try {
     const TCaptureResult result = CaptureFrame(decoder, settings, view, host);
+    if (result.Outcome != coSaved && Interrupted()) return InterruptedExitCode();
     if (result.Outcome == coNoPicture) return kExitFailure;
     if (result.Outcome == coDeclined) {
       PrintMessage(output + " already exists; not overwritten (see --overwrite).");

@@ -161,6 +161,11 @@ void ApplyWorkRange(const TConvertOptions& options, PlayerState& state, Conversi
 }
 
 int ExitCode(const TRunReport& report) {
+  if (!report.KeptArrival.empty() && (report.Outcome == roFinished || report.Outcome == roDeclined)) {
+    PrintMessage("Not written: " + report.KeptArrival +
+                 " appeared while this run was writing it and was kept (see --overwrite).");
+    return kExitFailure;
+  }
   switch (report.Outcome) {
     case roFinished:
       if (report.OutputFrameCount == 0) {
@@ -194,6 +199,8 @@ int ExitCode(const TRunReport& report) {
 }  // namespace
 
 int RunConvert(const std::vector<std::string>& arguments) {
+  // Before any work: a Ctrl-C from the first moment on cancels and leaves no file.
+  InstallInterruptHandler();
   TConvertOptions options;
   ConversionSettings settings;
   try {
@@ -213,6 +220,7 @@ int RunConvert(const std::vector<std::string>& arguments) {
     PrintMessage(load.Message + (load.Detail.empty() ? "" : " (" + load.Detail + ")"));
     return kExitFailure;
   }
+  if (Interrupted()) return InterruptedExitCode();
   try {
     ApplyWorkRange(options, state, settings);
   } catch (const TUsageError& error) {
@@ -241,7 +249,6 @@ int RunConvert(const std::vector<std::string>& arguments) {
     return kExitFailure;
   }
 
-  InstallInterruptHandler();
   TRunFlags flags;
   const std::unique_ptr<TCliRunHost> host =
       options.BatchItem >= 0 ? std::make_unique<TBatchChildHost>(flags, options.Overwrite)

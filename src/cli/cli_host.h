@@ -80,7 +80,8 @@ class TCliCaptureHost : public TCaptureHost {
   TCliCaptureHost(std::string fileName, TOverwritePolicy policy) : FFileName(std::move(fileName)), FPolicy(policy) {}
   void Pump() override {}
   void ShowMessage(const std::string& text) override { PrintMessage(text); }
-  std::string ChooseFile(const std::string&) override { return FFileName; }
+  // After Ctrl-C no file is chosen, so nothing is written.
+  std::string ChooseFile(const std::string&) override { return Interrupted() ? std::string() : FFileName; }
   TOverwriteAnswer AskOverwrite(const TOverwriteQuestion& question) override;
 
  private:

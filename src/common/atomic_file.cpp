@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <mutex>
 #include <random>
+#include <string>
 #include <system_error>
 
 #if defined(__unix__) || defined(__APPLE__)
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 #endif
@@ -62,6 +64,19 @@ long long OwnerOf(const std::string& name) {
   return id;
 }
 
+// The longest start of `text` of at most `bytes` bytes that ends between two UTF-8
+// characters.
+std::string Utf8Cut(const std::string& text, size_t bytes) {
+  if (text.size() <= bytes) return text;
+  size_t end = bytes;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return text.substr(0, end);
+}
+
+[[noreturn]] void FailToPlace(int error, const std::string& path) {
+  throw std::system_error(error, std::generic_category(), "Cannot write " + path);
+}
+
 }  // namespace
 
 std::string TemporaryNameFor(const std::string& path, const std::string& extension) {
@@ -75,8 +90,9 @@ std::string TemporaryNameFor(const std::string& path, const std::string& extensi
   const fs::path target(path);
   char suffix[64];
   std::snprintf(suffix, sizeof suffix, "%s%lld-%016llx.", kTag, CurrentProcessId(), static_cast<unsigned long long>(tag));
+  const size_t tail = 1 + std::char_traits<char>::length(suffix) + extension.size();
   std::string name(1, '.');
-  name += target.filename().string();
+  name += Utf8Cut(target.filename().string(), kFileNameLimit > tail ? kFileNameLimit - tail : 0);
   name += suffix;
   name += extension;
   return (target.parent_path() / name).string();
@@ -92,11 +108,42 @@ void RemoveStaleTemporaries(const std::string& folder) {
   }
 }
 
-void WriteViaTemporaryFile(const std::string& path, const std::function<void(const std::string& tempPath)>& write) {
+bool RenameWithoutReplacing(const std::string& from, const std::string& to) {
+#if defined(__linux__) && defined(RENAME_NOREPLACE)
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno == EEXIST) return false;
+  // EINVAL: the file system cannot rename without replacing; the link below can.
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) FailToPlace(errno, to);
+#endif
+#if defined(__unix__) || defined(__APPLE__)
+  // A hard link is made only where no file is; the temporary name then goes.
+  if (link(from.c_str(), to.c_str()) == 0) {
+    unlink(from.c_str());
+    return true;
+  }
+  if (errno == EEXIST) return false;
+  // EPERM, ENOTSUP: a file system without hard links falls back to asking first.
+  if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP) FailToPlace(errno, to);
+#endif
+  std::error_code error;
+  if (fs::exists(fs::symlink_status(to, error))) return false;
+  fs::rename(from, to, error);
+  if (error) FailToPlace(error.value(), to);
+  return true;
+}
+
+void WriteViaTemporaryFile(const std::string& path, const std::function<void(const std::string& tempPath)>& write,
+                           TReplaceRule rule) {
   const std::string temp = TemporaryNameFor(path, "tmp");
   try {
     write(temp);
-    fs::rename(temp, path);
+    if (rule == rrKeepExisting) {
+      if (!RenameWithoutReplacing(temp, path)) throw TFileAppeared(path);
+    } else {
+      std::error_code error;
+      fs::rename(temp, path, error);
+      if (error) FailToPlace(error.value(), path);
+    }
   } catch (...) {
     std::error_code ignored;
     fs::remove(temp, ignored);

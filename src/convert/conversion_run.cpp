@@ -13,6 +13,7 @@
 #include "picture/effects.h"
 #include "convert/encoder_route.h"
 #include "convert/gif_animation.h"
+#include "convert/memory_estimate.h"
 #include "convert/result_names.h"
 #include "convert/still_writer.h"
 #include "player/my_seek.h"
@@ -61,6 +62,15 @@ TRunReport TConversionRun::Run() {
   if (FSettings.ImagesPerSecondValue(0.0) == 0.0) return FReport;
   if (FFlags.Converting) {
     FFlags.CancelRequested = true;
+    return FReport;
+  }
+  // A size the format cannot hold, or one the machine's memory cannot, is refused
+  // before anything runs.
+  const TRunShape shape{FState.VideoWidth, FState.VideoHeight, FSettings.OutputWidthValue(),
+                        FSettings.OutputHeightValue(), FSettings.OutputFrameCount()};
+  if (const std::string refusal = SizeRefusal(FSettings, shape, AvailableMemory()); !refusal.empty()) {
+    FHost.ShowMessage(refusal);
+    FReport.Outcome = roRefused;
     return FReport;
   }
 
@@ -169,6 +179,7 @@ void TConversionRun::PictureLoop(TGIFImage* gif) {
     const std::string fileName = ResultFileName(FSettings, j, count);
     FReport.LastFileName = fileName;
     bool skip = false;
+    bool replace = FYesToAll;
     if (!FYesToAll && FileExists(fileName)) {
       const TOverwriteAnswer answer = FHost.AskOverwrite(OverwriteQuestion(fileName, kPromptFourAnswers));
       FHost.Pump();
@@ -185,9 +196,11 @@ void TConversionRun::PictureLoop(TGIFImage* gif) {
         // One answer decides for the animated GIF's single name.
         FYesToAll = true;
       }
+      replace = answer.Confirmed;
     }
 
-    if (!skip && ProcessPicture(gif, fileName)) ++FReport.Written;
+    if (!skip && ProcessPicture(gif, fileName, replace ? rrReplace : rrKeepExisting)) ++FReport.Written;
+    if (FPromptCancelled) break;
     FSamplesLeft = count - j;
     if (!Advance()) break;
     if (FFlags.CancelRequested) break;
@@ -229,7 +242,20 @@ void TConversionRun::Grab(TBitmap& picture) {
   if (picture.BitsPerPixel() != 24) picture = ConvertToTrueColour(picture, 24);
 }
 
-bool TConversionRun::ProcessPicture(TGIFImage* gif, const std::string& fileName) {
+bool TConversionRun::ReplaceArrival(const std::string& fileName) {
+  const TOverwriteAnswer answer = FHost.AskOverwrite(OverwriteQuestion(fileName, kPromptFourAnswers));
+  FHost.Pump();
+  if (answer.Confirmed) {
+    if (answer.YesToAll) FYesToAll = true;
+    return true;
+  }
+  ++FReport.Declined;
+  if (FReport.KeptArrival.empty()) FReport.KeptArrival = fileName;
+  if (answer.Cancelled) FPromptCancelled = true;
+  return false;
+}
+
+bool TConversionRun::ProcessPicture(TGIFImage* gif, const std::string& fileName, TReplaceRule rule) {
   try {
     const int width = FSettings.OutputWidthValue();
     const int height = FSettings.OutputHeightValue();
@@ -263,7 +289,12 @@ bool TConversionRun::ProcessPicture(TGIFImage* gif, const std::string& fileName)
     if (FClipEncoder) {
       AddClipPicture(*FClipEncoder, FView.IO.Bitmap(), FSettings);
     } else {
-      WriteStill(FView, FSettings, fileName);
+      try {
+        WriteStill(FView, FSettings, fileName, rule);
+      } catch (const TFileAppeared&) {
+        if (!ReplaceArrival(fileName)) return false;
+        WriteStill(FView, FSettings, fileName, rrReplace);
+      }
       FHost.ResultWritten(fileName);
     }
     return true;
@@ -333,19 +364,17 @@ void TConversionRun::Finish(TGIFImage* gif) {
     FFlags.Converting = false;
     return;
   }
-  FReport.Outcome = FPromptCancelled ? roDeclined : roFinished;
   if (gif) {
-    if (FReport.Declined == 0) {
-      if (!SaveAnimation(*gif)) {
-        FReport.Outcome = FFlags.CancelRequested ? roCancelled : roFailed;
-        FReport.Written = 0;
-        FFlags.Converting = false;
-        return;
-      }
-    } else {
-      FReport.Written = 0;  // a declined animated GIF writes nothing
+    if (FReport.Declined == 0 && !SaveAnimation(*gif)) {
+      FReport.Outcome = FFlags.CancelRequested ? roCancelled : roFailed;
+      FReport.Written = 0;
+      FFlags.Converting = false;
+      return;
     }
+    // A declined animated GIF writes nothing, also when its name was taken at the end.
+    if (FReport.Declined > 0) FReport.Written = 0;
   }
+  FReport.Outcome = FPromptCancelled ? roDeclined : roFinished;
   if (FReport.Written > 0) AskToOpenResult();
   FHost.Pump();
   FFlags.Converting = false;
@@ -400,7 +429,11 @@ bool TConversionRun::SaveAnimation(TGIFImage& gif) {
       attachProgress(true);
     }
     if (FHost.FinalWriteInterrupted()) throw TFinalWriteStopped();
-    gif.SaveToFile(fileName);
+    try {
+      gif.SaveToFile(fileName, FYesToAll ? rrReplace : rrKeepExisting);
+    } catch (const TFileAppeared&) {
+      if (ReplaceArrival(fileName)) gif.SaveToFile(fileName, rrReplace);
+    }
   } catch (const TFinalWriteStopped&) {
     gif.OnProgress = nullptr;
     if (bestQuality) FHost.ShowWaitPanel(false);
@@ -414,7 +447,7 @@ bool TConversionRun::SaveAnimation(TGIFImage& gif) {
     return false;
   }
   gif.OnProgress = nullptr;
-  FHost.ResultWritten(fileName);
+  if (FReport.Declined == 0) FHost.ResultWritten(fileName);
   if (bestQuality) {
     FHost.ShowWaitPanel(false);
     PaintCurrentFrame(FDecoder, FState, FHost);
@@ -435,11 +468,10 @@ void TConversionRun::AskToOpenResult() {
 void TConversionRun::RunEncoderRoute() {
   TEncoderRoute route(FEncoder, FSettings, FHost, FFlags, ApplyEffect);
   FReport.LastFileName = route.ResultPath();
-  const bool existedBefore = FileExists(route.ResultPath());
   route.Run();
   if (FFlags.CancelRequested) {
     FReport.Outcome = roCancelled;
-  } else if (!existedBefore && FileExists(route.ResultPath())) {
+  } else if (route.Wrote()) {
     FReport.Outcome = roFinished;
     FReport.Written = 1;
     FHost.ResultWritten(route.ResultPath());
@@ -447,7 +479,8 @@ void TConversionRun::RunEncoderRoute() {
     // The set-up was refused (and said so), or the task wrote nothing: the window
     // asks its finish question as usual, the report keeps the reason.
     FReport.Outcome = roFailed;
-    FReport.Told = route.SetUpFailed();
+    FReport.Told = route.SetUpFailed() || route.NameTaken();
+    if (route.NameTaken()) FReport.KeptArrival = route.ResultPath();
     FReport.LastError = "The animated GIF could not be written: " +
                         (route.TaskError().empty() ? std::string("the encoder wrote no file") : route.TaskError());
   }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "common/atomic_file.h"
 #include "settings/conversion_settings.h"
 #include "convert/frame_reducer.h"
 #include "convert/run_host.h"
@@ -48,6 +49,8 @@ struct TRunReport {
   bool Told = true;              // a failed run has shown the user why (the window's
                                  // encoder route keeps a failed task's reason to itself)
   std::string LastFileName;      // the result name built last
+  std::string KeptArrival;       // a file that took a result's name while the run wrote
+                                 // it, and was kept (the answer did not allow replacing it)
 };
 
 class TConversionRun {
@@ -68,7 +71,11 @@ class TConversionRun {
   void Main();
   bool Prepare();
   void PictureLoop(TGIFImage* gif);
-  bool ProcessPicture(TGIFImage* gif, const std::string& fileName);
+  bool ProcessPicture(TGIFImage* gif, const std::string& fileName, TReplaceRule rule);
+  // A file took `fileName` while the run wrote it: the name counts as existing now
+  // and the overwrite question is asked at once. True to write over it; otherwise
+  // the picture counts as declined (and Cancel stops the run).
+  bool ReplaceArrival(const std::string& fileName);
   // Copies the decoder's picture into `picture` at 24 bits; throws when none is held.
   void Grab(TBitmap& picture);
   // Appends the frames the workers have finished (or hands their prepared pictures to

@@ -149,8 +149,13 @@ void TEncoderRoute::Run() {
   } while (FFlags.EncoderRunning);
   FHost.ShowProgressLabel(false);
 
+  std::error_code ignored;
+  if (!FWrote && !FFlags.CancelRequested && fs::exists(FResultPath, ignored)) {
+    FNameTaken = true;
+    FHost.ShowMessage(kCannotConvert + FTaskError);
+  }
+
   if (FHost.AskYesNo(kFinishCaption, kFinishQuestion)) {
-    std::error_code ignored;
     if (fs::exists(FResultPath, ignored))
       FHost.OpenResult(FResultPath, false);
     else
@@ -173,6 +178,7 @@ void TEncoderRoute::Terminate(const TTerminateInfo& info) {
   if (info.TaskIndex >= 0) {
     // One task's end; its error is not shown in the window, but kept for the report.
     if (info.Exception) FTaskError = info.ExceptionMsg.empty() ? "the encoder failed" : info.ExceptionMsg;
+    FWrote = info.Finished;
     return;
   }
   FFlags.EncoderRunning = false;

@@ -60,6 +60,11 @@ class TEncoderRoute {
   bool SetUpFailed() const { return FSetUpFailed; }
   // Why the task failed while encoding, or empty.
   const std::string& TaskError() const { return FTaskError; }
+  // The task put its GIF in place.
+  bool Wrote() const { return FWrote; }
+  // A file took the result's name while the task ran; it was kept (the encoder
+  // never replaces a file) and the user told why, as for one there at the start.
+  bool NameTaken() const { return FNameTaken; }
 
  private:
   void Progress(const TProgressInfo& info);
@@ -74,6 +79,8 @@ class TEncoderRoute {
   std::string FResultPath;
   std::string FTaskError;
   bool FSetUpFailed = false;
+  bool FWrote = false;
+  bool FNameTaken = false;
 };
 
 }  // namespace cw

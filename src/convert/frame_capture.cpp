@@ -42,14 +42,22 @@ TCaptureResult CaptureFrame(TFFDecoder& decoder, const ConversionSettings& setti
     return result;
   }
   host.Pump();
-  std::error_code ignored;
-  if (std::filesystem::exists(fileName, ignored)) {
+  // Closing the prompt without an answer keeps the file as well.
+  const auto mayReplace = [&] {
     const TOverwriteAnswer answer = host.AskOverwrite(OverwriteQuestion(fileName, kPromptReplaceCancel));
     host.Pump();
-    // Closing the prompt without an answer keeps the file as well.
-    if (answer.Cancelled || !answer.Confirmed) return result;
+    return answer.Confirmed && !answer.Cancelled;
+  };
+  std::error_code ignored;
+  const bool existed = std::filesystem::exists(fileName, ignored);
+  if (existed && !mayReplace()) return result;
+  try {
+    view.IO.SaveToFile(fileName, existed ? rrReplace : rrKeepExisting);
+  } catch (const TFileAppeared&) {
+    // A file took the name while the picture was written: asked about now.
+    if (!mayReplace()) return result;
+    view.IO.SaveToFile(fileName, rrReplace);
   }
-  view.IO.SaveToFile(fileName);
   host.Pump();
   result.Outcome = coSaved;
   result.FileName = fileName;

@@ -17,7 +17,8 @@ void SetDepth(TImageParams& params, int bitsPerSample, int samplesPerPixel) {
   params.SamplesPerPixel = samplesPerPixel;
 }
 
-void WriteJpeg(TImageView& view, const ConversionSettings& settings, const std::string& fileName) {
+void WriteJpeg(TImageView& view, const ConversionSettings& settings, const std::string& fileName,
+               TReplaceRule rule) {
   TImageParams& p = view.IO.Params;
   p.JPEG_Quality = std::clamp(settings.JpegQuality, 1, 100);
   // The block is filled once, by the first JPEG; later ones carry the same.
@@ -28,10 +29,11 @@ void WriteJpeg(TImageView& view, const ConversionSettings& settings, const std::
     p.EXIF_HasEXIFData = true;
   }
   SetDepth(p, 8, 3);
-  view.IO.SaveToFileJpeg(fileName);
+  view.IO.SaveToFileJpeg(fileName, rule);
 }
 
-void WriteBmp(TImageView& view, const ConversionSettings& settings, const std::string& fileName) {
+void WriteBmp(TImageView& view, const ConversionSettings& settings, const std::string& fileName,
+              TReplaceRule rule) {
   TImageParams& p = view.IO.Params;
   switch (settings.BmpColors) {
     case bcBlackWhite:
@@ -46,7 +48,7 @@ void WriteBmp(TImageView& view, const ConversionSettings& settings, const std::s
     case bc256Colors: SetDepth(p, 8, 1); break;
     default: SetDepth(p, 8, 3); break;
   }
-  view.IO.SaveToFileBMP(fileName);
+  view.IO.SaveToFileBMP(fileName, rule);
 }
 
 // Monochrome, 256 colours or 24-bit, as TGA and TIFF offer them.
@@ -56,13 +58,15 @@ void SetThreeWayDepth(TImageParams& p, int choice) {
   else SetDepth(p, 8, 3);
 }
 
-void WriteTga(TImageView& view, const ConversionSettings& settings, const std::string& fileName) {
+void WriteTga(TImageView& view, const ConversionSettings& settings, const std::string& fileName,
+              TReplaceRule rule) {
   SetThreeWayDepth(view.IO.Params, settings.TgaColors);
   view.IO.Params.TGA_Compressed = settings.TgaCompression;
-  view.IO.SaveToFileTGA(fileName);
+  view.IO.SaveToFileTGA(fileName, rule);
 }
 
-void WriteTiff(TImageView& view, const ConversionSettings& settings, const std::string& fileName) {
+void WriteTiff(TImageView& view, const ConversionSettings& settings, const std::string& fileName,
+               TReplaceRule rule) {
   TImageParams& p = view.IO.Params;
   SetThreeWayDepth(p, settings.TiffColors);
   switch (settings.TiffCompression) {
@@ -74,10 +78,11 @@ void WriteTiff(TImageView& view, const ConversionSettings& settings, const std::
     case tcZIP: p.TIFF_Compression = ioTIFF_ZIP; break;
     default: p.TIFF_Compression = ioTIFF_UNCOMPRESSED; break;
   }
-  view.IO.SaveToFileTIFF(fileName);
+  view.IO.SaveToFileTIFF(fileName, rule);
 }
 
-void WriteIco(TImageView& view, const ConversionSettings& settings, const std::string& fileName) {
+void WriteIco(TImageView& view, const ConversionSettings& settings, const std::string& fileName,
+              TReplaceRule rule) {
   TImageParams& p = view.IO.Params;
   const int size = settings.IcoSize == 16 || settings.IcoSize == 64 ? settings.IcoSize : 32;
   p.ICO_Sizes[0] = TIconSize{size, size};
@@ -100,37 +105,38 @@ void WriteIco(TImageView& view, const ConversionSettings& settings, const std::s
     const TRGBQuad key = MakeRGBQuad(ColorRed(c), ColorGreen(c), ColorBlue(c));
     view.Proc.SetTransparentColors(key, key, 0);
   }
-  view.IO.SaveToFileICO(fileName);
+  view.IO.SaveToFileICO(fileName, rule);
 }
 
 }  // namespace
 
-void WriteStill(TImageView& view, const ConversionSettings& settings, const std::string& fileName) {
+void WriteStill(TImageView& view, const ConversionSettings& settings, const std::string& fileName,
+                TReplaceRule rule) {
   std::string extension = std::filesystem::path(fileName).extension().string();
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   TImageParams& p = view.IO.Params;
   if (extension == ".jpg") {
-    WriteJpeg(view, settings, fileName);
+    WriteJpeg(view, settings, fileName, rule);
   } else if (extension == ".bmp") {
-    WriteBmp(view, settings, fileName);
+    WriteBmp(view, settings, fileName, rule);
   } else if (extension == ".tga") {
-    WriteTga(view, settings, fileName);
+    WriteTga(view, settings, fileName, rule);
   } else if (extension == ".tif") {
-    WriteTiff(view, settings, fileName);
+    WriteTiff(view, settings, fileName, rule);
   } else if (extension == ".pcx") {
     SetDepth(p, 8, 1);
-    view.IO.SaveToFilePCX(fileName);
+    view.IO.SaveToFilePCX(fileName, rule);
   } else if (extension == ".png") {
     p.PNG_Filter = ioPNG_FILTER_PAETH;
     p.PNG_Compression = 9;
     SetDepth(p, 8, 3);
-    view.IO.SaveToFilePNG(fileName);
+    view.IO.SaveToFilePNG(fileName, rule);
   } else if (extension == ".ico") {
-    WriteIco(view, settings, fileName);
+    WriteIco(view, settings, fileName, rule);
   } else if (extension == ".gif") {
     SetDepth(p, 8, 1);
-    view.IO.SaveToFileGIF(fileName);
+    view.IO.SaveToFileGIF(fileName, rule);
   } else {
     throw ImageException("No still writer for " + fileName);
   }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/atomic_file.h"
 #include "common/bitmap.h"
 #include "gif/gif_header.h"
 #include "gif/gif_image_types.h"
@@ -87,8 +88,9 @@ class TGIFImage {
   // before any byte.
   void SaveToStream(std::ostream& stream);
   // Writes to a temporary file in the same folder and renames it into place, so a
-  // failure leaves no partial file and keeps an older one.
-  void SaveToFile(const std::string& fileName);
+  // failure leaves no partial file and keeps an older one. With rrKeepExisting a
+  // file that took the name meanwhile is kept (TFileAppeared).
+  void SaveToFile(const std::string& fileName, TReplaceRule rule = rrReplace);
 
   // Events and the hooks items call.
   TGIFWarningEvent OnWarning;

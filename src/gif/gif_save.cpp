@@ -196,9 +196,9 @@ void TGIFImage::SaveToStream(std::ostream& stream) {
   Progress(psEnding, 100, true, gif_msg::kSaving);
 }
 
-void TGIFImage::SaveToFile(const std::string& fileName) {
+void TGIFImage::SaveToFile(const std::string& fileName, TReplaceRule rule) {
   if (Version() == gvUnknown) throw GIFException(gif_msg::kUnsupportedVersion);
-  WriteFileAtomically(fileName, [this](std::ostream& stream) { SaveToStream(stream); });
+  WriteFileAtomically(fileName, [this](std::ostream& stream) { SaveToStream(stream); }, rule);
 }
 
 void TGIFItem::SaveToFile(const std::string& fileName) {

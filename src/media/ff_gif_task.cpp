@@ -320,11 +320,13 @@ bool TGifRun::Finish() {
   if (const int error = avio_closep(&FOutput->pb); error < 0)
     return Fail("writing the GIF failed: " + ff::ErrorText(error));
   FOutput.reset();
-  std::error_code failure;
   // Never replace a file that appeared while the task ran.
-  if (fs::exists(T.OutputFile, failure)) return Fail("Output file \"" + T.OutputFile + "\" already exists");
-  fs::rename(FTemporary, T.OutputFile, failure);
-  if (failure) return Fail("cannot rename the GIF to \"" + T.OutputFile + "\": " + failure.message());
+  try {
+    if (!RenameWithoutReplacing(FTemporary, T.OutputFile))
+      return Fail("Output file \"" + T.OutputFile + "\" already exists");
+  } catch (const std::system_error& error) {
+    return Fail(error.what());
+  }
   FDone = true;
   return true;
 }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "common/atomic_file.h"
 #include "common/bitmap.h"
 #include "media/image_layers.h"
 #include "media/image_params.h"
@@ -21,16 +22,18 @@ class TImageIO {
   TImageParams Params;
 
   // Each writes the work image with the current Params; ImageException on failure.
-  void SaveToFileJpeg(const std::string& fileName);
-  void SaveToFileBMP(const std::string& fileName);
-  void SaveToFileTGA(const std::string& fileName);
-  void SaveToFileTIFF(const std::string& fileName);
-  void SaveToFilePCX(const std::string& fileName);
-  void SaveToFilePNG(const std::string& fileName);
-  void SaveToFileICO(const std::string& fileName);
-  void SaveToFileGIF(const std::string& fileName);
+  // With rrKeepExisting a file that takes the name while it is written is kept
+  // (TFileAppeared).
+  void SaveToFileJpeg(const std::string& fileName, TReplaceRule rule = rrReplace);
+  void SaveToFileBMP(const std::string& fileName, TReplaceRule rule = rrReplace);
+  void SaveToFileTGA(const std::string& fileName, TReplaceRule rule = rrReplace);
+  void SaveToFileTIFF(const std::string& fileName, TReplaceRule rule = rrReplace);
+  void SaveToFilePCX(const std::string& fileName, TReplaceRule rule = rrReplace);
+  void SaveToFilePNG(const std::string& fileName, TReplaceRule rule = rrReplace);
+  void SaveToFileICO(const std::string& fileName, TReplaceRule rule = rrReplace);
+  void SaveToFileGIF(const std::string& fileName, TReplaceRule rule = rrReplace);
   // The writer chosen by the file name's extension, letter case ignored.
-  void SaveToFile(const std::string& fileName);
+  void SaveToFile(const std::string& fileName, TReplaceRule rule = rrReplace);
 
  private:
   TImageLayers& FLayers;

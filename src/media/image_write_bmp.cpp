@@ -6,7 +6,7 @@
 
 namespace cw {
 
-void SaveBMPFile(const TBitmap& picture, const TImageParams& params, const std::string& path) {
+void SaveBMPFile(const TBitmap& picture, const TImageParams& params, const std::string& path, TReplaceRule rule) {
   const TBitmap image = ConvertToSaveDepth(picture, params.BitsPerSample, params.SamplesPerPixel);
   const uint32_t colours = static_cast<uint32_t>(image.Palette().size());
   const uint32_t pixelOffset = 14 + 40 + 4 * colours;
@@ -34,7 +34,7 @@ void SaveBMPFile(const TBitmap& picture, const TImageParams& params, const std::
     out.U8(0);
   }
   out.Bytes(image.Bits(), image.BitsSize());
-  WriteBytesAtomically(path, out.Data);
+  WriteBytesAtomically(path, out.Data, rule);
 }
 
 }  // namespace cw

@@ -102,7 +102,7 @@ std::vector<uint8_t> IconImage(const TBitmap& picture, TIconSize size, int bitCo
 
 }  // namespace
 
-void SaveICOFile(const TBitmap& picture, const TImageParams& params, const std::string& path) {
+void SaveICOFile(const TBitmap& picture, const TImageParams& params, const std::string& path, TReplaceRule rule) {
   if (picture.Empty()) throw ImageException("The picture is empty");
   std::vector<std::vector<uint8_t>> images;
   std::vector<int> bitCounts;
@@ -134,7 +134,7 @@ void SaveICOFile(const TBitmap& picture, const TImageParams& params, const std::
     offset += static_cast<uint32_t>(images[k].size());
   }
   for (const auto& image : images) out.Bytes(image.data(), image.size());
-  WriteBytesAtomically(path, out.Data);
+  WriteBytesAtomically(path, out.Data, rule);
 }
 
 }  // namespace cw

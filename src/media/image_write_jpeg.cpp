@@ -107,18 +107,18 @@ bool WriteJpeg(std::FILE* file, const TBitmap& image, int quality, const std::ve
 
 }  // namespace
 
-void SaveJpegFile(const TBitmap& picture, const TImageParams& params, const std::string& path) {
+void SaveJpegFile(const TBitmap& picture, const TImageParams& params, const std::string& path, TReplaceRule rule) {
   if (picture.Empty()) throw ImageException("The picture is empty");
   const TBitmap image = picture.BitsPerPixel() == 24 ? picture : ConvertToTrueColour(picture, 24);
   const int quality = params.JPEG_Quality < 1 ? 1 : (params.JPEG_Quality > 100 ? 100 : params.JPEG_Quality);
   const std::vector<uint8_t> exif = params.EXIF_HasEXIFData ? ExifBlock(params) : std::vector<uint8_t>();
   WriteImageFileAtomically(path, [&](const std::string& temp) {
-    TFileHandle file = CreateBinaryFile(temp);
+    TFileHandle file = CreateBinaryFile(temp, path);
     TJpegFailure failure;
     if (!WriteJpeg(file.get(), image, quality, params.EXIF_HasEXIFData ? &exif : nullptr, failure))
       throw ImageException("JPEG: cannot write " + path + ": " + failure.Message);
-    CloseChecked(file, temp);
-  });
+    CloseChecked(file, path);
+  }, rule);
 }
 
 }  // namespace cw

@@ -25,7 +25,7 @@ void WriteRunLengthLine(TByteWriter& out, const std::vector<uint8_t>& line) {
 
 }  // namespace
 
-void SavePCXFile(const TBitmap& picture, const TImageParams& params, const std::string& path) {
+void SavePCXFile(const TBitmap& picture, const TImageParams& params, const std::string& path, TReplaceRule rule) {
   const bool trueColour = params.SamplesPerPixel >= 3;
   const TBitmap image = ConvertToSaveDepth(picture, 8, trueColour ? 3 : 1);
   if (image.Width() > 65535 || image.Height() > 65535) throw ImageException("PCX: picture too large");
@@ -70,7 +70,7 @@ void SavePCXFile(const TBitmap& picture, const TImageParams& params, const std::
       out.U8(c.Blue);
     }
   }
-  WriteBytesAtomically(path, out.Data);
+  WriteBytesAtomically(path, out.Data, rule);
 }
 
 }  // namespace cw

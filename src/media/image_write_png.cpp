@@ -73,7 +73,7 @@ bool WritePNG(std::FILE* file, const TBitmap& image, const TImageParams& params,
 
 }  // namespace
 
-void SavePNGFile(const TBitmap& picture, const TImageParams& params, const std::string& path) {
+void SavePNGFile(const TBitmap& picture, const TImageParams& params, const std::string& path, TReplaceRule rule) {
   const TBitmap image = ConvertToSaveDepth(picture, params.BitsPerSample, params.SamplesPerPixel);
   std::vector<png_bytep> rows(image.Height());
   for (int y = 0; y < image.Height(); ++y) rows[y] = const_cast<png_bytep>(image.ScanLine(y));
@@ -81,12 +81,12 @@ void SavePNGFile(const TBitmap& picture, const TImageParams& params, const std::
   for (const TRGBQuad& c : image.Palette()) palette.push_back(png_color{c.Red, c.Green, c.Blue});
 
   WriteImageFileAtomically(path, [&](const std::string& temp) {
-    TFileHandle file = CreateBinaryFile(temp);
+    TFileHandle file = CreateBinaryFile(temp, path);
     TPNGFailure failure;
     if (!WritePNG(file.get(), image, params, rows.data(), palette.data(), static_cast<int>(palette.size()), failure))
       throw ImageException("PNG: cannot write " + path + (failure.Message[0] ? std::string(": ") + failure.Message : ""));
-    CloseChecked(file, temp);
-  });
+    CloseChecked(file, path);
+  }, rule);
 }
 
 }  // namespace cw

@@ -39,7 +39,7 @@ void WriteRunLengthRow(TByteWriter& out, const uint8_t* row, int count, int size
 
 }  // namespace
 
-void SaveTGAFile(const TBitmap& picture, const TImageParams& params, const std::string& path) {
+void SaveTGAFile(const TBitmap& picture, const TImageParams& params, const std::string& path, TReplaceRule rule) {
   const int bits = params.SamplesPerPixel >= 3 ? 8 : (params.BitsPerSample <= 1 ? 1 : 8);
   TBitmap image = ConvertToSaveDepth(picture, bits, params.SamplesPerPixel);
   const bool mono = image.BitsPerPixel() == 1;
@@ -98,7 +98,7 @@ void SaveTGAFile(const TBitmap& picture, const TImageParams& params, const std::
   for (const char* c = "TRUEVISION-XFILE."; *c; ++c) out.U8(*c);
   out.U8(0);
   if (image.Width() > 65535 || image.Height() > 65535) throw ImageException("TGA: picture too large");
-  WriteBytesAtomically(path, out.Data);
+  WriteBytesAtomically(path, out.Data, rule);
 }
 
 }  // namespace cw

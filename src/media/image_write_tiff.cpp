@@ -113,9 +113,9 @@ void WriteTIFF(const TBitmap& image, const TImageParams& params, const std::stri
 
 }  // namespace
 
-void SaveTIFFFile(const TBitmap& picture, const TImageParams& params, const std::string& path) {
+void SaveTIFFFile(const TBitmap& picture, const TImageParams& params, const std::string& path, TReplaceRule rule) {
   const TBitmap image = ConvertToSaveDepth(picture, params.BitsPerSample, params.SamplesPerPixel);
-  WriteImageFileAtomically(path, [&](const std::string& temp) { WriteTIFF(image, params, temp, path); });
+  WriteImageFileAtomically(path, [&](const std::string& temp) { WriteTIFF(image, params, temp, path); }, rule);
 }
 
 }  // namespace cw

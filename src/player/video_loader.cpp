@@ -1,8 +1,10 @@
 #include "player/video_loader.h"
 
 #include <limits>
+#include <utility>
 
 #include "common/time_text.h"
+#include "player/input_kind.h"
 
 namespace cw {
 
@@ -58,6 +60,12 @@ TLoadResult LoadVideo(TFFDecoder& decoder, PlayerState& state, ConversionSetting
     return Refusal(lsLibraryFailed, kLaunchErrorMessage, decoder.LastErrMsg());
 
   letEventsRun();
+  if (std::string refusal = NotAVideoFileMessage(path); !refusal.empty()) {
+    settings.InputFile.clear();
+    TLoadResult result = Refusal(lsOpenFailed, "", "");
+    result.Message = std::move(refusal);
+    return result;
+  }
   if (!decoder.LoadFile(path)) {
     settings.InputFile.clear();
     return Refusal(lsOpenFailed, kUnrecognisedVideoMessage, decoder.LastErrMsg());

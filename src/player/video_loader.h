@@ -21,7 +21,8 @@ inline constexpr const char* kUnrecognisedVideoMessage = "Fail to recognize the 
 enum TLoadStatus {
   lsLoaded,
   lsLibraryFailed,  // the media libraries could not be loaded; nothing changed
-  lsOpenFailed,     // the decoder could not open the file; the previous video's state is kept
+  lsOpenFailed,     // the decoder could not open the file, or the path names no file (a
+                    // folder, pipe, socket or device); the previous video's state is kept
   lsBadVideo        // opened, but its facts are unusable; no video counts as loaded
 };
 

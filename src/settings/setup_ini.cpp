@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <system_error>
 
 #if defined(__unix__) || defined(__APPLE__)
 #include <unistd.h>
@@ -106,7 +107,7 @@ void TSetupIni::Write(const std::string& section, const std::string& key, const 
   const std::string text = WriteToText(ReadWholeFile(FFile), section, key, value);
   try {
     WriteViaTemporaryFile(FFile.string(), [&](const std::string& temp) { WriteDurably(temp, text, FFile); });
-  } catch (const std::filesystem::filesystem_error& error) {
+  } catch (const std::system_error& error) {
     FailWith(FFile, error.code().value());
   }
 }

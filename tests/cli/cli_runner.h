@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -19,6 +20,7 @@ namespace cw::test {
 
 struct TCliRun {
   int ExitCode = -1;
+  int KilledBy = 0;  // the signal that ended the program without its own exit
   std::string Out;
   std::string Err;
 };
@@ -28,6 +30,10 @@ struct TCliOptions {
   // Ctrl-C (or `Signal`) once stdout holds this many lines (0: never).
   int InterruptAfterLines = 0;
   int Signal = SIGINT;
+  // Ctrl-C (or `Signal`) this long after the program has taken over the signal
+  // (its handler is in place; negative: never). Before that the system is still
+  // starting the program, which on a busy machine takes a good part of a second.
+  std::chrono::milliseconds InterruptAfter{-1};
 };
 
 inline std::string ReadAll(int fd) {
@@ -36,6 +42,15 @@ inline std::string ReadAll(int fd) {
   ssize_t got;
   while ((got = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(got));
   return text;
+}
+
+// Whether process `id` has a handler for `signal` (the SigCgt mask of /proc/<id>/status).
+inline bool Catches(pid_t id, int signal) {
+  std::ifstream status("/proc/" + std::to_string(id) + "/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+  return false;
 }
 
 // `input` is the standard input: this text, then its end (empty: /dev/null).
@@ -74,6 +89,15 @@ inline TCliRun RunCli(const std::vector<std::string>& arguments, const TCliOptio
   }
   close(in[1]);
   std::thread errors([&] { run.Err = ReadAll(err[0]); });
+  std::thread timer;
+  if (options.InterruptAfter.count() >= 0)
+    timer = std::thread([&] {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      while (!Catches(child, options.Signal) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+      std::this_thread::sleep_for(options.InterruptAfter);
+      kill(child, options.Signal);
+    });
   char buffer[4096];
   ssize_t got;
   bool interrupted = false;
@@ -89,11 +113,13 @@ inline TCliRun RunCli(const std::vector<std::string>& arguments, const TCliOptio
     }
   }
   int status = 0;
+  if (timer.joinable()) timer.join();  // before the wait: the child's id is not reused meanwhile
   waitpid(child, &status, 0);
   errors.join();
   close(out[0]);
   close(err[0]);
   run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.KilledBy = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   return run;
 }
 

@@ -1,5 +1,10 @@
 // clipweaver-cli convert and capture as a user runs them: files, what is printed
 // where, and the exit codes.
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -192,6 +197,96 @@ TEST_F(Cli, RefusedWritesSayWhy) {
     const std::string message = ReadBytes(err);
     EXPECT_NE(message.find("File too large"), std::string::npos) << c.name << ": " << message;
     for (const auto& entry : fs::directory_iterator(Results())) ADD_FAILURE() << c.name << " left " << entry.path();
+  }
+}
+
+// Names of up to 255 bytes are legal on every Linux file system, so they are
+// written, on every route that makes files; one byte more is refused naming the file.
+TEST_F(Cli, LegalLongNamesAreWritten) {
+  fs::create_directories(Folder);
+  const fs::path shot = Folder / (std::string(251, 's') + ".png");
+  TCliRun run = RunCli({"capture", Clip, "--at", "1", "-o", shot.string()});
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_EQ(ReadBytes(shot).substr(1, 3), "PNG");
+
+  // Videos named so that the result names take all 255 bytes.
+  const struct { const char* format; size_t base; std::string result; } cases[] = {
+      {"png", 250, "0.png"},  // 2 stills: one digit
+      {"gif", 251, ".gif"},
+  };
+  for (const auto& c : cases) {
+    const std::string base(c.base, 'v');
+    const fs::path video = Folder / (base + ".mp4");
+    fs::create_symlink(Clip, video);
+    run = RunCli({"convert", video.string(), "-o", Folder.string(), "--format", c.format, "--ips", "1"});
+    EXPECT_EQ(run.ExitCode, 0) << c.format << ": " << run.Err;
+    EXPECT_TRUE(fs::exists(Results() / (base + c.result))) << c.format;
+    fs::remove(video);
+  }
+
+  const fs::path tooLong = Folder / (std::string(252, 't') + ".png");
+  run = RunCli({"capture", Clip, "--at", "1", "-o", tooLong.string()});
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(run.Err, "Cannot write file " + tooLong.string() + ": File name too long\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(Folder), fs::directory_iterator()), 2);  // the shot and OutputPics
+}
+
+// A folder, a named pipe, a socket or a device is refused at once (a pipe would
+// otherwise wait for a writer for ever), saying what it is.
+TEST_F(Cli, InputsThatAreNotFilesAreRefusedSayingWhatTheyAre) {
+  fs::create_directories(Folder / "clips");
+  const std::string pipe = (Folder / "pipe.mp4").string();
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  // A socket's path must fit in sun_path (108 bytes): it lives in the temporary folder.
+  const std::string socketPath = (fs::temp_directory_path() / ("cw_socket_" + std::to_string(getpid()) + ".mp4")).string();
+  fs::remove(socketPath);
+  ASSERT_LT(socketPath.size(), sizeof(sockaddr_un::sun_path));
+  const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  socketPath.copy(address.sun_path, sizeof address.sun_path - 1);
+  ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+
+  EXPECT_EQ(RunCli({"convert", (Folder / "clips").string(), "-o", Folder.string()}).Err,
+            "\"clips\" is a folder, not a video file.\n");
+  const struct { std::string input, kind; } cases[] = {
+      {pipe, "a named pipe"}, {socketPath, "a socket"}, {"/dev/null", "a character device"}};
+  for (const auto& c : cases) {
+    for (const char* command : {"convert", "probe"}) {
+      const TCliRun run = RunCli({command, c.input});
+      EXPECT_EQ(run.ExitCode, 1) << c.input;
+      EXPECT_NE(run.Err.find("is " + c.kind + ", not a video file."), std::string::npos) << run.Err;
+    }
+  }
+  close(listener);
+  fs::remove(socketPath);
+}
+
+// A size whose run cannot fit in the machine's memory is refused before anything
+// runs, naming the largest size that fits. A thousand frames of 16384 x 16384
+// would hold 250 GB of indices.
+TEST_F(Cli, ARunBeyondTheMachinesMemoryIsRefusedBeforeItStarts) {
+  const std::string longClip = MakeClip("-f lavfi -i testsrc2=s=16x16:r=25 -t 40 -c:v libx264 -preset ultrafast -pix_fmt yuv420p -an", "mp4");
+  const TCliRun run = RunCli({"convert", longClip, "-o", Folder.string(), "--ips", "25", "--size", "16384x16384"});
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(run.Err.rfind("Not enough memory for 16384 x 16384: the run needs about ", 0), 0u) << run.Err;
+  EXPECT_NE(run.Err.find(" are available. The largest size that fits is "), std::string::npos) << run.Err;
+  EXPECT_TRUE(run.Out.empty());
+  EXPECT_FALSE(fs::exists(Results()));
+}
+
+// Ctrl-C at any moment of the first half second after the program has started,
+// also while the video is being loaded, cancels: exit 130 and no file.
+TEST_F(Cli, ACtrlCFromTheFirstMomentCancelsAndLeavesNoFile) {
+  for (int after = 0; after <= 500; after += 50) {
+    fs::remove_all(Folder);
+    TCliOptions options;
+    options.InterruptAfter = std::chrono::milliseconds(after);
+    const TCliRun run = RunCli({"convert", Clip, "-o", Folder.string(), "--ips", "25", "--size", "1280x960", "-q"}, options);
+    EXPECT_EQ(run.ExitCode, 130) << after << " ms: " << run.Err;
+    EXPECT_TRUE(run.Out.empty()) << after << " ms";
+    if (fs::exists(Results()))
+      for (const auto& entry : fs::directory_iterator(Results())) ADD_FAILURE() << after << " ms left " << entry.path();
   }
 }
 

@@ -1,9 +1,12 @@
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <clocale>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
+#include <system_error>
 
 #include <gtest/gtest.h>
 
@@ -156,5 +159,99 @@ TEST(TemporaryFiles, StaleOnesOfOurOwnAreRemoved) {
   for (const auto& f : files) std::ofstream(folder / f.name) << "x";
   cw::RemoveStaleTemporaries(folder.string());
   for (const auto& f : files) EXPECT_EQ(fs::exists(folder / f.name), f.stays) << f.name;
+  fs::remove_all(folder);
+}
+
+// A temporary name stays within the file system's limit whatever the target's
+// length, never cuts a character in two, and is still recognised as stale.
+TEST(TemporaryFiles, NamesFitForEveryLegalTargetName) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / ("cw_long_" + std::to_string(getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const std::string euro = "\xE2\x82\xAC";  // three bytes
+  const std::string names[] = {"a.gif", std::string(226, 'c') + ".png", std::string(251, 'd') + ".gif",
+                               std::string(84, 'e') + euro + euro + euro + euro + euro + euro + std::string(149, 'e')};
+  for (const std::string& name : names) {
+    ASSERT_LE(name.size(), kFileNameLimit);
+    const fs::path target = folder / name;
+    const std::string temporary = fs::path(TemporaryNameFor(target.string(), "part")).filename().string();
+    EXPECT_LE(temporary.size(), kFileNameLimit) << name.size();
+    EXPECT_EQ(temporary.rfind("." + name.substr(0, 20), 0), 0u) << temporary;
+    for (size_t i = 0; i + 1 < temporary.size(); ++i) {  // no lead byte without its continuation
+      if (static_cast<unsigned char>(temporary[i]) == 0xE2) {
+        EXPECT_EQ(static_cast<unsigned char>(temporary[i + 1]), 0x82);
+      }
+    }
+
+    WriteViaTemporaryFile(target.string(), [](const std::string& path) { std::ofstream(path) << "data"; });
+    std::ifstream in(target);
+    std::string text;
+    in >> text;
+    EXPECT_EQ(text, "data") << name.size();
+
+    // The same name left by a process that no longer runs (a child that has
+    // ended, whose id has as many digits as ours) goes.
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    waitpid(child, nullptr, 0);
+    std::string stale = temporary;
+    const size_t id = stale.rfind(".cw") + 3;
+    const size_t idLength = stale.find('-', id) - id;
+    if (std::to_string(child).size() != idLength) continue;
+    stale.replace(id, idLength, std::to_string(child));
+    std::ofstream(folder / stale) << "x";
+    RemoveStaleTemporaries(folder.string());
+    EXPECT_FALSE(fs::exists(folder / stale)) << stale;
+    EXPECT_TRUE(fs::exists(target));
+  }
+  // A name the file system refuses is named as asked, not by its temporary name.
+  const std::string tooLong = (folder / std::string(256, 'f')).string();
+  try {
+    WriteViaTemporaryFile(tooLong, [](const std::string& path) { std::ofstream(path) << "data"; });
+    ADD_FAILURE() << "a 256-byte name was written";
+  } catch (const std::system_error& error) {
+    EXPECT_EQ(std::string(error.what()), "Cannot write " + tooLong + ": File name too long");
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 4);
+  fs::remove_all(folder);
+}
+
+// With rrKeepExisting a file that takes the name while the data is written wins:
+// it stays as it was and no trace of the write remains. rrReplace replaces it.
+TEST(TemporaryFiles, KeepExistingNeverReplacesAFileThatAppeared) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / ("cw_keep_" + std::to_string(getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const fs::path target = folder / "clip.gif";
+  const auto contents = [&] {
+    std::ifstream in(target);
+    std::string text;
+    in >> text;
+    return text;
+  };
+  const auto writeWhileAnotherAppears = [&](TReplaceRule rule) {
+    WriteViaTemporaryFile(target.string(), [&](const std::string& path) {
+      std::ofstream(path) << "mine";
+      std::ofstream(target) << "theirs";
+    }, rule);
+  };
+
+  EXPECT_THROW(writeWhileAnotherAppears(rrKeepExisting), TFileAppeared);
+  EXPECT_EQ(contents(), "theirs");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+
+  fs::remove(target);
+  writeWhileAnotherAppears(rrReplace);
+  EXPECT_EQ(contents(), "mine");
+
+  // Nothing in the way: the rename goes through and the temporary name is gone.
+  const fs::path moved = folder / "moved.gif";
+  EXPECT_TRUE(RenameWithoutReplacing(target.string(), moved.string()));
+  EXPECT_FALSE(fs::exists(target));
+  std::ofstream(target) << "new";
+  EXPECT_FALSE(RenameWithoutReplacing(target.string(), moved.string()));
+  EXPECT_TRUE(fs::exists(target));
   fs::remove_all(folder);
 }

@@ -2,8 +2,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <thread>
 #include <gtest/gtest.h>
 
 #include "common/rounding.h"
@@ -214,6 +217,54 @@ TEST(EncoderRoute, SetUpFailureIsShownOnceAndEndsTheRun) {
     EXPECT_FALSE(encoder.Running());
   }
   EXPECT_EQ(folder.Results(), std::vector<std::string>{fs::path(result).filename().string()});  // untouched
+}
+
+static std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Two runs into one folder, the later one finishing first: the earlier one's GIF
+// never replaces it. Its task is held in the effect hook until the later run has
+// written its GIF; then its own rename finds the name taken, the user is told as
+// when the file is there at the start, and the other file stays as it was.
+TEST(EncoderRoute, AGifThatAppearedDuringTheTaskIsKept) {
+  TFFEncoder encoder, laterEncoder;
+  ASSERT_TRUE(encoder.LoadAVLib("LibAV"));
+  ASSERT_TRUE(laterEncoder.LoadAVLib("LibAV"));
+  TOutputFolder folder("arrival");
+  const std::string clip = test::TestPatternClip("25", 2, "mp4");
+  ConversionSettings earlier = Settings(clip, folder, 0, 1'000'000);
+  earlier.Effect = "Invert";  // the hook runs, so the task can be held in it
+  const ConversionSettings later = Settings(clip, folder, 1'000'000, 2'000'000);
+  const std::string result = EncoderResultPath(earlier);
+
+  std::atomic<bool> laterDone{false};
+  const auto holdUntilLaterDone = [&](TBitmap& bitmap, const std::string& effect) {
+    for (int i = 0; i < 2000 && !laterDone; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    Invert(bitmap, effect);
+  };
+  TFakeHost host, laterHost;
+  TRunFlags flags, laterFlags;
+  std::string laterBytes;
+  host.OnPump = [&] {
+    if (laterDone) return;
+    TEncoderRoute laterRoute(laterEncoder, later, laterHost, laterFlags);
+    laterRoute.Run();
+    EXPECT_TRUE(laterRoute.Wrote());
+    laterBytes = FileBytes(result);
+    laterDone = true;
+  };
+  TEncoderRoute route(encoder, earlier, host, flags, holdUntilLaterDone);
+  route.Run();
+
+  EXPECT_FALSE(route.Wrote());
+  EXPECT_TRUE(route.NameTaken());
+  EXPECT_EQ(host.Messages, std::vector<std::string>{"Cannot do convert, Error: Output file \"" + result + "\" already exists"});
+  EXPECT_EQ(host.Questions.size(), 1u);  // the finish question as after every started task
+  ASSERT_FALSE(laterBytes.empty());
+  EXPECT_EQ(FileBytes(result), laterBytes);
+  EXPECT_EQ(folder.Results(), std::vector<std::string>{fs::path(result).filename().string()});
 }
 
 TEST(EncoderRoute, WritesTheRangeAtTheRateAndSizeAndAsksTheFinishQuestion) {

@@ -1,5 +1,7 @@
 // How a run ends: refusals, overwrite answers, Cancel, pictures that fail, every
 // still format, the picture pipeline, and the encoder route.
+#include <map>
+
 #include "convert/encoder_route.h"
 #include "convert/result_names.h"
 #include "run_fixture.h"
@@ -240,6 +242,76 @@ TEST_F(RunOutcome, EncoderRouteNamesTheGifAfterTheWholeFileAndRefusesToOverwrite
   ASSERT_EQ(Host.Messages.size(), 1u);
   EXPECT_EQ(Host.Messages[0].rfind("Cannot do convert, Error: ", 0), 0u) << Host.Messages[0];
   EXPECT_EQ(Host.FinishQuestions, 1);
+}
+
+// Two runs of the same video into one folder, both starting with no result there:
+// the later one (the range from 2 s to 4 s) runs to its end inside one of the
+// earlier one's event pumps, after the earlier one has checked the name of a
+// result for the last time and before it writes it (a still's name is checked
+// once, the animated GIF's at every picture). The earlier run treats the name as
+// existing at that moment: Cancel keeps the other run's files as they are,
+// Replace all writes over them.
+TEST_F(RunOutcome, AResultThatAppearedDuringTheRunIsReplacedOnlyAfterReplace) {
+  const struct {
+    const char* name;
+    int format, quality;
+    int picture;  // the picture during whose second pump (after the name's check) the other run ends
+  } routes[] = {
+      {"stills", ofBmp, gqBestQuality, 0},  // the pump after resize and effect, before the write
+      {"animated GIF", ofAnimatedGif, gqNetscape216, 3},
+      {"shared palette", ofAnimatedGif, gqSharedPalette, 3},
+  };
+  const std::string clip = RunClip(4);
+  for (const auto& route : routes) {
+    for (const TOverwriteAnswer answer : {kCancel, kReplaceAll}) {
+      SCOPED_TRACE(std::string(route.name) + (answer.Cancelled ? ", Cancel" : ", Replace all"));
+      fs::remove_all(Results());
+      TFakeRunHost earlierHost(Flags);
+      Load(clip);
+      Settings.OutputFormat = route.format;
+      Settings.GifQuality = route.quality;
+      Settings.ImagesPerSecond = "2";  // 4 pictures in 2 s
+      SetRange(0, 2);
+
+      std::map<std::string, std::string> laterFiles;
+      int pumps = 0;
+      earlierHost.OnPump = [&](int picture) {
+        if (picture != route.picture || ++pumps != 2) return;
+        TFFDecoder decoder;
+        TFFEncoder encoder;
+        PlayerState state;
+        ConversionSettings settings = Settings;
+        TRunFlags flags;
+        TFakeRunHost host(flags);
+        ASSERT_TRUE(LoadVideo(decoder, state, settings, clip, "").Loaded());
+        SetWorkRange(state, settings, 2'000'000, 4'000'000);
+        const TRunReport later = TConversionRun(decoder, encoder, state, settings, host, flags).Run();
+        ASSERT_EQ(later.Outcome, roFinished);
+        for (const std::string& file : host.Written) laterFiles[file] = ReadBytes(file);
+      };
+      earlierHost.Answers = {answer};
+      const TRunReport report = TConversionRun(Decoder, Encoder, State, Settings, earlierHost, Flags).Run();
+
+      ASSERT_FALSE(laterFiles.empty());
+      const std::string first = ResultFileName(Settings, 0, 4);  // the GIF's one name, or the first still
+      EXPECT_EQ(earlierHost.Prompts, std::vector<std::string>{fs::path(first).filename().string() + "\r" + kOverwriteQuestion});
+      std::map<std::string, std::string> files;
+      for (const auto& [file, bytes] : laterFiles) files[file] = ReadBytes(file);
+      if (answer.Cancelled) {
+        EXPECT_EQ(report.Outcome, roDeclined);
+        EXPECT_EQ(report.Written, 0);
+        EXPECT_EQ(report.KeptArrival, first);
+        EXPECT_TRUE(earlierHost.Written.empty());
+        EXPECT_EQ(files, laterFiles);  // untouched
+      } else {
+        EXPECT_EQ(report.Outcome, roFinished);
+        EXPECT_EQ(report.Written, 4);
+        EXPECT_TRUE(report.KeptArrival.empty());
+        for (const auto& [file, bytes] : laterFiles) EXPECT_NE(files[file], bytes) << file;
+      }
+      EXPECT_EQ(FilesIn(Results()).size(), laterFiles.size());  // no temporary file left
+    }
+  }
 }
 
 TEST(OverwriteQuestion, LongNamesAreCutTo40CharactersWithTheFullNameAsHint) {
