@@ -124,10 +124,6 @@ void TBatch::StartReady() {
 
 void TBatch::Start(size_t index) {
   TJob& job = FAll[index];
-  std::error_code error;
-  if (fs::is_directory(job.Video, error)) return Fail(job, "is a folder, not a video");
-  if (!fs::exists(job.Video, error)) return Fail(job, "no such file");
-
   std::vector<std::string> arguments = {"clipweaver-cli", "convert", "-q", "--overwrite",
                                         PolicyName(FRequest.Overwrite), "--batch-item", std::to_string(index)};
   arguments.insert(arguments.end(), FRequest.Arguments.begin(), FRequest.Arguments.end());

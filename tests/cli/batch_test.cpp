@@ -96,11 +96,11 @@ TEST_F(Batch, BadInputIsRefusedOrReportedPerVideo) {
        {(Folder / "a_folder.mp4").string(), good, (Folder / "missing.mp4").string(), text, other},
        {"-j", "2"},
        1,
-       {(Folder / "a_folder.mp4").string() + ": is a folder, not a video",
-        (Folder / "missing.mp4").string() + ": no such file",
+       {(Folder / "a_folder.mp4").string() + ": \"a_folder.mp4\" is a folder, not a video file.",
+        (Folder / "missing.mp4").string() + ": Fail to recognize the video format! (cannot open",
         text + ": Fail to recognize the video format!", "3 of 5 videos not converted"},
        {"good.gif", "other.gif"}},
-      {"after \"--\" an option is one more video", {"--", good, "--ips"}, {}, 1, {"--ips: no such file"},
+      {"after \"--\" an option is one more video", {"--", good, "--ips"}, {}, 1, {"--ips: Fail to recognize the video format!"},
        {"good.gif"}},
   };
   for (const auto& c : cases) {
