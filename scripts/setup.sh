@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Clipweaver needs (only when something is missing),
-# then configures and builds the project into build/.
+# then configures and builds the project into build/. `--packages-only [PACKAGE...]`
+# installs those packages too and builds nothing (the packaging scripts use it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,7 +13,9 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libgif-dev
   python3 python3-pil xvfb xauth xdotool gifsicle imagemagick locales-all valgrind
   clang libclang-rt-14-dev
+  scdoc bash-completion dpkg-dev file desktop-file-utils appstream
 )
+[ "${1:-}" = "--packages-only" ] && PACKAGES+=("${@:2}")
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -24,6 +27,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get update
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
 fi
+
+[ "${1:-}" = "--packages-only" ] && exit 0
 
 BUILD_TYPE="${BUILD_TYPE:-Release}"
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(dirname "$PWD")}"

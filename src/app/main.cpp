@@ -2,6 +2,7 @@
 // then the main window.
 //
 //   clipweaver [--no-splash] [VIDEO]
+//   clipweaver --version | --help
 //   clipweaver --no-splash --ask-overwrite MODE FILE
 //
 // A VIDEO named on the command line is loaded once the main window is up, as if
@@ -32,11 +33,13 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   cw::ApplyAppStyle(app);
   QApplication::setApplicationName(QStringLiteral("Clipweaver"));
+  QApplication::setApplicationVersion(QStringLiteral(CLIPWEAVER_VERSION));
   QGuiApplication::setDesktopFileName(QStringLiteral("clipweaver"));
   QApplication::setWindowIcon(QIcon(QPixmap::fromImage(cw::LoadArtwork(QStringLiteral("app_icon")))));
 
   QCommandLineParser options;
   options.addHelpOption();
+  options.addVersionOption();
   const QCommandLineOption noSplash(QStringLiteral("no-splash"), QStringLiteral("Skip the splash."));
   const QCommandLineOption askOverwrite(
       QStringLiteral("ask-overwrite"),

@@ -116,4 +116,6 @@ int RunCapture(const std::vector<std::string>& arguments) {
   }
 }
 
+const char* CaptureUsageText() { return kCaptureUsage; }
+
 }  // namespace cw::cli

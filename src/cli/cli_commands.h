@@ -15,6 +15,17 @@ int RunProbe(const std::vector<std::string>& arguments);
 int RunConvert(const std::vector<std::string>& arguments);
 int RunCapture(const std::vector<std::string>& arguments);
 
+// Each command's usage, shown on stderr after a wrong command line and on stdout
+// when asked for.
+const char* ProbeUsageText();
+const char* ConvertUsageText();
+const char* CaptureUsageText();
+
+// "clipweaver-cli <version>" on stdout; returns 0.
+int PrintVersion();
+// Whether the arguments ask for the command's usage: --help or -h before any "--".
+bool AsksForHelp(const std::vector<std::string>& arguments);
+
 // The folder the media libraries are preferred from: "LibAV" beside the program.
 std::string LibraryFolder();
 

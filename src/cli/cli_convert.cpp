@@ -1,11 +1,14 @@
 // convert VIDEO [options]: loads VIDEO as the desktop program does, applies the
 // options to the conversion settings, and runs the conversion into
 // <output folder>/OutputPics/.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 #include "cli/cli_arguments.h"
+#include "cli/cli_batch.h"
 #include "cli/cli_commands.h"
 #include "cli/cli_host.h"
 #include "common/number_text.h"
@@ -18,7 +21,7 @@ namespace cw::cli {
 namespace {
 
 constexpr const char* kConvertUsage =
-    "usage: clipweaver-cli convert VIDEO [options]\n"
+    "usage: clipweaver-cli convert VIDEO... [options]\n"
     "  -o, --output-folder DIR   results go to DIR/OutputPics/ (default: the documents folder)\n"
     "  --start TIME --end TIME   work range; TIME is seconds (12.5) or hh:mm:ss[.fff]\n"
     "  --ips TEXT                images per second (default 1)\n"
@@ -37,12 +40,16 @@ constexpr const char* kConvertUsage =
     "  --ico-size 16|32|64  --ico-colors 16|256|16m  --ico-transparent RRGGBB\n"
     "  --overwrite ask|all|skip|cancel   existing files (default: ask on a terminal, else cancel)\n"
     "  -q, --quiet               no progress display\n"
+    "  -j, --jobs N              with several VIDEOs: conversions at once (default: the cores)\n"
     "  --                        ends the options (for a VIDEO whose name starts with \"-\")\n";
 
 // Options that only make sense once the video has been loaded (the load resets
 // the size and the effect).
 struct TConvertOptions {
   std::string Video;
+  std::vector<std::string> Videos;  // more than one makes a batch
+  int Jobs = 0;
+  int BatchItem = -1;  // in a batch's child process: the one video it converts
   std::string OutputFolder;
   std::string Start, End;
   bool SizeGiven = false;
@@ -78,8 +85,11 @@ void ReadOptions(const std::vector<std::string>& arguments, TConvertOptions& opt
   while (!reader.Done()) {
     const std::string argument = reader.Next();
     if (reader.Positional(argument)) {
-      if (!options.Video.empty()) throw TUsageError("unexpected argument \"" + argument + "\"");
-      options.Video = argument;
+      options.Videos.push_back(argument);
+    } else if (argument == "-j" || argument == "--jobs") {
+      options.Jobs = ParseWholeArgument(argument, reader.Value(argument), 1, kMaxJobs);
+    } else if (argument == "--batch-item") {
+      options.BatchItem = ParseWholeArgument(argument, reader.Value(argument), 0, kMaxBatchItem);
     } else if (argument == "-o" || argument == "--output-folder") {
       options.OutputFolder = reader.Value(argument);
       // Left out, the documents folder is meant; given empty, most likely a variable that was not set.
@@ -140,7 +150,9 @@ void ReadOptions(const std::vector<std::string>& arguments, TConvertOptions& opt
       throw TUsageError("unexpected argument \"" + argument + "\"");
     }
   }
-  if (options.Video.empty()) throw TUsageError("no VIDEO given");
+  if (options.Videos.empty()) throw TUsageError("no VIDEO given");
+  if (options.BatchItem >= static_cast<int>(options.Videos.size())) throw TUsageError("--batch-item: no such VIDEO");
+  options.Video = options.Videos[std::max(options.BatchItem, 0)];
 }
 
 // The work range from --start/--end within the loaded video.
@@ -201,6 +213,9 @@ int RunConvert(const std::vector<std::string>& arguments) {
     std::fprintf(stderr, "clipweaver-cli convert: %s\n%s", error.what(), kConvertUsage);
     return kExitUsage;
   }
+  if (options.Videos.size() > 1 && options.BatchItem < 0)
+    return RunBatch({arguments, options.Videos, options.Jobs, options.Overwrite, options.Quiet,
+                     settings.EffectiveOutputFormat() != ofAnimatedGif});
 
   TFFDecoder decoder;
   PlayerState state;
@@ -239,13 +254,17 @@ int RunConvert(const std::vector<std::string>& arguments) {
   }
 
   TRunFlags flags;
-  TCliRunHost host(flags, options.Overwrite, options.Quiet);
-  TConversionRun run(decoder, encoder, state, settings, host, flags);
+  const std::unique_ptr<TCliRunHost> host =
+      options.BatchItem >= 0 ? std::make_unique<TBatchChildHost>(flags, options.Overwrite)
+                             : std::make_unique<TCliRunHost>(flags, options.Overwrite, options.Quiet);
+  TConversionRun run(decoder, encoder, state, settings, *host, flags);
   const TRunReport report = run.Run();
-  host.EndBar();
+  host->EndBar();
   if (report.Written > 0 && report.Outcome != roCancelled && !options.Quiet)
     PrintMessage("Output folder: " + settings.ResultFolder());
   return ExitCode(report);
 }
+
+const char* ConvertUsageText() { return kConvertUsage; }
 
 }  // namespace cw::cli

@@ -4,22 +4,29 @@
 
 #include "cli/cli_arguments.h"
 #include "cli/cli_commands.h"
+#include "cli/cli_probe_json.h"
 #include "player/video_loader.h"
 
 namespace cw::cli {
 
 namespace {
+constexpr const char* kProbeUsage =
+    "usage: clipweaver-cli probe [--ips TEXT] [--json] [--] VIDEO\n"
+    "  --ips TEXT   images per second the output frame count is computed with (default 1)\n"
+    "  --json       the facts as one JSON object\n"
+    "  --           ends the options (for a VIDEO whose name starts with \"-\")\n";
+
 int ProbeUsage() {
-  std::fputs("usage: clipweaver-cli probe [--ips TEXT] [--] VIDEO\n"
-             "  --ips TEXT   images per second the output frame count is computed with (default 1)\n"
-             "  --           ends the options (for a VIDEO whose name starts with \"-\")\n",
-             stderr);
+  std::fputs(kProbeUsage, stderr);
   return kExitUsage;
 }
 }  // namespace
 
+const char* ProbeUsageText() { return kProbeUsage; }
+
 int RunProbe(const std::vector<std::string>& arguments) {
   std::string video;
+  bool json = false;
   ConversionSettings settings;
   try {
     TArgumentReader reader(arguments);
@@ -31,6 +38,8 @@ int RunProbe(const std::vector<std::string>& arguments) {
         settings.ImagesPerSecond = reader.Value(argument);
         if (settings.ImagesPerSecondValue() < 0)
           throw TUsageError("--ips: \"" + settings.ImagesPerSecond + "\" is a negative rate");
+      } else if (argument == "--json") {
+        json = true;
       } else if (video.empty() && reader.Positional(argument)) {
         video = argument;
       } else {
@@ -49,6 +58,10 @@ int RunProbe(const std::vector<std::string>& arguments) {
   if (!result.Loaded()) {
     std::fprintf(stderr, "%s\n", result.Message.c_str());
     return kExitFailure;
+  }
+  if (json) {
+    std::fputs(ProbeJson(video, state).c_str(), stdout);
+    return 0;
   }
   std::printf("%s\n", OriginalInfoText(state).c_str());
   std::printf("VideoDuration: %lld\n", static_cast<long long>(state.VideoDuration));

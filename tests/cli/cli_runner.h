@@ -1,4 +1,4 @@
-// Runs clipweaver-cli as a child process with stdin from /dev/null, collecting
+// Runs clipweaver-cli as a child process with stdin from /dev/null (or a given text), collecting
 // stdout and stderr and the exit code; optionally sends SIGINT once a condition
 // on what it printed holds, or after a time, and tells how long it took to exit then.
 #pragma once
@@ -55,14 +55,17 @@ inline bool Catches(pid_t id, int signal) {
   return false;
 }
 
-inline TCliRun RunCli(const std::vector<std::string>& arguments, const TCliOptions& options = {}) {
+// `input` is the standard input: this text, then its end (empty: /dev/null).
+inline TCliRun RunCli(const std::vector<std::string>& arguments, const TCliOptions& options = {},
+                      const std::string& input = "") {
   TCliRun run;
-  int out[2], err[2];
-  if (pipe(out) != 0 || pipe(err) != 0) return run;
+  int out[2], err[2], in[2];
+  if (pipe(out) != 0 || pipe(err) != 0 || pipe(in) != 0) return run;
   const pid_t child = fork();
   if (child == 0) {
     const int null = open("/dev/null", O_RDONLY);
-    dup2(null, STDIN_FILENO);
+    dup2(input.empty() ? null : in[0], STDIN_FILENO);
+    close(in[1]);
     dup2(out[1], STDOUT_FILENO);
     dup2(err[1], STDERR_FILENO);
     close(out[0]);
@@ -78,6 +81,15 @@ inline TCliRun RunCli(const std::vector<std::string>& arguments, const TCliOptio
   }
   close(out[1]);
   close(err[1]);
+  close(in[0]);
+  // The input fits in the pipe's buffer: written at once, then its end. A child
+  // that ended before reading it must not take the test along (SIGPIPE).
+  if (!input.empty()) {
+    signal(SIGPIPE, SIG_IGN);
+    const ssize_t wrote = write(in[1], input.data(), input.size());
+    (void)wrote;
+  }
+  close(in[1]);
   std::thread errors([&] { run.Err = ReadAll(err[0]); });
   std::chrono::steady_clock::time_point signalled{};
   std::thread timer;

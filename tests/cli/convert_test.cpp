@@ -72,7 +72,6 @@ TEST_F(Cli, UsageErrorsExitWith2) {
       {"convert", Clip, "--gif-quality", "8"},
       {"convert", Clip, "--ips", "0"},
       {"convert", Clip, "--ips", "-5"},
-      {"convert", "--", Clip, "--ips"},  // after "--" an option is a second video
       {"convert", Clip, "--start", "1:75"},
       {"convert", Clip, "--start", "1.5", "--end", "1"},
       {"convert", Clip, "--format", "webp"},

@@ -53,7 +53,7 @@ TEST_F(StoredSettings, OutputFolderHoldingAControlCharacterIsRefused) {
     EXPECT_EQ(!stored.Problem.empty(), c.Refused) << ShownWithControls(c.Stored);
   }
   const TStoredFolder stored = ReadStoredOutputFolder(Store(std::string("[Setup]\nOutputDir=/e\0x\n", 22)), "/data/");
-  EXPECT_EQ(stored.Problem, "\"" + File.string() +
+  EXPECT_EQ(stored.Problem, std::string("\"") + File.string() +
                                 "\": OutputDir=/e\\x00x is no folder name (it holds a control character); "
                                 "\"/data/\" is used instead.");
 }
@@ -76,7 +76,7 @@ TEST_F(StoredSettings, OutputFormatOutsideTheListFallsBackToAnimatedGif) {
     EXPECT_EQ(!stored.Problem.empty(), c.Told) << (c.Line ? c.Line : "missing");
   }
   EXPECT_EQ(ReadStoredOutputFormat(Store("[Setup]\nOutputFormat=nan\n")).Problem,
-            "\"" + File.string() + "\": OutputFormat=nan is not a format number from 0 to 8; "
+            std::string("\"") + File.string() + "\": OutputFormat=nan is not a format number from 0 to 8; "
                                    "\"Animated GIF\" is used instead.");
 }
 
