@@ -23,10 +23,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The preview area, found by its object name.
+QWidget* PreviewArea(cw::TForm1& form) { return form.findChild<QWidget*>(QStringLiteral("Display")); }
+
 // Notes each picture the preview area paints, with the decoder's time stamp.
 class TPaintWatch : public QObject {
 public:
-  explicit TPaintWatch(cw::TForm1& form) : FForm(form) { form.Display->installEventFilter(this); }
+  explicit TPaintWatch(cw::TForm1& form) : FForm(form) { PreviewArea(form)->installEventFilter(this); }
   bool Recording = false;
   int Pictures = 0;
   Clock::time_point FirstAt;
@@ -37,7 +40,7 @@ protected:
   bool eventFilter(QObject*, QEvent* event) override {
     if (Recording && event->type() == QEvent::Paint) {
       const Clock::time_point now = Clock::now();
-      const int64_t pts = FForm.FAVProbe.FrameInfo().PTS;
+      const int64_t pts = FForm.Decoder().FrameInfo().PTS;
       // Measured from the first picture the play loop shows: a repaint of the
       // held picture before it is not part of the playback.
       if (Pictures++ == 0 || pts <= FirstPts) {
@@ -77,15 +80,15 @@ int main(int argc, char* argv[]) {
   form.show();
   if (!QTest::qWaitForWindowExposed(&form)) return 1;
   form.OpenFile(QString::fromLocal8Bit(argv[1]));
-  if (!form.FPlayerState.VideoLoaded()) return 1;
+  if (!form.Player().VideoLoaded()) return 1;
 
   TPaintWatch watch(form);
   watch.Recording = true;
   const Clock::time_point start = Clock::now();
-  emit form.PLAY_BUTTON->OnClick();  // returns at the end point
+  emit form.findChild<cw::TKVTButton*>(QStringLiteral("PLAY_BUTTON"))->OnClick();  // returns at the end point
   const double playSeconds = std::chrono::duration<double>(Clock::now() - start).count();
   watch.Recording = false;
-  const double videoSeconds = form.FPlayerState.VideoDuration / 1e6;
+  const double videoSeconds = form.Player().VideoDuration / 1e6;
 
   // Capacity: compose and draw the held picture again and again.
   int drawn = 0;
@@ -96,10 +99,10 @@ int main(int argc, char* argv[]) {
   }
   const double drawSeconds = std::chrono::duration<double>(Clock::now() - drawStart).count();
 
-  const QSize area = form.Display->size() * form.Display->devicePixelRatio();
+  const QSize area = PreviewArea(form)->size() * PreviewArea(form)->devicePixelRatio();
   std::printf("%s scale %s: area %dx%d device px; video %d x %d, %.2f s at %lld fps\n", argv[1], scale,
-              area.width(), area.height(), form.FPlayerState.VideoWidth, form.FPlayerState.VideoHeight,
-              videoSeconds, static_cast<long long>(form.FPlayerState.FrameRate));
+              area.width(), area.height(), form.Player().VideoWidth, form.Player().VideoHeight,
+              videoSeconds, static_cast<long long>(form.Player().FrameRate));
   std::printf("  play: %d pictures in %.2f s = %.1f pictures/s; drift at the end %+.1f ms, "
               "most behind %.1f ms, most ahead %.1f ms\n",
               watch.Pictures, playSeconds, watch.Pictures / playSeconds, watch.LastDriftMs, watch.MaxBehindMs,

@@ -31,6 +31,12 @@ class StoredSettings : public ::testing::Test {
   const fs::path File = Folder / "Setup.ini";
 };
 
+std::string Quoted(const std::string& text) {
+  std::string quoted(1, '"');
+  quoted.append(text).push_back('"');
+  return quoted;
+}
+
 TEST_F(StoredSettings, OutputFolderHoldingAControlCharacterIsRefused) {
   const struct {
     std::string Stored;  // the line's value; none: no key
@@ -53,8 +59,8 @@ TEST_F(StoredSettings, OutputFolderHoldingAControlCharacterIsRefused) {
     EXPECT_EQ(!stored.Problem.empty(), c.Refused) << ShownWithControls(c.Stored);
   }
   const TStoredFolder stored = ReadStoredOutputFolder(Store(std::string("[Setup]\nOutputDir=/e\0x\n", 22)), "/data/");
-  EXPECT_EQ(stored.Problem, std::string("\"") + File.string() +
-                                "\": OutputDir=/e\\x00x is no folder name (it holds a control character); "
+  EXPECT_EQ(stored.Problem, Quoted(File.string()) +
+                                ": OutputDir=/e\\x00x is no folder name (it holds a control character); "
                                 "\"/data/\" is used instead.");
 }
 
@@ -76,8 +82,8 @@ TEST_F(StoredSettings, OutputFormatOutsideTheListFallsBackToAnimatedGif) {
     EXPECT_EQ(!stored.Problem.empty(), c.Told) << (c.Line ? c.Line : "missing");
   }
   EXPECT_EQ(ReadStoredOutputFormat(Store("[Setup]\nOutputFormat=nan\n")).Problem,
-            std::string("\"") + File.string() + "\": OutputFormat=nan is not a format number from 0 to 8; "
-                                   "\"Animated GIF\" is used instead.");
+            Quoted(File.string()) + ": OutputFormat=nan is not a format number from 0 to 8; "
+                                    "\"Animated GIF\" is used instead.");
 }
 
 // What an editor of another system saves is read whole.
