@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
 #include <string>
 
 #include "cli/cli_batch.h"
+#include "convert/memory_estimate.h"
 #include "convert/result_names.h"
 
 namespace cw::cli {
@@ -22,17 +22,6 @@ int UsableCores() {
   cpu_set_t cores;
   if (sched_getaffinity(0, sizeof cores, &cores) == 0) return std::max(1, CPU_COUNT(&cores));
   return 1;
-}
-
-// MemAvailable from /proc/meminfo in bytes; 0 when unknown.
-uint64_t AvailableMemory() {
-  std::ifstream meminfo("/proc/meminfo");
-  std::string key;
-  uint64_t kilobytes = 0;
-  std::string unit;
-  while (meminfo >> key >> kilobytes >> unit)
-    if (key == "MemAvailable:") return kilobytes * 1024;
-  return 0;
 }
 
 bool AllDigits(const std::string& text) {
