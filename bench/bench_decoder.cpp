@@ -27,7 +27,8 @@ const std::string& Clip() {
       const std::string command =
           "ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i testsrc2=s=1280x720:r=25 "
           "-f lavfi -i mandelbrot=s=480x480:r=25 -filter_complex overlay=x=100:y=100,format=yuv420p "
-          "-t " + std::to_string(kSeconds) + " -c:v libx264 -preset veryfast -crf 23 '" + path.string() + "'";
+          "-t " +
+          std::to_string(kSeconds) + " -c:v libx264 -preset veryfast -crf 23 '" + path.string() + "'";
       if (std::system(command.c_str()) != 0) std::abort();
     }
     return path.string();

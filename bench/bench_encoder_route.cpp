@@ -41,7 +41,8 @@ const std::string& Clip() {
       const std::string command =
           "ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i testsrc2=s=1280x720:r=25 "
           "-f lavfi -i mandelbrot=s=480x480:r=25 -filter_complex overlay=x=100:y=100,format=yuv420p "
-          "-t " + std::to_string(kSeconds) + " -c:v libx264 -preset veryfast -crf 23 '" + path.string() + "'";
+          "-t " +
+          std::to_string(kSeconds) + " -c:v libx264 -preset veryfast -crf 23 '" + path.string() + "'";
       if (std::system(command.c_str()) != 0) std::abort();
     }
     return path.string();
@@ -123,9 +124,8 @@ void Route(benchmark::State& state, const std::string& name, const std::string& 
 
 void Ffmpeg(benchmark::State& state, const std::string& name, const std::string& palette) {
   const fs::path gif = Folder() / (name + ".gif");
-  const std::string command = "ffmpeg -nostdin -hide_banner -loglevel error -y -i '" + Clip() +
-                              "' -filter_complex '" + kScale + ",split[a][b];[a]" + palette + "' '" +
-                              gif.string() + "'";
+  const std::string command = "ffmpeg -nostdin -hide_banner -loglevel error -y -i '" + Clip() + "' -filter_complex '" +
+                              kScale + ",split[a][b];[a]" + palette + "' '" + gif.string() + "'";
   for (auto _ : state) {
     const double cpu = CpuSeconds(RUSAGE_CHILDREN);
     const auto start = std::chrono::steady_clock::now();
@@ -164,8 +164,8 @@ int main(int argc, char** argv) {
     const TBest& a = best[ours];
     const TBest& b = best[theirs];
     if (a.Wall > 0 && b.Wall > 0)
-      std::printf("%-12s / %-14s  wall %.2f (%.2f s vs %.2f s)  cpu %.2f (%.2f s vs %.2f s)  size %.2f\n", ours,
-                  theirs, a.Wall / b.Wall, a.Wall, b.Wall, a.Cpu / b.Cpu, a.Cpu, b.Cpu,
+      std::printf("%-12s / %-14s  wall %.2f (%.2f s vs %.2f s)  cpu %.2f (%.2f s vs %.2f s)  size %.2f\n", ours, theirs,
+                  a.Wall / b.Wall, a.Wall, b.Wall, a.Cpu / b.Cpu, a.Cpu, b.Cpu,
                   b.Bytes ? static_cast<double>(a.Bytes) / b.Bytes : 0.0);
   };
   ratio("route", "ffmpeg_global");

@@ -31,8 +31,9 @@ const TBitmap& Frame(TDitherMode dither) {
     for (int x = 0; x < kWidth; ++x) {
       const int noise = static_cast<int>(random() % 9) - 4;
       auto clamp = [](int v) { return static_cast<uint8_t>(std::min(255, std::max(0, v))); };
-      source.SetPixel(x, y, MakeRGBQuad(clamp(x * 255 / kWidth + noise), clamp(y * 255 / kHeight + noise),
-                                        clamp((x + y) * 128 / (kWidth + kHeight) + 60 + noise)));
+      source.SetPixel(x, y,
+                      MakeRGBQuad(clamp(x * 255 / kWidth + noise), clamp(y * 255 / kHeight + noise),
+                                  clamp((x + y) * 128 / (kWidth + kHeight) + 60 + noise)));
     }
   cache.emplace_back(dither, QuantizeBitmap(source, rmQuantizeWindows, dither, nullptr, 8));
   return cache.back().second;

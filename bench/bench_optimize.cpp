@@ -65,7 +65,7 @@ struct TQuality {
   bool ColorMap;
 };
 const TQuality kQualities[] = {
-    {0, rmQuantizeWindows, 23, false}, {2, rmNetscape, ooAll, true},  {3, rmGrayScale, ooAll, true},
+    {0, rmQuantizeWindows, 23, false}, {2, rmNetscape, ooAll, true},    {3, rmGrayScale, ooAll, true},
     {4, rmWindows20, ooAll, true},     {5, rmWindowsGray, ooAll, true}, {6, rmMonochrome, ooAll, true},
 };
 
@@ -156,8 +156,14 @@ void Gifsicle(benchmark::State& state, TQuality q) {
 void Register() {
   for (const TQuality& q : kQualities) {
     const std::string suffix = "/quality" + std::to_string(q.Number);
-    benchmark::RegisterBenchmark(("optimize_save" + suffix).c_str(), Ours, q)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("gifsicle_O3" + suffix).c_str(), Gifsicle, q)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("optimize_save" + suffix).c_str(), Ours, q)
+        ->UseManualTime()
+        ->Iterations(3)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("gifsicle_O3" + suffix).c_str(), Gifsicle, q)
+        ->UseManualTime()
+        ->Iterations(3)
+        ->Unit(benchmark::kMillisecond);
   }
 }
 
@@ -167,13 +173,14 @@ int main(int argc, char** argv) {
   Register();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
-  std::printf("\nquality  ours ms  gifsicle -O3 ms  time ratio  ours bytes  gifsicle bytes  size ratio  unoptimised bytes\n");
+  std::printf(
+      "\nquality  ours ms  gifsicle -O3 ms  time ratio  ours bytes  gifsicle bytes  size ratio  unoptimised bytes\n");
   for (const TQuality& q : kQualities) {
     if (!ours.count(q.Number) || !gifsicle.count(q.Number)) continue;
     const TResult& a = ours[q.Number];
     const TResult& b = gifsicle[q.Number];
-    std::printf("%7d  %7.1f  %15.1f  %10.2f  %10ju  %14ju  %10.3f  %17ju\n", q.Number, a.Seconds * 1e3,
-                b.Seconds * 1e3, a.Seconds / b.Seconds, a.Bytes, b.Bytes, double(a.Bytes) / double(b.Bytes),
+    std::printf("%7d  %7.1f  %15.1f  %10.2f  %10ju  %14ju  %10.3f  %17ju\n", q.Number, a.Seconds * 1e3, b.Seconds * 1e3,
+                a.Seconds / b.Seconds, a.Bytes, b.Bytes, double(a.Bytes) / double(b.Bytes),
                 fs::file_size(UnoptimisedFile(q)));
   }
   benchmark::Shutdown();

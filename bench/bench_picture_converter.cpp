@@ -26,7 +26,8 @@ ff::TFrame GradientPicture(int width, int height) {
     const int columns = plane == 0 ? width : (width + 1) / 2;
     for (int y = 0; y < rows; ++y)
       for (int x = 0; x < columns; ++x)
-        picture->data[plane][y * picture->linesize[plane] + x] = static_cast<uint8_t>(16 + (x * 7 + y * 3 + plane * 50) % 220);
+        picture->data[plane][y * picture->linesize[plane] + x] =
+            static_cast<uint8_t>(16 + (x * 7 + y * 3 + plane * 50) % 220);
   }
   return picture;
 }

@@ -6,9 +6,9 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "media/image_resample.h"
 #include "picture/effects.h"
 #include "picture/fast_resize.h"
-#include "media/image_resample.h"
 
 using namespace cw;
 
@@ -57,7 +57,11 @@ void BM_ResampleClipSize(benchmark::State& state) {
     benchmark::DoNotOptimize(result.Bits());
   }
 }
-BENCHMARK(BM_ResampleClipSize)->Args({640, 480})->Args({854, 480})->Args({1280, 720})->Args({1920, 1080})
+BENCHMARK(BM_ResampleClipSize)
+    ->Args({640, 480})
+    ->Args({854, 480})
+    ->Args({1280, 720})
+    ->Args({1920, 1080})
     ->Unit(benchmark::kMicrosecond);
 
 void BM_Swscale(benchmark::State& state) {
@@ -80,8 +84,8 @@ void BM_Swscale(benchmark::State& state) {
 }
 BENCHMARK(BM_Swscale)->Arg(SWS_LANCZOS)->Arg(SWS_BICUBIC)->Unit(benchmark::kMillisecond);
 
-const char* const kEffects[] = {"None", "Black/White", "GrayScale", "Emboss", "Invert", "Blur",
-                                "Sharpen", "Noise", "Brighten", "Red", "Green", "Blue"};
+const char* const kEffects[] = {"None",    "Black/White", "GrayScale", "Emboss", "Invert", "Blur",
+                                "Sharpen", "Noise",       "Brighten",  "Red",    "Green",  "Blue"};
 
 // The preview route: 32-bit pictures of 1920x1080.
 void BM_ApplyEffect(benchmark::State& state) {
@@ -96,8 +100,8 @@ void BM_ApplyEffect(benchmark::State& state) {
     benchmark::DoNotOptimize(picture.Bits());
   }
   state.SetLabel(effect);
-  state.counters["MP/s"] = benchmark::Counter(static_cast<double>(kSourceWidth) * kSourceHeight * state.iterations() / 1e6,
-                                              benchmark::Counter::kIsRate);
+  state.counters["MP/s"] = benchmark::Counter(
+      static_cast<double>(kSourceWidth) * kSourceHeight * state.iterations() / 1e6, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ApplyEffect)->DenseRange(0, 11)->Unit(benchmark::kMillisecond);
 
@@ -113,8 +117,8 @@ void BM_ApplyWorkImageEffect(benchmark::State& state) {
     benchmark::DoNotOptimize(view.IO.Bitmap().Bits());
   }
   state.SetLabel(effect);
-  state.counters["MP/s"] = benchmark::Counter(static_cast<double>(kSourceWidth) * kSourceHeight * state.iterations() / 1e6,
-                                              benchmark::Counter::kIsRate);
+  state.counters["MP/s"] = benchmark::Counter(
+      static_cast<double>(kSourceWidth) * kSourceHeight * state.iterations() / 1e6, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ApplyWorkImageEffect)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
 

@@ -21,9 +21,14 @@ TBitmap PhotoLikeFrame(int width, int height, bool noisy) {
     seed = seed * 1664525u + 1013904223u;
     return noisy ? static_cast<int>((seed >> 24) % 13) - 6 : 0;
   };
-  struct Disc { double x, y, r; int red, green, blue; };
-  const Disc discs[] = {{0.25, 0.4, 0.18, 220, 180, 140}, {0.7, 0.55, 0.22, 40, 90, 160},
-                        {0.5, 0.8, 0.12, 200, 60, 50},   {0.85, 0.2, 0.1, 250, 230, 90}};
+  struct Disc {
+    double x, y, r;
+    int red, green, blue;
+  };
+  const Disc discs[] = {{0.25, 0.4, 0.18, 220, 180, 140},
+                        {0.7, 0.55, 0.22, 40, 90, 160},
+                        {0.5, 0.8, 0.12, 200, 60, 50},
+                        {0.85, 0.2, 0.1, 250, 230, 90}};
   for (int y = 0; y < height; ++y) {
     uint8_t* row = picture.ScanLine(y);
     const double v = double(y) / height;
@@ -60,8 +65,8 @@ void Reduce(benchmark::State& state, TColorReduction reduction, TDitherMode dith
     TBitmap result = QuantizeBitmap(frame, reduction, dither, nullptr, 8);
     benchmark::DoNotOptimize(result.Bits());
   }
-  state.counters["Mpx/s"] = benchmark::Counter(double(frame.Width()) * frame.Height() * 1e-6,
-                                               benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["Mpx/s"] =
+      benchmark::Counter(double(frame.Width()) * frame.Height() * 1e-6, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 }  // namespace

@@ -117,7 +117,8 @@ int main(int argc, char** argv) {
       {"clipweaver, every picture decoded", walker("all", false), RUSAGE_SELF},
       {"clipweaver, passing over unneeded pictures", walker("pass", true), RUSAGE_SELF},
       {"ffmpeg -f null", command(ffmpeg + "-f null -"), RUSAGE_CHILDREN},
-      {"ffmpeg -vf fps=" + rateText + " -f null", command(ffmpeg + "-vf fps=" + rateText + " -f null -"), RUSAGE_CHILDREN},
+      {"ffmpeg -vf fps=" + rateText + " -f null", command(ffmpeg + "-vf fps=" + rateText + " -f null -"),
+       RUSAGE_CHILDREN},
   };
   std::vector<std::vector<double>> wall(tools.size()), cpu(tools.size());
   for (int round = 0; round < rounds; ++round)

@@ -28,7 +28,7 @@ QWidget* PreviewArea(cw::TForm1& form) { return form.findChild<QWidget*>(QString
 
 // Notes each picture the preview area paints, with the decoder's time stamp.
 class TPaintWatch : public QObject {
-public:
+ public:
   explicit TPaintWatch(cw::TForm1& form) : FForm(form) { PreviewArea(form)->installEventFilter(this); }
   bool Recording = false;
   int Pictures = 0;
@@ -36,7 +36,7 @@ public:
   int64_t FirstPts = 0;
   double MaxBehindMs = 0, MaxAheadMs = 0, LastDriftMs = 0;
 
-protected:
+ protected:
   bool eventFilter(QObject*, QEvent* event) override {
     if (Recording && event->type() == QEvent::Paint) {
       const Clock::time_point now = Clock::now();
@@ -56,7 +56,7 @@ protected:
     return false;
   }
 
-private:
+ private:
   cw::TForm1& FForm;
 };
 
@@ -100,13 +100,14 @@ int main(int argc, char* argv[]) {
   const double drawSeconds = std::chrono::duration<double>(Clock::now() - drawStart).count();
 
   const QSize area = PreviewArea(form)->size() * PreviewArea(form)->devicePixelRatio();
-  std::printf("%s scale %s: area %dx%d device px; video %d x %d, %.2f s at %lld fps\n", argv[1], scale,
-              area.width(), area.height(), form.Player().VideoWidth, form.Player().VideoHeight,
-              videoSeconds, static_cast<long long>(form.Player().FrameRate));
-  std::printf("  play: %d pictures in %.2f s = %.1f pictures/s; drift at the end %+.1f ms, "
-              "most behind %.1f ms, most ahead %.1f ms\n",
-              watch.Pictures, playSeconds, watch.Pictures / playSeconds, watch.LastDriftMs, watch.MaxBehindMs,
-              watch.MaxAheadMs);
+  std::printf("%s scale %s: area %dx%d device px; video %d x %d, %.2f s at %lld fps\n", argv[1], scale, area.width(),
+              area.height(), form.Player().VideoWidth, form.Player().VideoHeight, videoSeconds,
+              static_cast<long long>(form.Player().FrameRate));
+  std::printf(
+      "  play: %d pictures in %.2f s = %.1f pictures/s; drift at the end %+.1f ms, "
+      "most behind %.1f ms, most ahead %.1f ms\n",
+      watch.Pictures, playSeconds, watch.Pictures / playSeconds, watch.LastDriftMs, watch.MaxBehindMs,
+      watch.MaxAheadMs);
   std::printf("  compose and draw only: %.1f pictures/s\n", drawn / drawSeconds);
   form.close();
   return 0;

@@ -25,10 +25,14 @@ namespace fs = std::filesystem;
 
 const char* PolicyName(TOverwritePolicy policy) {
   switch (policy) {
-    case opAsk: return "ask";
-    case opAll: return "all";
-    case opSkip: return "skip";
-    case opCancel: break;
+    case opAsk:
+      return "ask";
+    case opAll:
+      return "all";
+    case opSkip:
+      return "skip";
+    case opCancel:
+      break;
   }
   return "cancel";
 }
@@ -40,7 +44,7 @@ struct TJob {
   TState State = jsWaiting;
   pid_t Pid = -1;
   int Out = -1, Err = -1, Reports = -1, Answers = -1;  // the parent's ends
-  std::string OutRest, ErrRest, ReportRest;           // what came after the last line break
+  std::string OutRest, ErrRest, ReportRest;            // what came after the last line break
   double Fraction = 0;
   bool Signalled = false;
   bool Succeeded = false;
@@ -124,8 +128,9 @@ void TBatch::StartReady() {
 
 void TBatch::Start(size_t index) {
   TJob& job = FAll[index];
-  std::vector<std::string> arguments = {"clipweaver-cli", "convert", "-q", "--overwrite",
-                                        PolicyName(FRequest.Overwrite), "--batch-item", std::to_string(index)};
+  std::vector<std::string> arguments = {
+      "clipweaver-cli",     "convert", "-q", "--overwrite", PolicyName(FRequest.Overwrite), "--batch-item",
+      std::to_string(index)};
   arguments.insert(arguments.end(), FRequest.Arguments.begin(), FRequest.Arguments.end());
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());

@@ -51,10 +51,14 @@ TOverwriteAnswer TBatchChildHost::AskOverwrite(const TOverwriteQuestion& questio
   std::string answer;
   if (!std::getline(std::cin, answer) || Interrupted() || answer.empty()) return {false, false, true};
   switch (answer[0]) {
-    case 'r': return {true, false, false};
-    case 'a': return {true, true, false};
-    case 's': return {};
-    default: return {false, false, true};
+    case 'r':
+      return {true, false, false};
+    case 'a':
+      return {true, true, false};
+    case 's':
+      return {};
+    default:
+      return {false, false, true};
   }
 }
 

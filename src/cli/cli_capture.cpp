@@ -6,11 +6,11 @@
 #include "cli/cli_commands.h"
 #include "cli/cli_host.h"
 #include "common/number_text.h"
-#include "settings/settings_tables.h"
-#include "media/image_error.h"
 #include "convert/frame_capture.h"
+#include "media/image_error.h"
 #include "player/my_seek.h"
 #include "player/video_loader.h"
+#include "settings/settings_tables.h"
 
 namespace cw::cli {
 
@@ -85,8 +85,8 @@ int RunCapture(const std::vector<std::string>& arguments) {
   }
   // No picture starts at or after the end: the last one is not what was asked for.
   if (state.VideoDuration > 0 && position >= state.VideoDuration) {
-    PrintMessage("--at " + at + " lies past the end of \"" + video + "\" (" +
-                 FormatDecimal(state.VideoDuration / 1e6) + " s); nothing was saved.");
+    PrintMessage("--at " + at + " lies past the end of \"" + video + "\" (" + FormatDecimal(state.VideoDuration / 1e6) +
+                 " s); nothing was saved.");
     return kExitFailure;
   }
   if (size.first > 0) {

@@ -13,8 +13,8 @@
 #include "cli/cli_host.h"
 #include "common/number_text.h"
 #include "convert/conversion_run.h"
-#include "settings/settings_tables.h"
 #include "player/video_loader.h"
+#include "settings/settings_tables.h"
 
 namespace cw::cli {
 
@@ -64,7 +64,8 @@ struct TConvertOptions {
 std::string DefaultOutputFolder() {
   namespace fs = std::filesystem;
   std::error_code ignored;
-  if (const char* documents = std::getenv("XDG_DOCUMENTS_DIR"); documents && *documents && fs::is_directory(documents, ignored))
+  if (const char* documents = std::getenv("XDG_DOCUMENTS_DIR");
+      documents && *documents && fs::is_directory(documents, ignored))
     return documents;
   if (const char* home = std::getenv("HOME"); home && *home) {
     const fs::path documents = fs::path(home) / "Documents";
@@ -94,8 +95,7 @@ void ReadOptions(const std::vector<std::string>& arguments, TConvertOptions& opt
       options.OutputFolder = reader.Value(argument);
       // Left out, the documents folder is meant; given empty, most likely a variable that was not set.
       if (options.OutputFolder.empty()) throw TUsageError(argument + ": the folder name is empty");
-    }
-    else if (argument == "--start") options.Start = reader.Value(argument);
+    } else if (argument == "--start") options.Start = reader.Value(argument);
     else if (argument == "--end") options.End = reader.Value(argument);
     else if (argument == "--ips") {
       settings.ImagesPerSecond = reader.Value(argument);
@@ -126,14 +126,16 @@ void ReadOptions(const std::vector<std::string>& arguments, TConvertOptions& opt
       settings.BmpColors = static_cast<TBmpColors>(
           ParseChoice(argument, reader.Value(argument), {"bw", "bw-dither", "16", "256", "24"}));
     } else if (argument == "--tga-colors") {
-      settings.TgaColors = static_cast<TTgaColors>(ParseChoice(argument, reader.Value(argument), {"mono", "256", "24"}));
+      settings.TgaColors =
+          static_cast<TTgaColors>(ParseChoice(argument, reader.Value(argument), {"mono", "256", "24"}));
     } else if (argument == "--tga-compress") {
       settings.TgaCompression = true;
     } else if (argument == "--tiff-colors") {
-      settings.TiffColors = static_cast<TTiffColors>(ParseChoice(argument, reader.Value(argument), {"mono", "256", "24"}));
+      settings.TiffColors =
+          static_cast<TTiffColors>(ParseChoice(argument, reader.Value(argument), {"mono", "256", "24"}));
     } else if (argument == "--tiff-compression") {
-      settings.TiffCompression = static_cast<TTiffCompression>(
-          ParseChoice(argument, reader.Value(argument), {"none", "lzw", "jpeg", "zip"}));
+      settings.TiffCompression =
+          static_cast<TTiffCompression>(ParseChoice(argument, reader.Value(argument), {"none", "lzw", "jpeg", "zip"}));
     } else if (argument == "--ico-size") {
       settings.IcoSize = 16 << ParseChoice(argument, reader.Value(argument), {"16", "32", "64"});
     } else if (argument == "--ico-colors") {
@@ -142,8 +144,8 @@ void ReadOptions(const std::vector<std::string>& arguments, TConvertOptions& opt
       settings.IcoTransparent = true;
       settings.IcoTransparentColor = ParseColour(argument, reader.Value(argument));
     } else if (argument == "--overwrite") {
-      options.Overwrite =
-          static_cast<TOverwritePolicy>(ParseChoice(argument, reader.Value(argument), {"ask", "all", "skip", "cancel"}));
+      options.Overwrite = static_cast<TOverwritePolicy>(
+          ParseChoice(argument, reader.Value(argument), {"ask", "all", "skip", "cancel"}));
     } else if (argument == "-q" || argument == "--quiet") {
       options.Quiet = true;
     } else {
@@ -187,7 +189,8 @@ int ExitCode(const TRunReport& report) {
       if (report.Failed > 0)
         PrintMessage(std::to_string(report.Failed) + " picture(s) could not be made; last error: " + report.LastError);
       return 0;
-    case roCancelled: return InterruptedExitCode();
+    case roCancelled:
+      return InterruptedExitCode();
     case roDeclined:
       PrintMessage("Stopped: an existing file was not overwritten (see --overwrite).");
       return kExitFailure;
@@ -195,7 +198,8 @@ int ExitCode(const TRunReport& report) {
       if (!report.Told) PrintMessage(report.LastError);
       break;
     case roNotStarted:
-    case roRefused: break;
+    case roRefused:
+      break;
   }
   return kExitFailure;
 }

@@ -80,10 +80,14 @@ TOverwriteAnswer AskAtTerminal(const TOverwriteQuestion& question) {
 
 TOverwriteAnswer AnswerByPolicy(TOverwritePolicy policy, const TOverwriteQuestion& question) {
   switch (policy) {
-    case opAsk: return AskAtTerminal(question);
-    case opAll: return {true, question.PromptMode == kPromptFourAnswers, false};
-    case opSkip: return question.PromptMode == kPromptFourAnswers ? TOverwriteAnswer{} : TOverwriteAnswer{false, false, true};
-    case opCancel: break;
+    case opAsk:
+      return AskAtTerminal(question);
+    case opAll:
+      return {true, question.PromptMode == kPromptFourAnswers, false};
+    case opSkip:
+      return question.PromptMode == kPromptFourAnswers ? TOverwriteAnswer{} : TOverwriteAnswer{false, false, true};
+    case opCancel:
+      break;
   }
   return {false, false, true};
 }

@@ -7,8 +7,8 @@
 #include <chrono>
 #include <string>
 
-#include "convert/run_host.h"
 #include "convert/frame_capture.h"
+#include "convert/run_host.h"
 
 namespace cw::cli {
 
@@ -41,8 +41,14 @@ class TCliRunHost : public TRunHost {
   void Pump() override;
   // Unlike the window, a terminal can stop the GIF's final optimise-and-write.
   bool FinalWriteInterrupted() override;
-  void ShowMessage(const std::string& text) override { ClearBar(); PrintMessage(text); }
-  void ShowTips(const std::string& text) override { ClearBar(); PrintMessage(text); }
+  void ShowMessage(const std::string& text) override {
+    ClearBar();
+    PrintMessage(text);
+  }
+  void ShowTips(const std::string& text) override {
+    ClearBar();
+    PrintMessage(text);
+  }
   // The finish question ("open output folder?") is answered No: the program
   // prints the folder instead.
   bool AskYesNo(const std::string& caption, const std::string& text) override;

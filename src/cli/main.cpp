@@ -18,8 +18,8 @@ struct TCommand {
 const TCommand kCommands[] = {
     {"probe", "probe VIDEO [--ips TEXT] [--json]   show what loading VIDEO gives", cw::cli::RunProbe,
      cw::cli::ProbeUsageText},
-    {"convert", "convert VIDEO... [options]    turn the work range into an animated GIF or stills",
-     cw::cli::RunConvert, cw::cli::ConvertUsageText},
+    {"convert", "convert VIDEO... [options]    turn the work range into an animated GIF or stills", cw::cli::RunConvert,
+     cw::cli::ConvertUsageText},
     {"capture", "capture VIDEO --at TIME -o FILE [--size WxH] [--filter F] [--effect NAME]", cw::cli::RunCapture,
      cw::cli::CaptureUsageText},
 };
@@ -27,9 +27,10 @@ const TCommand kCommands[] = {
 void PrintUsage(FILE* to = stderr) {
   std::fputs("usage: clipweaver-cli COMMAND ...\n", to);
   for (const TCommand& command : kCommands) std::fprintf(to, "  clipweaver-cli %s\n", command.Usage);
-  std::fputs("  clipweaver-cli help [COMMAND]   how to use the program or COMMAND\n"
-             "  clipweaver-cli --version\n",
-             to);
+  std::fputs(
+      "  clipweaver-cli help [COMMAND]   how to use the program or COMMAND\n"
+      "  clipweaver-cli --version\n",
+      to);
 }
 
 // help [COMMAND]: the usage on stdout.

@@ -90,7 +90,8 @@ std::string TemporaryNameFor(const std::string& path, const std::string& extensi
   }
   const fs::path target(path);
   char suffix[64];
-  std::snprintf(suffix, sizeof suffix, "%s%lld-%016llx.", kTag, CurrentProcessId(), static_cast<unsigned long long>(tag));
+  std::snprintf(suffix, sizeof suffix, "%s%lld-%016llx.", kTag, CurrentProcessId(),
+                static_cast<unsigned long long>(tag));
   const size_t tail = 1 + std::char_traits<char>::length(suffix) + extension.size();
   std::string name(1, '.');
   name += Utf8Cut(target.filename().string(), kFileNameLimit > tail ? kFileNameLimit - tail : 0);

@@ -65,10 +65,14 @@ void TBitmap::ClearRowPadding() {
 int TBitmap::PixelIndex(int x, int y) const {
   const uint8_t* row = ScanLine(y);
   switch (FBitsPerPixel) {
-    case 1: return (row[x >> 3] >> (7 - (x & 7))) & 1;
-    case 4: return (x & 1) ? (row[x >> 1] & 0x0F) : (row[x >> 1] >> 4);
-    case 8: return row[x];
-    default: throw std::logic_error("PixelIndex on a true-colour bitmap");
+    case 1:
+      return (row[x >> 3] >> (7 - (x & 7))) & 1;
+    case 4:
+      return (x & 1) ? (row[x >> 1] & 0x0F) : (row[x >> 1] >> 4);
+    case 8:
+      return row[x];
+    default:
+      throw std::logic_error("PixelIndex on a true-colour bitmap");
   }
 }
 
@@ -86,8 +90,11 @@ void TBitmap::SetPixelIndex(int x, int y, int index) {
                   : static_cast<uint8_t>((b & 0x0F) | ((index & 0x0F) << 4));
       break;
     }
-    case 8: row[x] = static_cast<uint8_t>(index); break;
-    default: throw std::logic_error("SetPixelIndex on a true-colour bitmap");
+    case 8:
+      row[x] = static_cast<uint8_t>(index);
+      break;
+    default:
+      throw std::logic_error("SetPixelIndex on a true-colour bitmap");
   }
 }
 

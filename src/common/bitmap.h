@@ -14,9 +14,9 @@
 #pragma once
 
 #include <cstddef>
-#include <new>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -31,9 +31,7 @@ struct TRGBQuad {
   friend bool operator==(const TRGBQuad&, const TRGBQuad&) = default;
 };
 
-inline TRGBQuad MakeRGBQuad(uint8_t red, uint8_t green, uint8_t blue) {
-  return TRGBQuad{blue, green, red, 0};
-}
+inline TRGBQuad MakeRGBQuad(uint8_t red, uint8_t green, uint8_t blue) { return TRGBQuad{blue, green, red, 0}; }
 
 class TBitmap {
  public:
@@ -68,9 +66,7 @@ class TBitmap {
   void ClearRowPadding();
 
   uint8_t* ScanLine(int y) { return FBits.data() + static_cast<size_t>(FHeight - 1 - y) * FRowBytes; }
-  const uint8_t* ScanLine(int y) const {
-    return FBits.data() + static_cast<size_t>(FHeight - 1 - y) * FRowBytes;
-  }
+  const uint8_t* ScanLine(int y) const { return FBits.data() + static_cast<size_t>(FHeight - 1 - y) * FRowBytes; }
   uint8_t* StorageRow(int r) { return FBits.data() + static_cast<size_t>(r) * FRowBytes; }
   const uint8_t* StorageRow(int r) const { return FBits.data() + static_cast<size_t>(r) * FRowBytes; }
   uint8_t* Bits() { return FBits.data(); }
@@ -113,9 +109,9 @@ class TBitmap {
       using other = TUnclearedAllocator<U>;
     };
     T* allocate(size_t count) {
-      return static_cast<T*>(::operator new(count * sizeof(T), std::align_val_t{kStorageAlignment}));
+      return static_cast<T*>(::operator new (count * sizeof(T), std::align_val_t{kStorageAlignment}));
     }
-    void deallocate(T* p, size_t) noexcept { ::operator delete(p, std::align_val_t{kStorageAlignment}); }
+    void deallocate(T* p, size_t) noexcept { ::operator delete (p, std::align_val_t{kStorageAlignment}); }
     template <typename U>
     void construct(U* p) noexcept {
       ::new (static_cast<void*>(p)) U;

@@ -19,8 +19,8 @@ int64_t MillisecondsOfDay(int64_t microseconds) {
 std::string FormatTimeHMS(int64_t microseconds) {
   const int64_t ms = MillisecondsOfDay(microseconds);
   char text[16];
-  std::snprintf(text, sizeof text, "%02d:%02d:%02d", static_cast<int>(ms / 3600000),
-                static_cast<int>(ms / 60000 % 60), static_cast<int>(ms / 1000 % 60));
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d", static_cast<int>(ms / 3600000), static_cast<int>(ms / 60000 % 60),
+                static_cast<int>(ms / 1000 % 60));
   return text;
 }
 
@@ -28,8 +28,7 @@ std::string FormatTimeHMSZ(int64_t microseconds) {
   const int64_t ms = MillisecondsOfDay(microseconds);
   char text[20];
   std::snprintf(text, sizeof text, "%02d:%02d:%02d:%03d", static_cast<int>(ms / 3600000),
-                static_cast<int>(ms / 60000 % 60), static_cast<int>(ms / 1000 % 60),
-                static_cast<int>(ms % 1000));
+                static_cast<int>(ms / 60000 % 60), static_cast<int>(ms / 1000 % 60), static_cast<int>(ms % 1000));
   return text;
 }
 

@@ -10,12 +10,12 @@
 
 #include "common/atomic_file.h"
 #include "common/rounding.h"
-#include "picture/effects.h"
 #include "convert/encoder_route.h"
 #include "convert/gif_animation.h"
 #include "convert/memory_estimate.h"
 #include "convert/result_names.h"
 #include "convert/still_writer.h"
+#include "picture/effects.h"
 #include "player/my_seek.h"
 #include "player/player_delay.h"
 #include "player/video_loader.h"
@@ -83,9 +83,8 @@ TRunReport TConversionRun::Run() {
 
   FHost.ShowProgressLabel(false);
   FHost.UnlockWindow();
-  const double back = FState.VideoDuration > 0
-                          ? static_cast<double>(rememberedPos) / static_cast<double>(FState.VideoDuration)
-                          : 0.0;
+  const double back =
+      FState.VideoDuration > 0 ? static_cast<double>(rememberedPos) / static_cast<double>(FState.VideoDuration) : 0.0;
   ShowBar(std::min(back, 1.0), false);
   return FReport;
 }
@@ -333,8 +332,8 @@ bool TConversionRun::Advance() {
     }
     // The decoder may leave out pictures this walk cannot take; they still count.
     const int64_t step = FSettings.FrameStep();
-    FDecoder.BeginSampling({FState.TimelinePos, step,
-                            std::min(FSettings.EndTime, FState.TimelinePos + (FSamplesLeft - 1) * step)});
+    FDecoder.BeginSampling(
+        {FState.TimelinePos, step, std::min(FSettings.EndTime, FState.TimelinePos + (FSamplesLeft - 1) * step)});
     const auto countDecoded = [&] { FState.EstimatedPos += FState.FrameDuration * (1 + FDecoder.FrameInfo().Skipped); };
     if (!FDecoder.Decode(-1)) return false;  // the picture just output was the last
     countDecoded();
@@ -386,8 +385,8 @@ bool TConversionRun::SaveAnimation(TGIFImage& gif) {
   const bool cancellable = FClipEncoder != nullptr;
   // Every progress report is also where a host that can stop this phase is asked.
   const auto attachProgress = [&](bool showBar) {
-    gif.OnProgress = [this, showBar, cancellable](TGIFImage&, TProgressStage stage, int percent, bool,
-                                                  const TGIFRect&, const std::string&) {
+    gif.OnProgress = [this, showBar, cancellable](TGIFImage&, TProgressStage stage, int percent, bool, const TGIFRect&,
+                                                  const std::string&) {
       if (showBar) {
         if (stage == psStarting) ShowBar(0.0, false);
         else if (stage == psEnding) ShowBar(1.0, false);
@@ -454,10 +453,8 @@ bool TConversionRun::SaveAnimation(TGIFImage& gif) {
 void TConversionRun::AskToOpenResult() {
   FHost.Pump();
   if (!FHost.AskYesNo(kFinishCaption, kFinishQuestion)) return;
-  if (FileExists(FReport.LastFileName))
-    FHost.OpenResult(FReport.LastFileName, false);
-  else
-    FHost.OpenResult(fs::path(FReport.LastFileName).parent_path().string(), true);
+  if (FileExists(FReport.LastFileName)) FHost.OpenResult(FReport.LastFileName, false);
+  else FHost.OpenResult(fs::path(FReport.LastFileName).parent_path().string(), true);
 }
 
 void TConversionRun::RunEncoderRoute() {

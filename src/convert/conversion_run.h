@@ -13,7 +13,6 @@
 #include <string>
 
 #include "common/atomic_file.h"
-#include "settings/conversion_settings.h"
 #include "convert/frame_reducer.h"
 #include "convert/run_host.h"
 #include "gif/gif_clip_encoder.h"
@@ -22,6 +21,7 @@
 #include "media/ff_encoder.h"
 #include "media/image_view.h"
 #include "player/player_state.h"
+#include "settings/conversion_settings.h"
 
 namespace cw {
 
@@ -95,9 +95,9 @@ class TConversionRun {
   ConversionSettings& FSettings;
   TRunHost& FHost;
   TRunFlags& FFlags;
-  TImageView FView;  // one work image for every still picture of the run
+  TImageView FView;                               // one work image for every still picture of the run
   std::unique_ptr<TClipGifEncoder> FClipEncoder;  // the shared-palette quality's pictures
-  std::unique_ptr<TFrameReducer> FReducer;  // while an animated GIF's pictures are prepared and made
+  std::unique_ptr<TFrameReducer> FReducer;        // while an animated GIF's pictures are prepared and made
 
   bool FYesToAll = false;
   bool FPromptCancelled = false;

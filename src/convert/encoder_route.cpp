@@ -75,8 +75,8 @@ TEncoderOptionTexts BuildEncoderOptionTexts(const ConversionSettings& settings) 
   return texts;
 }
 
-TEncoderRoute::TEncoderRoute(TFFEncoder& encoder, const ConversionSettings& settings, TRunHost& host,
-                             TRunFlags& flags, TEffectFunction applyEffect)
+TEncoderRoute::TEncoderRoute(TFFEncoder& encoder, const ConversionSettings& settings, TRunHost& host, TRunFlags& flags,
+                             TEffectFunction applyEffect)
     : FEncoder(encoder),
       FSettings(settings),
       FHost(host),
@@ -156,10 +156,8 @@ void TEncoderRoute::Run() {
   }
 
   if (FHost.AskYesNo(kFinishCaption, kFinishQuestion)) {
-    if (fs::exists(FResultPath, ignored))
-      FHost.OpenResult(FResultPath, false);
-    else
-      FHost.OpenResult(FSettings.ResultFolder(), true);
+    if (fs::exists(FResultPath, ignored)) FHost.OpenResult(FResultPath, false);
+    else FHost.OpenResult(FSettings.ResultFolder(), true);
   }
 }
 

@@ -7,10 +7,10 @@
 #include <functional>
 #include <string>
 
-#include "settings/conversion_settings.h"
-#include "picture/effects.h"
 #include "convert/run_host.h"
 #include "media/ff_encoder.h"
+#include "picture/effects.h"
+#include "settings/conversion_settings.h"
 
 namespace cw {
 

@@ -7,11 +7,11 @@
 #include <functional>
 #include <string>
 
-#include "settings/conversion_settings.h"
 #include "convert/overwrite_prompt.h"
 #include "media/ff_decoder.h"
 #include "media/image_view.h"
 #include "player/player_host.h"
+#include "settings/conversion_settings.h"
 
 namespace cw {
 

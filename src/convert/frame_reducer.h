@@ -37,7 +37,7 @@ struct TFrameRecipe {
   TColorReduction Reduction = rmNetscape;
   TDitherMode Dither = dmNearest;
   int ReductionBits = 8;
-  bool Pack = false;  // keep only the coded bytes (frames no optimisation step will change)
+  bool Pack = false;         // keep only the coded bytes (frames no optimisation step will change)
   bool PrepareOnly = false;  // hand back the prepared picture instead of a frame
 };
 
@@ -107,12 +107,12 @@ class TFrameReducer {
 
   mutable std::mutex FLock;
   std::condition_variable FChanged;
-  std::deque<TJob> FQueue;            // waiting to be prepared
-  std::deque<TJob> FPrepared;         // waiting to be made into frames
+  std::deque<TJob> FQueue;     // waiting to be prepared
+  std::deque<TJob> FPrepared;  // waiting to be made into frames
   // A place per picture handed over and not taken yet, in order, filled when made.
   std::deque<std::optional<TReducedFrame>> FDone;
-  int64_t FFirstDone = 0;  // the number of FDone's first picture
-  std::vector<TBitmap> FSpares;       // pictures done with, for TakeSpare
+  int64_t FFirstDone = 0;        // the number of FDone's first picture
+  std::vector<TBitmap> FSpares;  // pictures done with, for TakeSpare
   int FPending = 0;
   bool FStopping = false;
   // Set when the reducer goes: the pictures being made stop at their next row.

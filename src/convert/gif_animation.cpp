@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "common/number_text.h"
-#include "settings/settings_tables.h"
 #include "gif/gif_extensions.h"
+#include "settings/settings_tables.h"
 
 namespace cw {
 
@@ -57,8 +57,7 @@ TFrameRecipe NextFrameRecipe(TGIFImage& gif, const ConversionSettings& settings)
   // hold them all coded. Otherwise coding them here is mostly work thrown away: the
   // optimisation decodes every frame it crops or merges and codes it again, and the
   // write codes the others just as well.
-  return TFrameRecipe{gif.ColorReduction(), gif.DitherMode(), gif.ReductionBits(),
-                      gif.FramesHeldCoded()};
+  return TFrameRecipe{gif.ColorReduction(), gif.DitherMode(), gif.ReductionBits(), gif.FramesHeldCoded()};
 }
 
 int AppendAnimationFrame(TGIFImage& gif, std::unique_ptr<TGIFSubImage> frame, ConversionSettings& settings) {

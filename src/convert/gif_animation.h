@@ -9,9 +9,9 @@
 
 #include "common/bitmap.h"
 #include "convert/frame_reducer.h"
-#include "settings/conversion_settings.h"
 #include "gif/gif_clip_encoder.h"
 #include "gif/gif_image.h"
+#include "settings/conversion_settings.h"
 
 namespace cw {
 

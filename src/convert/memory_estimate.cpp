@@ -40,7 +40,8 @@ double Need(const ConversionSettings& settings, const TRunShape& shape) {
   need += frames * pixels;
   if (settings.GifQuality != gqSharedPalette) return need + kGifPipelineBytes * pixels;
   // The shared palette keeps the pictures of a stretch in colour until its palette is made.
-  const double waiting = std::min(frames * pixels * 3, static_cast<double>(TClipGifEncoder::kDefaultMemoryBudget) + pixels * 3);
+  const double waiting =
+      std::min(frames * pixels * 3, static_cast<double>(TClipGifEncoder::kDefaultMemoryBudget) + pixels * 3);
   return need + waiting + kClipPipelineBytes * pixels;
 }
 
@@ -100,7 +101,8 @@ TPictureSize LargestFittingSize(const ConversionSettings& settings, const TRunSh
 std::string SizeRefusal(const ConversionSettings& settings, const TRunShape& shape, uint64_t available) {
   const std::string size = std::to_string(shape.Width) + " x " + std::to_string(shape.Height);
   const TOutputFormat format = settings.EffectiveOutputFormat();
-  if ((format == ofAnimatedGif || format == ofStillGif) && (shape.Width > kGifSideLimit || shape.Height > kGifSideLimit))
+  if ((format == ofAnimatedGif || format == ofStillGif) &&
+      (shape.Width > kGifSideLimit || shape.Height > kGifSideLimit))
     return "A GIF picture is at most " + std::to_string(kGifSideLimit) + " pixels wide and high; " + size +
            " is too large.";
   if (available == 0) return {};
@@ -110,9 +112,9 @@ std::string SizeRefusal(const ConversionSettings& settings, const TRunShape& sha
   std::string text = "Not enough memory for " + size + ": the run needs about " + Amount(static_cast<double>(need)) +
                      ", " + Amount(static_cast<double>(available)) + " are available.";
   if (fitting.Height > 0)
-    text += " The largest size that fits is " + std::to_string(fitting.Width) + " x " + std::to_string(fitting.Height) + ".";
-  else
-    text += " Fewer pictures (a shorter range or a lower rate) need less.";
+    text += " The largest size that fits is " + std::to_string(fitting.Width) + " x " + std::to_string(fitting.Height) +
+            ".";
+  else text += " Fewer pictures (a shorter range or a lower rate) need less.";
   return text;
 }
 

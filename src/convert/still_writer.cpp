@@ -4,9 +4,9 @@
 #include <cctype>
 #include <filesystem>
 
-#include "picture/black_white.h"
 #include "media/image_depth.h"
 #include "media/image_error.h"
+#include "picture/black_white.h"
 
 namespace cw {
 
@@ -17,8 +17,7 @@ void SetDepth(TImageParams& params, int bitsPerSample, int samplesPerPixel) {
   params.SamplesPerPixel = samplesPerPixel;
 }
 
-void WriteJpeg(TImageView& view, const ConversionSettings& settings, const std::string& fileName,
-               TReplaceRule rule) {
+void WriteJpeg(TImageView& view, const ConversionSettings& settings, const std::string& fileName, TReplaceRule rule) {
   TImageParams& p = view.IO.Params;
   p.JPEG_Quality = std::clamp(settings.JpegQuality, 1, 100);
   // The block is filled once, by the first JPEG; later ones carry the same.
@@ -32,8 +31,7 @@ void WriteJpeg(TImageView& view, const ConversionSettings& settings, const std::
   view.IO.SaveToFileJpeg(fileName, rule);
 }
 
-void WriteBmp(TImageView& view, const ConversionSettings& settings, const std::string& fileName,
-              TReplaceRule rule) {
+void WriteBmp(TImageView& view, const ConversionSettings& settings, const std::string& fileName, TReplaceRule rule) {
   TImageParams& p = view.IO.Params;
   switch (settings.BmpColors) {
     case bcBlackWhite:
@@ -44,9 +42,15 @@ void WriteBmp(TImageView& view, const ConversionSettings& settings, const std::s
       SetDepth(p, 1, 1);
       break;
     }
-    case bc16Colors: SetDepth(p, 4, 1); break;
-    case bc256Colors: SetDepth(p, 8, 1); break;
-    default: SetDepth(p, 8, 3); break;
+    case bc16Colors:
+      SetDepth(p, 4, 1);
+      break;
+    case bc256Colors:
+      SetDepth(p, 8, 1);
+      break;
+    default:
+      SetDepth(p, 8, 3);
+      break;
   }
   view.IO.SaveToFileBMP(fileName, rule);
 }
@@ -58,31 +62,34 @@ void SetThreeWayDepth(TImageParams& p, int choice) {
   else SetDepth(p, 8, 3);
 }
 
-void WriteTga(TImageView& view, const ConversionSettings& settings, const std::string& fileName,
-              TReplaceRule rule) {
+void WriteTga(TImageView& view, const ConversionSettings& settings, const std::string& fileName, TReplaceRule rule) {
   SetThreeWayDepth(view.IO.Params, settings.TgaColors);
   view.IO.Params.TGA_Compressed = settings.TgaCompression;
   view.IO.SaveToFileTGA(fileName, rule);
 }
 
-void WriteTiff(TImageView& view, const ConversionSettings& settings, const std::string& fileName,
-               TReplaceRule rule) {
+void WriteTiff(TImageView& view, const ConversionSettings& settings, const std::string& fileName, TReplaceRule rule) {
   TImageParams& p = view.IO.Params;
   SetThreeWayDepth(p, settings.TiffColors);
   switch (settings.TiffCompression) {
-    case tcLZW: p.TIFF_Compression = ioTIFF_LZW; break;
+    case tcLZW:
+      p.TIFF_Compression = ioTIFF_LZW;
+      break;
     case tcJPEG:
       p.TIFF_Compression = ioTIFF_JPEG;
       p.TIFF_JPEGQuality = 90;
       break;
-    case tcZIP: p.TIFF_Compression = ioTIFF_ZIP; break;
-    default: p.TIFF_Compression = ioTIFF_UNCOMPRESSED; break;
+    case tcZIP:
+      p.TIFF_Compression = ioTIFF_ZIP;
+      break;
+    default:
+      p.TIFF_Compression = ioTIFF_UNCOMPRESSED;
+      break;
   }
   view.IO.SaveToFileTIFF(fileName, rule);
 }
 
-void WriteIco(TImageView& view, const ConversionSettings& settings, const std::string& fileName,
-              TReplaceRule rule) {
+void WriteIco(TImageView& view, const ConversionSettings& settings, const std::string& fileName, TReplaceRule rule) {
   TImageParams& p = view.IO.Params;
   const int size = settings.IcoSize == 16 || settings.IcoSize == 64 ? settings.IcoSize : 32;
   p.ICO_Sizes[0] = TIconSize{size, size};
@@ -110,8 +117,7 @@ void WriteIco(TImageView& view, const ConversionSettings& settings, const std::s
 
 }  // namespace
 
-void WriteStill(TImageView& view, const ConversionSettings& settings, const std::string& fileName,
-                TReplaceRule rule) {
+void WriteStill(TImageView& view, const ConversionSettings& settings, const std::string& fileName, TReplaceRule rule) {
   std::string extension = std::filesystem::path(fileName).extension().string();
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });

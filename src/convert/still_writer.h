@@ -5,8 +5,8 @@
 #include <string>
 
 #include "common/atomic_file.h"
-#include "settings/conversion_settings.h"
 #include "media/image_view.h"
+#include "settings/conversion_settings.h"
 
 namespace cw {
 

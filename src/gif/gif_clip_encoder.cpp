@@ -35,8 +35,7 @@ TPerceptualPoint PointOf(const uint8_t* rgb) { return PerceptualPoint(rgb[0], rg
 TClipGifEncoder::TClipGifEncoder(TGIFImage& gif, size_t memoryBudget) : FGif(gif), FMemoryBudget(memoryBudget) {}
 
 void TClipGifEncoder::Add(const TBitmap& picture, int delay) {
-  if (picture.BitsPerPixel() != 24 && picture.BitsPerPixel() != 32)
-    throw GIFException(gif_msg::kUnsupportedObject);
+  if (picture.BitsPerPixel() != 24 && picture.BitsPerPixel() != 32) throw GIFException(gif_msg::kUnsupportedObject);
   if (FPicturesAdded == 0) {
     FWidth = picture.Width();
     FHeight = picture.Height();
@@ -185,8 +184,7 @@ void TClipGifEncoder::WriteFrame(const TPicture& picture, const uint8_t* previou
 }
 
 void TClipGifEncoder::AddFrame(int left, int top, int width, int height, const std::vector<uint8_t>& indices,
-                               const std::vector<TColor>& palette, int transparentIndex, bool globalTable,
-                               int delay) {
+                               const std::vector<TColor>& palette, int transparentIndex, bool globalTable, int delay) {
   if (FGif.Empty() && FGif.Width() == 0) {
     FGif.SetWidth(FWidth);
     FGif.SetHeight(FHeight);

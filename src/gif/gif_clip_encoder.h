@@ -66,10 +66,10 @@ class TClipGifEncoder {
   int FPicturesAdded = 0;
   int FPicturesWritten = 0;
   std::vector<TPicture> FWaiting;
-  TPictureStore FStore;  // the waiting pictures' RGB
-  TClipHistogram FHistogram;  // of the pictures waiting
+  TPictureStore FStore;            // the waiting pictures' RGB
+  TClipHistogram FHistogram;       // of the pictures waiting
   std::vector<uint8_t> FPrevious;  // RGB of the last picture of the stretch before
-  std::vector<uint8_t> FShown;  // RGB of what a viewer shows after the frames written so far
+  std::vector<uint8_t> FShown;     // RGB of what a viewer shows after the frames written so far
   // Working memory of WriteFrame, kept from frame to frame.
   std::vector<uint8_t> FBest, FMayStay, FChosen;
   TPixelChoices FChoices;

@@ -20,8 +20,7 @@ int TFastColorLookup::Lookup(int red, int green, int blue, TRGBQuad& chosen) {
     int bestDistance = 196608;
     for (size_t i = 0; i < FPaletteEntries.size(); ++i) {
       const TRGBQuad& entry = FPaletteEntries[i];
-      const int distance =
-          std::abs(entry.Red - red) + std::abs(entry.Green - green) + std::abs(entry.Blue - blue);
+      const int distance = std::abs(entry.Red - red) + std::abs(entry.Green - green) + std::abs(entry.Blue - blue);
       if (distance < bestDistance) {
         bestDistance = distance;
         best = static_cast<int>(i);

@@ -114,9 +114,7 @@ class TFastColorLookup final : public TColorLookup {
   int Lookup(int red, int green, int blue, TRGBQuad& chosen) override;
 
  private:
-  static int CellOf(int red, int green, int blue) {
-    return (red >> 3) + 32 * (green >> 3) + 1024 * (blue >> 3);
-  }
+  static int CellOf(int red, int green, int blue) { return (red >> 3) + 32 * (green >> 3) + 1024 * (blue >> 3); }
   TPaletteEntries FPaletteEntries;
   std::vector<int16_t> FInverseLookup;  // 32768 cells, -1 = not searched yet
 };

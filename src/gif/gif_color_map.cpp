@@ -117,7 +117,8 @@ void TGIFColorMap::ImportColorMap(const TGIFColor* entries, int count) {
 std::vector<TRGBQuad> TGIFColorMap::ExportPalette() const {
   std::vector<TRGBQuad> palette;
   palette.reserve(static_cast<size_t>(FCount));
-  for (int i = 0; i < FCount; ++i) palette.push_back(MakeRGBQuad(FColorMap[i].Red, FColorMap[i].Green, FColorMap[i].Blue));
+  for (int i = 0; i < FCount; ++i)
+    palette.push_back(MakeRGBQuad(FColorMap[i].Red, FColorMap[i].Green, FColorMap[i].Blue));
   return palette;
 }
 

@@ -127,8 +127,7 @@ void TColorMapOptimizer::BuildHistograms() {
     auto histogram = std::make_unique<THistogram>(global);
     for (const auto& frame : FImage.Images()) {
       ThrowIfStopped();
-      if (!frame->Empty() && frame->ColorMap().Count() == 0)
-        FUseTransparency |= histogram->ProcessSubImage(*frame);
+      if (!frame->Empty() && frame->ColorMap().Count() == 0) FUseTransparency |= histogram->ProcessSubImage(*frame);
     }
     if (!histogram->Images().empty()) FHistogramList.push_back(std::move(histogram));
   }
@@ -139,8 +138,7 @@ void TColorMapOptimizer::BuildHistograms() {
   const size_t first = FHistogramList.size();
   for (TGIFSubImage* frame : local) FHistogramList.push_back(std::make_unique<THistogram>(frame->ColorMap()));
   std::vector<THistogram::TTally> tallies(local.size());
-  ParallelFor(static_cast<int>(local.size()),
-              [&](int i) { tallies[i] = FHistogramList[first + i]->Count(*local[i]); });
+  ParallelFor(static_cast<int>(local.size()), [&](int i) { tallies[i] = FHistogramList[first + i]->Count(*local[i]); });
   for (size_t i = 0; i < local.size(); ++i) {
     if (tallies[i].Outside) local[i]->Warning(gsWarning, gif_msg::kColorNotInTable);
     FUseTransparency |= tallies[i].Hidden;

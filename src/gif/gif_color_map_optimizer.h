@@ -22,7 +22,7 @@ struct TOptimizeEntry {
   int32_t Count = 0;  // pixels using the colour; kDropped once pruned as unused
   int32_t OldIndex = 0;
   int32_t NewIndex = kUnassigned;
-  TColor Value = 0;                // red | green << 8 | blue << 16
+  TColor Value = 0;                  // red | green << 8 | blue << 16
   TOptimizeEntry* SameAs = nullptr;  // the entry this colour was joined into
 };
 

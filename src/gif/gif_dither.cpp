@@ -129,13 +129,20 @@ const TDiffusionMatrix& SteveArcheMatrix() {
 
 std::unique_ptr<TDitherEngine> CreateDitherEngine(TDitherMode mode, int width, TColorLookup& lookup) {
   switch (mode) {
-    case dmNearest: return std::make_unique<TDitherEngine>(width, lookup);
-    case dmFloydSteinberg: return std::make_unique<TFloydSteinbergDitherer>(width, lookup);
-    case dmStucki: return std::make_unique<TStuckiDitherer>(width, lookup);
-    case dmSierra: return std::make_unique<TSierraDitherer>(width, lookup);
-    case dmJaJuNI: return std::make_unique<TJaJuNiDitherer>(width, lookup);
-    case dmSteveArche: return std::make_unique<TSteveArcheDitherer>(width, lookup);
-    case dmBurkes: return std::make_unique<TBurkesDitherer>(width, lookup);
+    case dmNearest:
+      return std::make_unique<TDitherEngine>(width, lookup);
+    case dmFloydSteinberg:
+      return std::make_unique<TFloydSteinbergDitherer>(width, lookup);
+    case dmStucki:
+      return std::make_unique<TStuckiDitherer>(width, lookup);
+    case dmSierra:
+      return std::make_unique<TSierraDitherer>(width, lookup);
+    case dmJaJuNI:
+      return std::make_unique<TJaJuNiDitherer>(width, lookup);
+    case dmSteveArche:
+      return std::make_unique<TSteveArcheDitherer>(width, lookup);
+    case dmBurkes:
+      return std::make_unique<TBurkesDitherer>(width, lookup);
   }
   return nullptr;
 }

@@ -89,9 +89,9 @@ void TFloydSteinbergDitherer::DitherRow([[maybe_unused]] TLookup& lookup, const 
       int* owed = errors + 3 * (x + 1);
       int* behind = owed - 3 * direction;
       const uint8_t* p = bgr + 3 * x;
-      const TDitherChoice choice = TLookup::Choose(p[2] + (owed[0] + red.CurrentError) / 16,
-                                                   p[1] + (owed[1] + green.CurrentError) / 16,
-                                                   p[0] + (owed[2] + blue.CurrentError) / 16);
+      const TDitherChoice choice =
+          TLookup::Choose(p[2] + (owed[0] + red.CurrentError) / 16, p[1] + (owed[1] + green.CurrentError) / 16,
+                          p[0] + (owed[2] + blue.CurrentError) / 16);
       indices[x] = static_cast<uint8_t>(choice.Index);
       red.Spread(choice.RedError, behind[0]);
       green.Spread(choice.GreenError, behind[1]);
@@ -181,8 +181,7 @@ class TBurkesDitherer final : public TMatrixDitherer {
 };
 class TSteveArcheDitherer final : public TMatrixDitherer {
  public:
-  TSteveArcheDitherer(int width, TColorLookup& lookup)
-      : TMatrixDitherer(width, lookup, SteveArcheMatrix()) {}
+  TSteveArcheDitherer(int width, TColorLookup& lookup) : TMatrixDitherer(width, lookup, SteveArcheMatrix()) {}
 };
 
 // The engine of a dither mode; null for a value outside TDitherMode.

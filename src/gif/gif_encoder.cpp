@@ -5,8 +5,8 @@
 
 namespace cw {
 
-void TGIFEncoder::Compress(std::ostream& stream, int bitsPerPixel, int maxColor, const uint8_t* data,
-                           bool interlace, int height, int width) {
+void TGIFEncoder::Compress(std::ostream& stream, int bitsPerPixel, int maxColor, const uint8_t* data, bool interlace,
+                           int height, int width) {
   Stream = &stream;
   MaxColor = maxColor;
   Data = data;

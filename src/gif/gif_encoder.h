@@ -18,8 +18,8 @@ class TGIFEncoder {
  public:
   virtual ~TGIFEncoder() = default;
 
-  void Compress(std::ostream& stream, int bitsPerPixel, int maxColor, const uint8_t* data,
-                bool interlace, int height, int width);
+  void Compress(std::ostream& stream, int bitsPerPixel, int maxColor, const uint8_t* data, bool interlace, int height,
+                int width);
 
  protected:
   virtual void EmitCode(int code) = 0;
@@ -55,7 +55,8 @@ class TGIFEncoder {
   }
   // "Color not in color table" for an index at or above MaxColor.
   void CheckIndex(uint8_t index) const {
-    if (index >= MaxColor) [[unlikely]] ColorNotInTable();
+    if (index >= MaxColor) [[unlikely]]
+      ColorNotInTable();
   }
   [[noreturn]] static void ColorNotInTable();
   // The pixels in coding order as runs of contiguous indices: the whole data, or one

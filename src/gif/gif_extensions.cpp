@@ -16,8 +16,7 @@ TGIFImage* TGIFExtension::Image() const { return FSubImage ? FSubImage->Image() 
 
 // Graphic control -------------------------------------------------------------
 
-TGIFGraphicControlExtension::TGIFGraphicControlExtension(TGIFSubImage* subImage)
-    : TGIFExtension(subImage) {
+TGIFGraphicControlExtension::TGIFGraphicControlExtension(TGIFSubImage* subImage) : TGIFExtension(subImage) {
   if (!FSubImage) return;
   FSubImage->FControlBlocks.push_back(this);
   if (!FSubImage->FGCE) FSubImage->FGCE = this;
@@ -36,13 +35,13 @@ void TGIFGraphicControlExtension::SetDisposal(TDisposalMethod value) {
 }
 
 void TGIFGraphicControlExtension::SetUserInput(bool value) {
-  FGCExtension.PackedFields = static_cast<uint8_t>(value ? FGCExtension.PackedFields | 0x02
-                                                         : FGCExtension.PackedFields & ~0x02);
+  FGCExtension.PackedFields =
+      static_cast<uint8_t>(value ? FGCExtension.PackedFields | 0x02 : FGCExtension.PackedFields & ~0x02);
 }
 
 void TGIFGraphicControlExtension::SetTransparent(bool value) {
-  FGCExtension.PackedFields = static_cast<uint8_t>(value ? FGCExtension.PackedFields | 0x01
-                                                         : FGCExtension.PackedFields & ~0x01);
+  FGCExtension.PackedFields =
+      static_cast<uint8_t>(value ? FGCExtension.PackedFields | 0x01 : FGCExtension.PackedFields & ~0x01);
   if (FSubImage) FSubImage->FTransparent = value;
 }
 

@@ -56,8 +56,7 @@ struct TGIFApplicationRec {
   char Authentication[3] = {};
 };
 #pragma pack(pop)
-static_assert(sizeof(TGIFGCERec) == 6 && sizeof(TGIFPlainTextExtensionRec) == 13 &&
-              sizeof(TGIFApplicationRec) == 11);
+static_assert(sizeof(TGIFGCERec) == 6 && sizeof(TGIFPlainTextExtensionRec) == 13 && sizeof(TGIFApplicationRec) == 11);
 
 class TGIFGraphicControlExtension : public TGIFExtension {
  public:

@@ -103,7 +103,10 @@ class TGIFImage {
   void StopDraw() {}
   // Drops the rendered bitmap (and the global palette when asked).
   void FreeBitmap() { FBitmap.reset(); }
-  void PaletteModified() { FPaletteModified = true; FGlobalPalette.clear(); }
+  void PaletteModified() {
+    FPaletteModified = true;
+    FGlobalPalette.clear();
+  }
 
   // Drawing settings, only carried.
   TGIFDrawOptions FDrawOptions = GIFDefaultDrawOptions;

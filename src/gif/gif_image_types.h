@@ -16,15 +16,23 @@ enum TGIFCompression { gcLZW, gcRLE };
 
 // Drawing options: the model only carries them as settings.
 enum TGIFDrawOption {
-  goAsync, goTransparent, goAnimate, goLoop, goLoopContinously, goValidateCanvas,
-  goDirectDraw, goClearOnLoop, goTile, goDither, goAutoDither
+  goAsync,
+  goTransparent,
+  goAnimate,
+  goLoop,
+  goLoopContinously,
+  goValidateCanvas,
+  goDirectDraw,
+  goClearOnLoop,
+  goTile,
+  goDither,
+  goAutoDither
 };
 using TGIFDrawOptions = uint32_t;  // bit (1 << option) per option
 inline constexpr TGIFDrawOptions DrawOptionBit(TGIFDrawOption o) { return 1u << o; }
 inline constexpr TGIFDrawOptions GIFDefaultDrawOptions =
-    DrawOptionBit(goAsync) | DrawOptionBit(goTransparent) | DrawOptionBit(goAnimate) |
-    DrawOptionBit(goLoop) | DrawOptionBit(goClearOnLoop) | DrawOptionBit(goDither) |
-    DrawOptionBit(goAutoDither);
+    DrawOptionBit(goAsync) | DrawOptionBit(goTransparent) | DrawOptionBit(goAnimate) | DrawOptionBit(goLoop) |
+    DrawOptionBit(goClearOnLoop) | DrawOptionBit(goDither) | DrawOptionBit(goAutoDither);
 
 enum TThreadPriority { tpIdle, tpLowest, tpLower, tpNormal, tpHigher, tpHighest, tpTimeCritical };
 
@@ -36,11 +44,10 @@ struct TGIFRect {
 };
 
 // Progress: sender, stage, percent done, redraw flag, rectangle, message.
-using TGIFProgressEvent = std::function<void(TGIFImage& sender, TProgressStage stage, int percent,
-                                             bool redraw, const TGIFRect& rect, const std::string& message)>;
+using TGIFProgressEvent = std::function<void(TGIFImage& sender, TProgressStage stage, int percent, bool redraw,
+                                             const TGIFRect& rect, const std::string& message)>;
 // Warnings: sender, severity (always gsWarning here), message.
-using TGIFWarningEvent =
-    std::function<void(TGIFImage& sender, TGIFSeverity severity, const std::string& message)>;
+using TGIFWarningEvent = std::function<void(TGIFImage& sender, TGIFSeverity severity, const std::string& message)>;
 using TGIFChangeEvent = std::function<void(TGIFImage& sender)>;
 
 // The fixed messages of the encoder.

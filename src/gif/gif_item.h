@@ -49,9 +49,7 @@ class TGIFList {
     FItems.push_back(std::move(item));
     return Count() - 1;
   }
-  void Insert(int index, std::unique_ptr<T> item) {
-    FItems.insert(FItems.begin() + index, std::move(item));
-  }
+  void Insert(int index, std::unique_ptr<T> item) { FItems.insert(FItems.begin() + index, std::move(item)); }
   int IndexOf(const T* item) const {
     for (size_t i = 0; i < FItems.size(); ++i)
       if (FItems[i].get() == item) return static_cast<int>(i);

@@ -40,7 +40,8 @@ class THashTable {
     for (;;) {
       const uint32_t entry = HashTable[i];
       const uint32_t stored = entry >> GIFCodeBits;
-      if (stored == key) [[likely]] return static_cast<int>(entry & 0xFFF);
+      if (stored == key) [[likely]]
+        return static_cast<int>(entry & 0xFFF);
       if (stored == HashKeyMask) {
         slot = i;
         return NotFound;
@@ -117,7 +118,8 @@ class TScatterTable {
     const uint32_t key = (static_cast<uint32_t>(prefix) << 8) | index;
     for (uint32_t i = StartSlot(prefix, index);; i = (i + 1) & Mask) {
       const uint32_t entry = FEntries[i];
-      if ((entry >> 12) == key) [[likely]] return static_cast<int>(entry & 0xFFF);
+      if ((entry >> 12) == key) [[likely]]
+        return static_cast<int>(entry & 0xFFF);
       if (entry == kEmpty) {
         slot = static_cast<int>(i);
         return THashTable::NotFound;

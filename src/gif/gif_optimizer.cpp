@@ -17,9 +17,7 @@ namespace {
 
 constexpr int kMaxDelay = 0xFFFF;  // hundredths of a second a graphic control block can hold
 
-bool Has(TGIFOptimizeOptions options, TGIFOptimizeOption option) {
-  return (options & OptimizeOptionBit(option)) != 0;
-}
+bool Has(TGIFOptimizeOptions options, TGIFOptimizeOption option) { return (options & OptimizeOptionBit(option)) != 0; }
 
 TDisposalMethod DisposalOf(const TGIFSubImage& frame) {
   return frame.WrittenControl() ? frame.WrittenControl()->Disposal() : dmNone;
@@ -187,8 +185,7 @@ void CropFrames(TGIFImage& image, TOptimizeProgress& progress) {
 
 bool IsDroppedExtension(const TGIFExtension& extension, bool keepsLoop) {
   if (dynamic_cast<const TGIFAppExtNSLoop*>(&extension)) return !keepsLoop;
-  return dynamic_cast<const TGIFCommentExtension*>(&extension) ||
-         dynamic_cast<const TGIFTextExtension*>(&extension) ||
+  return dynamic_cast<const TGIFCommentExtension*>(&extension) || dynamic_cast<const TGIFTextExtension*>(&extension) ||
          dynamic_cast<const TGIFUnknownAppExtension*>(&extension);
 }
 

@@ -4,13 +4,11 @@ namespace cw {
 
 const TPaletteEntries& DefaultSystemPalette() {
   static const TPaletteEntries entries = {
-      MakeRGBQuad(0, 0, 0),       MakeRGBQuad(128, 0, 0),     MakeRGBQuad(0, 128, 0),
-      MakeRGBQuad(128, 128, 0),   MakeRGBQuad(0, 0, 128),     MakeRGBQuad(128, 0, 128),
-      MakeRGBQuad(0, 128, 128),   MakeRGBQuad(192, 192, 192), MakeRGBQuad(192, 220, 192),
-      MakeRGBQuad(166, 202, 240), MakeRGBQuad(255, 251, 240), MakeRGBQuad(160, 160, 164),
-      MakeRGBQuad(128, 128, 128), MakeRGBQuad(255, 0, 0),     MakeRGBQuad(0, 255, 0),
-      MakeRGBQuad(255, 255, 0),   MakeRGBQuad(0, 0, 255),     MakeRGBQuad(255, 0, 255),
-      MakeRGBQuad(0, 255, 255),   MakeRGBQuad(255, 255, 255)};
+      MakeRGBQuad(0, 0, 0),       MakeRGBQuad(128, 0, 0),     MakeRGBQuad(0, 128, 0),     MakeRGBQuad(128, 128, 0),
+      MakeRGBQuad(0, 0, 128),     MakeRGBQuad(128, 0, 128),   MakeRGBQuad(0, 128, 128),   MakeRGBQuad(192, 192, 192),
+      MakeRGBQuad(192, 220, 192), MakeRGBQuad(166, 202, 240), MakeRGBQuad(255, 251, 240), MakeRGBQuad(160, 160, 164),
+      MakeRGBQuad(128, 128, 128), MakeRGBQuad(255, 0, 0),     MakeRGBQuad(0, 255, 0),     MakeRGBQuad(255, 255, 0),
+      MakeRGBQuad(0, 0, 255),     MakeRGBQuad(255, 0, 255),   MakeRGBQuad(0, 255, 255),   MakeRGBQuad(255, 255, 255)};
   return entries;
 }
 
@@ -20,8 +18,7 @@ const TPaletteEntries& HalftonePalette() {
     TPaletteEntries result(system.begin(), system.begin() + 10);
     for (int r = 0; r < 6; ++r)
       for (int g = 0; g < 6; ++g)
-        for (int b = 0; b < 6; ++b)
-          result.push_back(MakeRGBQuad(uint8_t(51 * r), uint8_t(51 * g), uint8_t(51 * b)));
+        for (int b = 0; b < 6; ++b) result.push_back(MakeRGBQuad(uint8_t(51 * r), uint8_t(51 * g), uint8_t(51 * b)));
     // Round(i * 255 / 21): i * 255 / 21 never ends in exactly one half.
     for (int i = 1; i <= 20; ++i) {
       const uint8_t grey = uint8_t((i * 255 * 2 + 21) / 42);
@@ -34,8 +31,7 @@ const TPaletteEntries& HalftonePalette() {
 }
 
 TPaletteEntries WindowsGrayPalette() {
-  return {MakeRGBQuad(0, 0, 0), MakeRGBQuad(128, 128, 128), MakeRGBQuad(192, 192, 192),
-          MakeRGBQuad(255, 255, 255)};
+  return {MakeRGBQuad(0, 0, 0), MakeRGBQuad(128, 128, 128), MakeRGBQuad(192, 192, 192), MakeRGBQuad(255, 255, 255)};
 }
 
 TPaletteEntries MonochromePalette() { return {MakeRGBQuad(0, 0, 0), MakeRGBQuad(255, 255, 255)}; }
@@ -50,8 +46,7 @@ TPaletteEntries NetscapePalette() {
   TPaletteEntries result;
   for (int r = 0; r < 6; ++r)
     for (int g = 0; g < 6; ++g)
-      for (int b = 0; b < 6; ++b)
-        result.push_back(MakeRGBQuad(uint8_t(51 * r), uint8_t(51 * g), uint8_t(51 * b)));
+      for (int b = 0; b < 6; ++b) result.push_back(MakeRGBQuad(uint8_t(51 * r), uint8_t(51 * g), uint8_t(51 * b)));
   return result;
 }
 

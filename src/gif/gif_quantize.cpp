@@ -21,30 +21,44 @@ bool KnownDither(TDitherMode d) { return static_cast<int>(d) >= dmNearest && sta
 TPaletteEntries PaletteOf(TColorReduction reduction, const TBitmap& picture24, const TPaletteEntries* supplied,
                           int reductionBits) {
   switch (reduction) {
-    case rmWindows20: return DefaultSystemPalette();
-    case rmWindows256: return HalftonePalette();
-    case rmWindowsGray: return WindowsGrayPalette();
-    case rmMonochrome: return MonochromePalette();
-    case rmGrayScale: return GrayScalePalette();
-    case rmNetscape: return NetscapePalette();
-    case rmQuantize: return BuildOctreePalette(picture24, 1 << reductionBits, 8, false);
-    case rmQuantizeWindows: return BuildOctreePalette(picture24, 236, 8, true);
+    case rmWindows20:
+      return DefaultSystemPalette();
+    case rmWindows256:
+      return HalftonePalette();
+    case rmWindowsGray:
+      return WindowsGrayPalette();
+    case rmMonochrome:
+      return MonochromePalette();
+    case rmGrayScale:
+      return GrayScalePalette();
+    case rmNetscape:
+      return NetscapePalette();
+    case rmQuantize:
+      return BuildOctreePalette(picture24, 1 << reductionBits, 8, false);
+    case rmQuantizeWindows:
+      return BuildOctreePalette(picture24, 236, 8, true);
     case rmPalette:
       // A colour table holds at most 256 entries; further ones could not be indexed.
       if (!supplied) return {};
       return TPaletteEntries(supplied->begin(), supplied->begin() + std::min<size_t>(supplied->size(), 256));
-    case rmNone: break;
+    case rmNone:
+      break;
   }
   return {};
 }
 
 std::unique_ptr<TColorLookup> LookupOf(TColorReduction reduction, const TPaletteEntries& palette) {
   switch (reduction) {
-    case rmMonochrome: return std::make_unique<TMonochromeLookup>();
-    case rmGrayScale: return std::make_unique<TGrayScaleLookup>();
-    case rmNetscape: return std::make_unique<TNetscapeColorLookup>();
-    case rmQuantize: return std::make_unique<TFastColorLookup>(palette);
-    default: return std::make_unique<TSlowColorLookup>(palette);
+    case rmMonochrome:
+      return std::make_unique<TMonochromeLookup>();
+    case rmGrayScale:
+      return std::make_unique<TGrayScaleLookup>();
+    case rmNetscape:
+      return std::make_unique<TNetscapeColorLookup>();
+    case rmQuantize:
+      return std::make_unique<TFastColorLookup>(palette);
+    default:
+      return std::make_unique<TSlowColorLookup>(palette);
   }
 }
 
@@ -96,10 +110,8 @@ bool MatchWith(TColorLookup& lookup, TDitherMode dither, TDitherEngine& engine, 
   if (!typed) return false;
   if (auto* floydSteinberg = dynamic_cast<TFloydSteinbergDitherer*>(&engine))
     FloydSteinbergRows(*floydSteinberg, *typed, picture, result);
-  else if (dither == dmNearest)
-    NearestRows(*typed, picture, result);
-  else
-    return false;
+  else if (dither == dmNearest) NearestRows(*typed, picture, result);
+  else return false;
   return true;
 }
 

@@ -34,7 +34,11 @@ class TFrameCoderAhead {
   explicit TFrameCoderAhead(TGIFImageList& frames) : FFrames(frames), FDone(frames.Count(), false) {
     int waiting = 0;
     for (int i = 0; i < frames.Count(); ++i) waiting += !frames[i]->Packed() && !frames[i]->Empty();
-    if (waiting > 1) FHelper = std::thread([this] { while (CodeNext()) {} });
+    if (waiting > 1)
+      FHelper = std::thread([this] {
+        while (CodeNext()) {
+        }
+      });
   }
   TFrameCoderAhead(const TFrameCoderAhead&) = delete;
   TFrameCoderAhead& operator=(const TFrameCoderAhead&) = delete;
@@ -96,9 +100,12 @@ class TFrameCoderAhead {
 
 const char* Signature(TGIFVersion version) {
   switch (version) {
-    case gv87a: return "GIF87a";
-    case gv89a: return "GIF89a";
-    default: throw GIFException(gif_msg::kUnsupportedVersion);
+    case gv87a:
+      return "GIF87a";
+    case gv89a:
+      return "GIF89a";
+    default:
+      throw GIFException(gif_msg::kUnsupportedVersion);
   }
 }
 }  // namespace
@@ -200,7 +207,8 @@ void TGIFImage::SaveToStream(std::ostream& stream) {
 
 void TGIFImage::SaveToFile(const std::string& fileName, TReplaceRule rule) {
   if (Version() == gvUnknown) throw GIFException(gif_msg::kUnsupportedVersion);
-  WriteFileAtomically(fileName, [this](std::ostream& stream) { SaveToStream(stream); }, rule);
+  WriteFileAtomically(
+      fileName, [this](std::ostream& stream) { SaveToStream(stream); }, rule);
 }
 
 void TGIFItem::SaveToFile(const std::string& fileName) {

@@ -145,8 +145,8 @@ __attribute__((target("avx2"))) inline __m256i WideKeys(const void* twoGroups, _
 
 }  // namespace
 
-__attribute__((target("avx2"))) int TSlowColorLookup::NearestWide(const TCandidateGroup* group, uint32_t count,
-                                                                 int red, int green, int blue) {
+__attribute__((target("avx2"))) int TSlowColorLookup::NearestWide(const TCandidateGroup* group, uint32_t count, int red,
+                                                                  int green, int blue) {
   // Two groups a step in two independent chains of minima. Every box has at least
   // three groups; an odd last one is taken twice, which changes no minimum.
   const __m256i redGreen = _mm256_set1_epi32(red | green << 16);
@@ -189,7 +189,8 @@ TFourCandidates Widen(const uint8_t* four) {
   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(four));
   const __m128i colours = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
   const __m128i zero = _mm_setzero_si128();
-  return {_mm_and_si128(_mm_unpacklo_epi8(bytes, zero), colours), _mm_and_si128(_mm_unpackhi_epi8(bytes, zero), colours)};
+  return {_mm_and_si128(_mm_unpacklo_epi8(bytes, zero), colours),
+          _mm_and_si128(_mm_unpackhi_epi8(bytes, zero), colours)};
 }
 
 // Per candidate the sum of the squared 16-bit lanes of its half, candidates 0..3.
@@ -211,8 +212,8 @@ void TSlowColorLookup::KeepCandidates(const TCandidate* from, int count, int red
   const int mask = ~((1 << shift) - 1), extent = (1 << shift) - 1;
   const int r0 = red & mask, g0 = green & mask, b0 = blue & mask;
   const __m128i lo = _mm_set_epi16(0, short(b0), short(g0), short(r0), 0, short(b0), short(g0), short(r0));
-  const __m128i hi = _mm_add_epi16(lo, _mm_set_epi16(0, short(extent), short(extent), short(extent), 0,
-                                                     short(extent), short(extent), short(extent)));
+  const __m128i hi = _mm_add_epi16(lo, _mm_set_epi16(0, short(extent), short(extent), short(extent), 0, short(extent),
+                                                     short(extent), short(extent)));
   // Whole groups of four: the last is padded with copies of the last candidate, which
   // change neither the bound nor (being skipped) the kept list.
   const int padded = (count + 3) & ~3;
@@ -290,8 +291,7 @@ void TSlowColorLookup::KeepCandidates(const TCandidate* from, int count, int red
 
 #endif
 
-const TSlowColorLookup::TCandidate* TSlowColorLookup::Candidates(int level, int red, int green, int blue,
-                                                                 int& count) {
+const TSlowColorLookup::TCandidate* TSlowColorLookup::Candidates(int level, int red, int green, int blue, int& count) {
   TWorkspace& w = *FWork;
   std::vector<TCandidate>& store = w.Stores[level];
   const int shift = 5 - level;
@@ -352,7 +352,8 @@ uint32_t TSlowColorLookup::StoreGroups(const TCandidate* kept, int count, int re
   for (int b = 0; b < end; b += 8)
     for (int g = 0; g < end; g += 8)
       for (int r = 0; r < end; r += 8) {
-        const uint32_t boxIndex = static_cast<uint32_t>(FineBoxOf((red & mask) + r, (green & mask) + g, (blue & mask) + b));
+        const uint32_t boxIndex =
+            static_cast<uint32_t>(FineBoxOf((red & mask) + r, (green & mask) + g, (blue & mask) + b));
         w.Built[2].push_back(boxIndex);
         w.Boxes[2][boxIndex] = box;
       }

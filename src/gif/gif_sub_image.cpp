@@ -70,9 +70,7 @@ TGIFColorMap& TGIFSubImage::ActiveColorMap() {
   return FColorMap;
 }
 
-TGIFVersion TGIFSubImage::Version() const {
-  return FColorMap.Optimized() || FExtensions.Count() > 0 ? gv89a : gv87a;
-}
+TGIFVersion TGIFSubImage::Version() const { return FColorMap.Optimized() || FExtensions.Count() > 0 ? gv89a : gv87a; }
 
 void TGIFSubImage::Clear() {
   FExtensions.Clear();

@@ -110,7 +110,10 @@ class TGIFSubImage : public TGIFItem {
   const TBitmap& Bitmap();
   bool HasBitmap() const { return FBitmap.has_value(); }
   void FreeBitmap() { FBitmap.reset(); }
-  void FreeMask() { FMask.reset(); FNeedMask = true; }
+  void FreeMask() {
+    FMask.reset();
+    FNeedMask = true;
+  }
   void FreePalette() { FLocalPalette.clear(); }
 
   // Extensions, local table, data, size and transparency go; caches are dropped.

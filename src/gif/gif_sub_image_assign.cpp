@@ -26,8 +26,8 @@ void TGIFSubImage::Assign(const TBitmap& bitmap) {
          image ? image->ReductionBits() : 8);
 }
 
-void TGIFSubImage::Assign(const TBitmap& bitmap, TColorReduction reduction, TDitherMode dither,
-                          int reductionBits, const TPaletteEntries* palette) {
+void TGIFSubImage::Assign(const TBitmap& bitmap, TColorReduction reduction, TDitherMode dither, int reductionBits,
+                          const TPaletteEntries* palette) {
   Clear();
   if (bitmap.Empty()) return;
   SetWidth(bitmap.Width());

@@ -9,13 +9,19 @@
 namespace cw {
 
 enum TColorReduction {
-  rmNone, rmWindows20, rmWindows256, rmWindowsGray, rmMonochrome, rmGrayScale,
-  rmNetscape, rmQuantize, rmQuantizeWindows, rmPalette
+  rmNone,
+  rmWindows20,
+  rmWindows256,
+  rmWindowsGray,
+  rmMonochrome,
+  rmGrayScale,
+  rmNetscape,
+  rmQuantize,
+  rmQuantizeWindows,
+  rmPalette
 };
 
-enum TDitherMode {
-  dmNearest, dmFloydSteinberg, dmStucki, dmSierra, dmJaJuNI, dmSteveArche, dmBurkes
-};
+enum TDitherMode { dmNearest, dmFloydSteinberg, dmStucki, dmSierra, dmJaJuNI, dmSteveArche, dmBurkes };
 
 enum TGIFVersion { gvUnknown, gv87a, gv89a };
 

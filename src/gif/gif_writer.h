@@ -35,8 +35,8 @@ class TGIFStream {
 
  protected:
   std::ostream& FStream;
-  uint8_t FBuffer[256];     // byte 0: block length, 1..255: data
-  int FBufferCount = 1;     // 1 = empty
+  uint8_t FBuffer[256];  // byte 0: block length, 1..255: data
+  int FBufferCount = 1;  // 1 = empty
 };
 
 class TGIFWriter : public TGIFStream {

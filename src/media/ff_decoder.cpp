@@ -1,15 +1,15 @@
 #include "media/ff_decoder.h"
 
-#include <limits>
 #include <algorithm>
 #include <deque>
+#include <limits>
 #include <optional>
 
 #include "media/av_library.h"
 #include "media/ff_handles.h"
 #include "media/h264_nal_units.h"
-#include "media/picture_passing.h"
 #include "media/picture_converter.h"
+#include "media/picture_passing.h"
 
 namespace cw {
 
@@ -178,10 +178,11 @@ struct TFFDecoder::TImpl {
     const int64_t second = av_rescale_q(AV_TIME_BASE, AV_TIME_BASE_Q, Stream->time_base);
     for (int64_t back = std::max<int64_t>(second, 1);; back *= 2) {
       const bool fromStart = target - back <= StartTime;
-      const int moved = fromStart && byBytes
-                            ? av_seek_frame(Format.get(), -1, 0, AVSEEK_FLAG_BYTE)
-                            : avformat_seek_file(Format.get(), Stream->index, std::numeric_limits<int64_t>::min(),
-                                                 std::max(target - back, StartTime), std::max(target - back, StartTime), 0);
+      const int moved =
+          fromStart && byBytes
+              ? av_seek_frame(Format.get(), -1, 0, AVSEEK_FLAG_BYTE)
+              : avformat_seek_file(Format.get(), Stream->index, std::numeric_limits<int64_t>::min(),
+                                   std::max(target - back, StartTime), std::max(target - back, StartTime), 0);
       if (moved < 0) break;
       Restart();
       std::optional<TKeyPacket> latest;
@@ -305,8 +306,7 @@ bool TFFDecoder::LoadFile(const std::string& fileName, const std::string& format
     d.JudgesPictures = true;
     d.Framing = H264FramingOf({stream->codecpar->extradata, static_cast<size_t>(stream->codecpar->extradata_size)});
   }
-  if (stream->start_time != AV_NOPTS_VALUE)
-    d.StartTime = stream->start_time;
+  if (stream->start_time != AV_NOPTS_VALUE) d.StartTime = stream->start_time;
   else if (d.Format->start_time != AV_NOPTS_VALUE)
     d.StartTime = av_rescale_q(d.Format->start_time, AV_TIME_BASE_Q, stream->time_base);
   d.LastError.clear();
@@ -316,8 +316,7 @@ bool TFFDecoder::LoadFile(const std::string& fileName, const std::string& format
 TFileStreamInfo TFFDecoder::FileStreamInfo() const {
   const TImpl& d = *FImpl;
   TFileStreamInfo info;
-  if (d.Format && d.Format->duration != AV_NOPTS_VALUE && d.Format->duration > 0)
-    info.Duration = d.Format->duration;
+  if (d.Format && d.Format->duration != AV_NOPTS_VALUE && d.Format->duration > 0) info.Duration = d.Format->duration;
   return info;
 }
 
@@ -342,8 +341,7 @@ int TFFDecoder::VideoStreamCount() const {
   int count = 0;
   for (unsigned i = 0; i < d.Format->nb_streams; ++i) {
     const AVStream* stream = d.Format->streams[i];
-    if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
-        !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC))
+    if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC))
       ++count;
   }
   return count;
@@ -353,14 +351,12 @@ bool TFFDecoder::Seek(int64_t pts) {
   TImpl& d = *FImpl;
   if (!d.Stream) return d.Fail("no file is open");
   // Rounded down, so that a target between two ticks never lands past itself.
-  const int64_t target =
-      av_rescale_q_rnd(pts, AV_TIME_BASE_Q, d.Stream->time_base,
-                       static_cast<AVRounding>(AV_ROUND_DOWN | AV_ROUND_PASS_MINMAX)) +
-      d.StartTime;
+  const int64_t target = av_rescale_q_rnd(pts, AV_TIME_BASE_Q, d.Stream->time_base,
+                                          static_cast<AVRounding>(AV_ROUND_DOWN | AV_ROUND_PASS_MINMAX)) +
+                         d.StartTime;
   int error = av_seek_frame(d.Format.get(), d.Stream->index, target, AVSEEK_FLAG_BACKWARD);
   if (error < 0)  // some demuxers only seek by any position up to the target
-    error = avformat_seek_file(d.Format.get(), d.Stream->index, std::numeric_limits<int64_t>::min(),
-                               target, target, 0);
+    error = avformat_seek_file(d.Format.get(), d.Stream->index, std::numeric_limits<int64_t>::min(), target, target, 0);
   if (error < 0 && pts <= 0)  // a stream without time stamps can still be rewound by position
     error = av_seek_frame(d.Format.get(), -1, 0, AVSEEK_FLAG_BYTE);
   if (error < 0) return d.Fail("seeking failed: " + ff::ErrorText(error));

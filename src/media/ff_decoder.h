@@ -33,9 +33,9 @@ struct TVideoStreamInfo {
 };
 
 struct TFrameInfo {
-  int64_t PTS = 0;     // µs from the start; 0 when the picture has none
-  bool Ready = false;  // a picture is held
-  bool HasPTS = false; // the picture carries a time stamp (PTS 0 may be a real one)
+  int64_t PTS = 0;      // µs from the start; 0 when the picture has none
+  bool Ready = false;   // a picture is held
+  bool HasPTS = false;  // the picture carries a time stamp (PTS 0 may be a real one)
   // Pictures just before this one (in time order) that were left out without
   // being decoded while sampling (BeginSampling); they count as decoded for
   // anyone keeping a tally of pictures.

@@ -129,8 +129,7 @@ int TFFEncoder::AddTask(const std::string& fileName, const TInputOptions& option
   const std::string& file = fileName.empty() ? options.FileName : fileName;
   TInputSettings settings;
   std::string error;
-  if (!ParseInputOptions(JoinOptions(options.Presets, options.Options), settings, error))
-    return FImpl->Fail(error);
+  if (!ParseInputOptions(JoinOptions(options.Presets, options.Options), settings, error)) return FImpl->Fail(error);
   auto task = std::make_unique<TGifTask>();
   if (!task->OpenInput(file, settings, error)) return FImpl->Fail(error);
   FImpl->Tasks.push_back(std::move(task));
@@ -155,8 +154,7 @@ int TFFEncoder::SetOutput(int taskIndex, const std::string& fileName, const TOut
     return FImpl->Fail("the folder \"" + folder.string() + "\" does not exist");
   TOutputSettings settings;
   std::string error;
-  if (!ParseOutputOptions(JoinOptions(options.Presets, options.Options), settings, error))
-    return FImpl->Fail(error);
+  if (!ParseOutputOptions(JoinOptions(options.Presets, options.Options), settings, error)) return FImpl->Fail(error);
   task->SetOutput(file, settings, options.VideoInputHook, options.VideoHookBitsPixel);
   return taskIndex;
 }

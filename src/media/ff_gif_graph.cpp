@@ -16,14 +16,20 @@ namespace {
 // size (HD video is BT.709), as the decoder does.
 const char* MatrixName(const TGifGraphSettings& settings) {
   switch (settings.InputColorspace) {
-    case AVCOL_SPC_BT709: return "bt709";
-    case AVCOL_SPC_FCC: return "fcc";
+    case AVCOL_SPC_BT709:
+      return "bt709";
+    case AVCOL_SPC_FCC:
+      return "fcc";
     case AVCOL_SPC_BT470BG:
-    case AVCOL_SPC_SMPTE170M: return "bt601";
-    case AVCOL_SPC_SMPTE240M: return "smpte240m";
+    case AVCOL_SPC_SMPTE170M:
+      return "bt601";
+    case AVCOL_SPC_SMPTE240M:
+      return "smpte240m";
     case AVCOL_SPC_BT2020_NCL:
-    case AVCOL_SPC_BT2020_CL: return "bt2020";
-    default: break;
+    case AVCOL_SPC_BT2020_CL:
+      return "bt2020";
+    default:
+      break;
   }
   return settings.InputWidth >= 1280 || settings.InputHeight >= 720 ? "bt709" : "bt601";
 }
@@ -47,8 +53,7 @@ std::string TGifGraph::ChainText(const TGifGraphSettings& settings) {
     const AVRational rate = av_d2q(*settings.FrameRate, 1000000);
     // start_time=0 fills the output from the seek point even when the first
     // picture comes a little later.
-    chain += "fps=fps=" + std::to_string(rate.num) + "/" + std::to_string(rate.den) +
-             ":start_time=0:round=near,";
+    chain += "fps=fps=" + std::to_string(rate.num) + "/" + std::to_string(rate.den) + ":start_time=0:round=near,";
   }
   if (const std::string turn = OrientationFilters(settings.InputOrientation); !turn.empty()) chain += turn + ",";
   chain += "scale=w=" + std::to_string(settings.OutputWidth) + ":h=" + std::to_string(settings.OutputHeight) +
@@ -58,8 +63,9 @@ std::string TGifGraph::ChainText(const TGifGraphSettings& settings) {
              ":in_range=" + (settings.InputFullRange ? "pc" : "tv");
   // Opaque BGRA: the fourth byte of our bitmaps means nothing, so it must not turn
   // pixels transparent in paletteuse.
-  chain += ",format=bgra,split[a][b];[a]palettegen=stats_mode=single[p];"
-           "[b][p]paletteuse=new=1:dither=sierra2_4a";
+  chain +=
+      ",format=bgra,split[a][b];[a]palettegen=stats_mode=single[p];"
+      "[b][p]paletteuse=new=1:dither=sierra2_4a";
   return chain;
 }
 
@@ -72,13 +78,13 @@ bool TGifGraph::Build(const TGifGraphSettings& settings, std::string& error) {
   const bool turned = settings.InputOrientation.Transpose;
   const int scaledWidth = turned ? settings.InputHeight : settings.InputWidth;
   const int scaledHeight = turned ? settings.InputWidth : settings.InputHeight;
-  if (SwsContext* probe = sws_getContext(scaledWidth, scaledHeight, settings.InputFormat, settings.OutputWidth,
-                                         settings.OutputHeight, AV_PIX_FMT_BGRA, SWS_LANCZOS, nullptr, nullptr,
-                                         nullptr)) {
+  if (SwsContext* probe =
+          sws_getContext(scaledWidth, scaledHeight, settings.InputFormat, settings.OutputWidth, settings.OutputHeight,
+                         AV_PIX_FMT_BGRA, SWS_LANCZOS, nullptr, nullptr, nullptr)) {
     sws_freeContext(probe);
   } else {
-    error = "cannot scale " + std::to_string(scaledWidth) + "x" + std::to_string(scaledHeight) +
-            " pictures to " + std::to_string(settings.OutputWidth) + "x" + std::to_string(settings.OutputHeight);
+    error = "cannot scale " + std::to_string(scaledWidth) + "x" + std::to_string(scaledHeight) + " pictures to " +
+            std::to_string(settings.OutputWidth) + "x" + std::to_string(settings.OutputHeight);
     return false;
   }
   FGraph = FFilters->GraphAlloc();
@@ -86,15 +92,13 @@ bool TGifGraph::Build(const TGifGraphSettings& settings, std::string& error) {
     error = "out of memory";
     return false;
   }
-  const std::string sourceArgs = "video_size=" + std::to_string(settings.InputWidth) + "x" +
-                                 std::to_string(settings.InputHeight) +
-                                 ":pix_fmt=" + std::to_string(settings.InputFormat) +
-                                 ":time_base=1/1000000:pixel_aspect=1/1";
-  int result = FFilters->GraphCreateFilter(&FSource, FFilters->GetByName("buffer"), "in", sourceArgs.c_str(),
-                                            nullptr, FGraph);
+  const std::string sourceArgs =
+      "video_size=" + std::to_string(settings.InputWidth) + "x" + std::to_string(settings.InputHeight) +
+      ":pix_fmt=" + std::to_string(settings.InputFormat) + ":time_base=1/1000000:pixel_aspect=1/1";
+  int result =
+      FFilters->GraphCreateFilter(&FSource, FFilters->GetByName("buffer"), "in", sourceArgs.c_str(), nullptr, FGraph);
   if (result >= 0)
-    result = FFilters->GraphCreateFilter(&FSink, FFilters->GetByName("buffersink"), "out", nullptr, nullptr,
-                                         FGraph);
+    result = FFilters->GraphCreateFilter(&FSink, FFilters->GetByName("buffersink"), "out", nullptr, nullptr, FGraph);
   if (result >= 0) {
     const AVPixelFormat formats[] = {AV_PIX_FMT_PAL8, AV_PIX_FMT_NONE};
     result = av_opt_set_int_list(FSink, "pix_fmts", formats, AV_PIX_FMT_NONE, AV_OPT_SEARCH_CHILDREN);

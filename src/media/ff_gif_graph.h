@@ -27,7 +27,7 @@ struct TGifGraphSettings {
   AVPixelFormat InputFormat = AV_PIX_FMT_NONE;
   int InputColorspace = AVCOL_SPC_UNSPECIFIED;  // of YUV input
   bool InputFullRange = false;
-  TOrientation InputOrientation;  // how input pictures are turned upright, before scaling
+  TOrientation InputOrientation;    // how input pictures are turned upright, before scaling
   std::optional<double> FrameRate;  // none: every input picture is kept
   int OutputWidth = 0, OutputHeight = 0;
 };

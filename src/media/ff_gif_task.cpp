@@ -177,8 +177,7 @@ int64_t TGifRun::PictureTime(const AVFrame& picture) {
   int64_t time;
   if (picture.best_effort_timestamp != AV_NOPTS_VALUE)
     time = av_rescale_q(picture.best_effort_timestamp - FStreamStart, T.Stream->time_base, AV_TIME_BASE_Q);
-  else
-    time = FLastTime == AV_NOPTS_VALUE ? 0 : FLastTime + FPictureDuration;
+  else time = FLastTime == AV_NOPTS_VALUE ? 0 : FLastTime + FPictureDuration;
   FLastTime = time;
   return time;
 }
@@ -213,8 +212,7 @@ bool TGifRun::CallHook(AVFrame& picture, int64_t pts) {
   }
   // The filters may still hold the last picture; write into a fresh buffer then.
   if (av_frame_make_writable(FRgb.get()) < 0) return Fail("out of memory");
-  av_image_copy_plane(FRgb->data[0], FRgb->linesize[0], FBitmap.ScanLine(0), -FBitmap.RowBytes(), width * 4,
-                      height);
+  av_image_copy_plane(FRgb->data[0], FRgb->linesize[0], FBitmap.ScanLine(0), -FBitmap.RowBytes(), width * 4, height);
   return true;
 }
 
@@ -367,7 +365,8 @@ bool TGifRun::Execute(std::string& error) {
     int64_t inputUs = T.Format->duration != AV_NOPTS_VALUE ? T.Format->duration : 0;
     if (inputUs <= 0 && T.Stream->duration != AV_NOPTS_VALUE)
       inputUs = av_rescale_q(T.Stream->duration, T.Stream->time_base, AV_TIME_BASE_Q);
-    FTotalUs = inputUs > 0 ? std::min(FEndUs, std::max<int64_t>(0, inputUs - FStartUs)) : (FEndUs == kNoEnd ? 0 : FEndUs);
+    FTotalUs =
+        inputUs > 0 ? std::min(FEndUs, std::max<int64_t>(0, inputUs - FStartUs)) : (FEndUs == kNoEnd ? 0 : FEndUs);
     FHookSource = T.VideoInputHook && static_cast<bool>(C.Hook);
     FHookActive = FHookSource;
 

@@ -34,8 +34,7 @@ class TGifTask {
   // Opens and probes the input; false with `error` when it cannot be read or has
   // no video stream.
   bool OpenInput(const std::string& fileName, const TInputSettings& settings, std::string& error);
-  void SetOutput(const std::string& fileName, const TOutputSettings& settings, bool videoInputHook,
-                 int hookBitsPixel);
+  void SetOutput(const std::string& fileName, const TOutputSettings& settings, bool videoInputHook, int hookBitsPixel);
   bool HasOutput() const;
   const std::string& OutputFileName() const;
 

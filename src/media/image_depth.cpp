@@ -62,10 +62,16 @@ TBitmap Reduce(const TBitmap& source, int bits) {
   }
   TBitmap reduced;
   switch (bits) {
-    case 1: reduced = QuantizeBitmap(source, rmMonochrome, dmNearest, nullptr, 8); break;
+    case 1:
+      reduced = QuantizeBitmap(source, rmMonochrome, dmNearest, nullptr, 8);
+      break;
     // 16 colours band badly without dithering; 256 hardly need it.
-    case 4: reduced = QuantizeBitmap(source, rmQuantize, dmFloydSteinberg, nullptr, 4); break;
-    default: reduced = QuantizeBitmap(source, rmQuantize, dmNearest, nullptr, 8); break;
+    case 4:
+      reduced = QuantizeBitmap(source, rmQuantize, dmFloydSteinberg, nullptr, 4);
+      break;
+    default:
+      reduced = QuantizeBitmap(source, rmQuantize, dmNearest, nullptr, 8);
+      break;
   }
   if (reduced.Empty() || reduced.BitsPerPixel() != 8) throw ImageException("Colour reduction failed");
   return Repack(reduced, bits);

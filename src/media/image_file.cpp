@@ -24,7 +24,8 @@ void CloseChecked(TFileHandle& file, const std::string& shownName) {
   const bool failed = std::ferror(f) != 0;
   errno = 0;
   if (std::fclose(f) != 0 || failed)
-    throw ImageException("Cannot write file " + shownName + (errno != 0 ? std::string(": ") + std::strerror(errno) : ""));
+    throw ImageException("Cannot write file " + shownName +
+                         (errno != 0 ? std::string(": ") + std::strerror(errno) : ""));
 }
 
 void WriteImageFileAtomically(const std::string& path, const std::function<void(const std::string& tempPath)>& write,
@@ -37,12 +38,15 @@ void WriteImageFileAtomically(const std::string& path, const std::function<void(
 }
 
 void WriteBytesAtomically(const std::string& path, const std::vector<uint8_t>& bytes, TReplaceRule rule) {
-  WriteImageFileAtomically(path, [&](const std::string& temp) {
-    TFileHandle file = CreateBinaryFile(temp, path);
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size())
-      throw ImageException("Cannot write file " + path + ": " + std::strerror(errno));
-    CloseChecked(file, path);
-  }, rule);
+  WriteImageFileAtomically(
+      path,
+      [&](const std::string& temp) {
+        TFileHandle file = CreateBinaryFile(temp, path);
+        if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size())
+          throw ImageException("Cannot write file " + path + ": " + std::strerror(errno));
+        CloseChecked(file, path);
+      },
+      rule);
 }
 
 }  // namespace cw

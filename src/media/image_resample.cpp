@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <numbers>
 #include <vector>
 
@@ -61,9 +61,8 @@ struct TContributions {
 TContributions Contributions(int sourceSize, int destSize, TResampleFilter filter, int tapMultiple = 1) {
   const double support = filter == rfBSpline ? 2.0 : 3.0;
   double (*kernel)(double) = filter == rfBSpline ? BSpline : Lanczos3;
-  const double s = (sourceSize == 1 || destSize == 1)
-                       ? static_cast<double>(destSize) / sourceSize
-                       : static_cast<double>(destSize - 1) / (sourceSize - 1);
+  const double s = (sourceSize == 1 || destSize == 1) ? static_cast<double>(destSize) / sourceSize
+                                                      : static_cast<double>(destSize - 1) / (sourceSize - 1);
   const bool shrinking = s < 1;
   const double width = shrinking ? support / s : support;
 
@@ -152,10 +151,10 @@ const TContributions& CachedContributions(int sourceSize, int destSize, TResampl
   };
   thread_local std::vector<TEntry> cache;
   for (const TEntry& e : cache)
-    if (e.Source == sourceSize && e.Dest == destSize && e.Filter == filter && e.Multiple == tapMultiple)
-      return e.Value;
+    if (e.Source == sourceSize && e.Dest == destSize && e.Filter == filter && e.Multiple == tapMultiple) return e.Value;
   if (cache.size() >= 4) cache.erase(cache.begin());
-  cache.push_back({sourceSize, destSize, tapMultiple, filter, Contributions(sourceSize, destSize, filter, tapMultiple)});
+  cache.push_back(
+      {sourceSize, destSize, tapMultiple, filter, Contributions(sourceSize, destSize, filter, tapMultiple)});
   return cache.back().Value;
 }
 
@@ -215,8 +214,8 @@ void ResampleColumns(const TBitmap& source, TBitmap& dest, const TContributions&
   std::vector<const uint8_t*> rows(c.Taps);
   for (int r = 0; r < dest.Height(); ++r) {
     for (int t = 0; t < c.Taps; ++t) rows[t] = source.StorageRow(Mirror(c.First[r] + t - c.Pad, sh));
-    ResampleColumn(code, rows.data(), &c.Weights[static_cast<size_t>(r) * c.Taps], c.Taps, dest.RowBytes(),
-                   c.Total[r], c.Magic[r], dest.StorageRow(r));
+    ResampleColumn(code, rows.data(), &c.Weights[static_cast<size_t>(r) * c.Taps], c.Taps, dest.RowBytes(), c.Total[r],
+                   c.Magic[r], dest.StorageRow(r));
   }
 }
 
@@ -230,8 +229,7 @@ TBitmap Nearest(const TBitmap& source, int width, int height) {
     const int sr = static_cast<int>(std::floor(r * (static_cast<double>(source.Height()) / height)));
     const uint8_t* in = source.StorageRow(sr);
     uint8_t* out = dest.StorageRow(r);
-    for (int i = 0; i < width; ++i)
-      std::copy_n(in + column[i] * step, step, out + i * step);
+    for (int i = 0; i < width; ++i) std::copy_n(in + column[i] * step, step, out + i * step);
   }
   return dest;
 }

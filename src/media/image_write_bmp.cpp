@@ -1,6 +1,6 @@
 // Windows bitmap: file header, 40-byte info header, colour table, bottom-up rows.
-#include "media/image_depth.h"
 #include "media/image_bytes.h"
+#include "media/image_depth.h"
 #include "media/image_file.h"
 #include "media/image_writers.h"
 

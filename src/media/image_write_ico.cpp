@@ -40,8 +40,8 @@ int BlackIndex(TBitmap& image) {
 // The DIB of one icon image: info header, colour table, colour rows, AND rows.
 std::vector<uint8_t> IconImage(const TBitmap& picture, TIconSize size, int bitCount) {
   const TBitmap sized = picture.Width() == size.Width && picture.Height() == size.Height
-                      ? picture
-                      : ResampleBitmap(picture, size.Width, size.Height, rfBSpline);
+                            ? picture
+                            : ResampleBitmap(picture, size.Width, size.Height, rfBSpline);
   const int w = size.Width, h = size.Height;
   const bool indexed = bitCount <= 8;
   const TBitmap image = ConvertToSaveDepth(sized, indexed ? bitCount : 8, indexed ? 1 : 3);

@@ -112,13 +112,16 @@ void SaveJpegFile(const TBitmap& picture, const TImageParams& params, const std:
   const TBitmap image = picture.BitsPerPixel() == 24 ? picture : ConvertToTrueColour(picture, 24);
   const int quality = params.JPEG_Quality < 1 ? 1 : (params.JPEG_Quality > 100 ? 100 : params.JPEG_Quality);
   const std::vector<uint8_t> exif = params.EXIF_HasEXIFData ? ExifBlock(params) : std::vector<uint8_t>();
-  WriteImageFileAtomically(path, [&](const std::string& temp) {
-    TFileHandle file = CreateBinaryFile(temp, path);
-    TJpegFailure failure;
-    if (!WriteJpeg(file.get(), image, quality, params.EXIF_HasEXIFData ? &exif : nullptr, failure))
-      throw ImageException("JPEG: cannot write " + path + ": " + failure.Message);
-    CloseChecked(file, path);
-  }, rule);
+  WriteImageFileAtomically(
+      path,
+      [&](const std::string& temp) {
+        TFileHandle file = CreateBinaryFile(temp, path);
+        TJpegFailure failure;
+        if (!WriteJpeg(file.get(), image, quality, params.EXIF_HasEXIFData ? &exif : nullptr, failure))
+          throw ImageException("JPEG: cannot write " + path + ": " + failure.Message);
+        CloseChecked(file, path);
+      },
+      rule);
 }
 
 }  // namespace cw

@@ -68,18 +68,18 @@ void SaveTGAFile(const TBitmap& picture, const TImageParams& params, const std::
   const int type = (mapped ? 1 : (mono ? 3 : 2)) + (params.TGA_Compressed ? 8 : 0);
   const int colours = mapped ? static_cast<int>(image.Palette().size()) : 0;
   TByteWriter out;
-  out.U8(0);                  // no image id
-  out.U8(mapped ? 1 : 0);     // colour map present
+  out.U8(0);               // no image id
+  out.U8(mapped ? 1 : 0);  // colour map present
   out.U8(type);
-  out.U16(0);                 // first colour map entry
+  out.U16(0);  // first colour map entry
   out.U16(colours);
-  out.U8(mapped ? 24 : 0);    // bits per colour map entry
-  out.U16(0);                 // origin
+  out.U8(mapped ? 24 : 0);  // bits per colour map entry
+  out.U16(0);               // origin
   out.U16(0);
   out.U16(image.Width());
   out.U16(image.Height());
   out.U8(pixelBytes * 8);
-  out.U8(0);                  // bottom-left origin, no alpha bits
+  out.U8(0);  // bottom-left origin, no alpha bits
   for (int i = 0; i < colours; ++i) {
     const TRGBQuad c = image.Palette()[i];
     out.U8(c.Blue);

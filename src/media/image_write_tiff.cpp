@@ -53,10 +53,17 @@ void WriteTIFF(const TBitmap& image, const TImageParams& params, const std::stri
   const bool trueColour = bits == 24;
   uint16_t compression = COMPRESSION_NONE;
   switch (params.TIFF_Compression) {
-    case ioTIFF_LZW: compression = COMPRESSION_LZW; break;
-    case ioTIFF_JPEG: compression = trueColour ? COMPRESSION_JPEG : COMPRESSION_LZW; break;
-    case ioTIFF_ZIP: compression = COMPRESSION_ADOBE_DEFLATE; break;
-    default: break;
+    case ioTIFF_LZW:
+      compression = COMPRESSION_LZW;
+      break;
+    case ioTIFF_JPEG:
+      compression = trueColour ? COMPRESSION_JPEG : COMPRESSION_LZW;
+      break;
+    case ioTIFF_ZIP:
+      compression = COMPRESSION_ADOBE_DEFLATE;
+      break;
+    default:
+      break;
   }
   TIFFSetField(t, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(image.Width()));
   TIFFSetField(t, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(image.Height()));
@@ -67,7 +74,8 @@ void WriteTIFF(const TBitmap& image, const TImageParams& params, const std::stri
   TIFFSetField(t, TIFFTAG_COMPRESSION, compression);
   if (compression == COMPRESSION_JPEG) {
     TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_YCBCR);
-    TIFFSetField(t, TIFFTAG_JPEGQUALITY, params.TIFF_JPEGQuality < 1 ? 1 : (params.TIFF_JPEGQuality > 100 ? 100 : params.TIFF_JPEGQuality));
+    TIFFSetField(t, TIFFTAG_JPEGQUALITY,
+                 params.TIFF_JPEGQuality < 1 ? 1 : (params.TIFF_JPEGQuality > 100 ? 100 : params.TIFF_JPEGQuality));
     TIFFSetField(t, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
   } else if (trueColour) {
     TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
@@ -115,7 +123,8 @@ void WriteTIFF(const TBitmap& image, const TImageParams& params, const std::stri
 
 void SaveTIFFFile(const TBitmap& picture, const TImageParams& params, const std::string& path, TReplaceRule rule) {
   const TBitmap image = ConvertToSaveDepth(picture, params.BitsPerSample, params.SamplesPerPixel);
-  WriteImageFileAtomically(path, [&](const std::string& temp) { WriteTIFF(image, params, temp, path); }, rule);
+  WriteImageFileAtomically(
+      path, [&](const std::string& temp) { WriteTIFF(image, params, temp, path); }, rule);
 }
 
 }  // namespace cw

@@ -12,13 +12,13 @@
 namespace cw {
 
 void SaveJpegFile(const TBitmap& picture, const TImageParams& params, const std::string& path,
-                 TReplaceRule rule = rrReplace);
+                  TReplaceRule rule = rrReplace);
 void SaveBMPFile(const TBitmap& picture, const TImageParams& params, const std::string& path,
                  TReplaceRule rule = rrReplace);
 void SaveTGAFile(const TBitmap& picture, const TImageParams& params, const std::string& path,
                  TReplaceRule rule = rrReplace);
 void SaveTIFFFile(const TBitmap& picture, const TImageParams& params, const std::string& path,
-                 TReplaceRule rule = rrReplace);
+                  TReplaceRule rule = rrReplace);
 void SavePCXFile(const TBitmap& picture, const TImageParams& params, const std::string& path,
                  TReplaceRule rule = rrReplace);
 void SavePNGFile(const TBitmap& picture, const TImageParams& params, const std::string& path,

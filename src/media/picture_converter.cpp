@@ -11,14 +11,20 @@ namespace cw {
 
 int PictureColorspace(const AVFrame& picture) {
   switch (picture.colorspace) {
-    case AVCOL_SPC_BT709: return SWS_CS_ITU709;
-    case AVCOL_SPC_FCC: return SWS_CS_FCC;
+    case AVCOL_SPC_BT709:
+      return SWS_CS_ITU709;
+    case AVCOL_SPC_FCC:
+      return SWS_CS_FCC;
     case AVCOL_SPC_BT470BG:
-    case AVCOL_SPC_SMPTE170M: return SWS_CS_ITU601;
-    case AVCOL_SPC_SMPTE240M: return SWS_CS_SMPTE240M;
+    case AVCOL_SPC_SMPTE170M:
+      return SWS_CS_ITU601;
+    case AVCOL_SPC_SMPTE240M:
+      return SWS_CS_SMPTE240M;
     case AVCOL_SPC_BT2020_NCL:
-    case AVCOL_SPC_BT2020_CL: return SWS_CS_BT2020;
-    default: break;
+    case AVCOL_SPC_BT2020_CL:
+      return SWS_CS_BT2020;
+    default:
+      break;
   }
   const bool hd = picture.width >= 1280 || picture.height >= 720;
   return hd ? SWS_CS_ITU709 : SWS_CS_ITU601;
@@ -33,8 +39,10 @@ bool PictureFullRange(const AVFrame& picture) {
     case AV_PIX_FMT_YUVJ422P:
     case AV_PIX_FMT_YUVJ444P:
     case AV_PIX_FMT_YUVJ440P:
-    case AV_PIX_FMT_YUVJ411P: return true;
-    default: return false;
+    case AV_PIX_FMT_YUVJ411P:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -42,12 +50,18 @@ namespace {
 // The "J" formats are the plain ones with full range, which we set explicitly.
 AVPixelFormat WithoutFullRangeAlias(int format) {
   switch (format) {
-    case AV_PIX_FMT_YUVJ420P: return AV_PIX_FMT_YUV420P;
-    case AV_PIX_FMT_YUVJ422P: return AV_PIX_FMT_YUV422P;
-    case AV_PIX_FMT_YUVJ444P: return AV_PIX_FMT_YUV444P;
-    case AV_PIX_FMT_YUVJ440P: return AV_PIX_FMT_YUV440P;
-    case AV_PIX_FMT_YUVJ411P: return AV_PIX_FMT_YUV411P;
-    default: return static_cast<AVPixelFormat>(format);
+    case AV_PIX_FMT_YUVJ420P:
+      return AV_PIX_FMT_YUV420P;
+    case AV_PIX_FMT_YUVJ422P:
+      return AV_PIX_FMT_YUV422P;
+    case AV_PIX_FMT_YUVJ444P:
+      return AV_PIX_FMT_YUV444P;
+    case AV_PIX_FMT_YUVJ440P:
+      return AV_PIX_FMT_YUV440P;
+    case AV_PIX_FMT_YUVJ411P:
+      return AV_PIX_FMT_YUV411P;
+    default:
+      return static_cast<AVPixelFormat>(format);
   }
 }
 
@@ -68,8 +82,10 @@ bool WritesStraightIntoRows(const AVFrame& picture) {
     case AV_PIX_FMT_YUV422P:
     case AV_PIX_FMT_YUVJ422P:
     case AV_PIX_FMT_YUV444P:
-    case AV_PIX_FMT_YUVJ444P: break;
-    default: return false;
+    case AV_PIX_FMT_YUVJ444P:
+      break;
+    default:
+      return false;
   }
   return picture.height % 2 == 0 && picture.width % 8 == 0;
 }
@@ -92,8 +108,9 @@ bool TPictureConverter::Convert(const AVFrame& picture, TBitmap& bitmap, int bit
 
 bool TPictureConverter::ConvertStored(const AVFrame& picture, int outputWidth, TBitmap& bitmap, int bitsPerPixel,
                                       std::string& error) {
-  const TKey key{picture.width, picture.height, picture.format, PictureColorspace(picture),
-                 PictureFullRange(picture) ? 1 : 0, bitsPerPixel, outputWidth};
+  const TKey key{
+      picture.width, picture.height, picture.format, PictureColorspace(picture), PictureFullRange(picture) ? 1 : 0,
+      bitsPerPixel,  outputWidth};
   const bool stretched = outputWidth != picture.width;
   if (!FScaler || !(key == FKey)) {
     const AVPixelFormat target = bitsPerPixel == 24 ? AV_PIX_FMT_BGR24 : AV_PIX_FMT_BGRA;
@@ -105,14 +122,13 @@ bool TPictureConverter::ConvertStored(const AVFrame& picture, int outputWidth, T
     if (!FScaler) {
       FKey = {};
       const char* name = av_get_pix_fmt_name(static_cast<AVPixelFormat>(picture.format));
-      error = std::string("cannot convert ") + std::to_string(picture.width) + "x" +
-              std::to_string(picture.height) + " pictures of format " + (name ? name : "unknown");
+      error = std::string("cannot convert ") + std::to_string(picture.width) + "x" + std::to_string(picture.height) +
+              " pictures of format " + (name ? name : "unknown");
       return false;
     }
     const int* coefficients = sws_getCoefficients(key.Colorspace);
     // Output is full-range RGB; brightness, contrast and saturation neutral.
-    sws_setColorspaceDetails(FScaler.get(), coefficients, key.FullRange, coefficients, 1, 0, 1 << 16,
-                             1 << 16);
+    sws_setColorspaceDetails(FScaler.get(), coefficients, key.FullRange, coefficients, 1, 0, 1 << 16, 1 << 16);
     FKey = key;
   }
 
@@ -161,8 +177,7 @@ bool TPictureConverter::ConvertStored(const AVFrame& picture, int outputWidth, T
   }
   uint8_t* destination[4] = {FScratch.get(), nullptr, nullptr, nullptr};
   const int strides[4] = {scratchStride, 0, 0, 0};
-  const int rows = sws_scale(FScaler.get(), picture.data, picture.linesize, 0, picture.height,
-                             destination, strides);
+  const int rows = sws_scale(FScaler.get(), picture.data, picture.linesize, 0, picture.height, destination, strides);
   if (rows != picture.height) {
     error = "picture conversion failed";
     return false;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 #include <stdexcept>
+#include <vector>
 
 #include "common/rounding.h"
 

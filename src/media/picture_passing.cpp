@@ -46,9 +46,9 @@ bool TPicturePassing::MayPass(std::optional<int64_t> stamp) const {
   if (s <= FHeld || FRead.contains(s)) return false;
   const auto after = FRead.upper_bound(s);
   if (after == FRead.end() || after == FRead.begin()) return false;  // nothing later read yet
-  const int64_t before = *std::prev(after);  // the latest picture before it; at least FHeld
+  const int64_t before = *std::prev(after);                          // the latest picture before it; at least FHeld
   const int64_t timesAtS = TimesUpTo(s);
-  if (timesAtS != TimesUpTo(before)) return false;   // a sampling time falls on it
+  if (timesAtS != TimesUpTo(before)) return false;       // a sampling time falls on it
   if (timesAtS == TimesUpTo(FTimes.Last)) return false;  // no sampling time after it
   // From the held picture on, no gap may hold two sampling times.
   int64_t previousTimes = TimesUpTo(FHeld);
@@ -63,10 +63,8 @@ bool TPicturePassing::MayPass(std::optional<int64_t> stamp) const {
 void TPicturePassing::Read(std::optional<int64_t> stamp, bool passed) {
   if (!stamp) return;
   FRead.insert(*stamp);
-  if (passed)
-    FPassed.push_back(*stamp);
-  else
-    FSent.insert(*stamp);
+  if (passed) FPassed.push_back(*stamp);
+  else FSent.insert(*stamp);
 }
 
 int TPicturePassing::Decoded(std::optional<int64_t> stamp) {

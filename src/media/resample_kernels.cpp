@@ -51,8 +51,7 @@ inline void StoreLaneSums(__m128i b, __m128i g, __m128i r, int sums[3]) {
 inline __m128i Load128(const int16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 
 // Eight taps per step; each block of weights is loaded once for the three channels.
-void Dot3Sse2(const int16_t* w, const int16_t* blue, const int16_t* green, const int16_t* red, int taps,
-              int sums[3]) {
+void Dot3Sse2(const int16_t* w, const int16_t* blue, const int16_t* green, const int16_t* red, int taps, int sums[3]) {
   __m128i b = _mm_setzero_si128(), g = _mm_setzero_si128(), r = _mm_setzero_si128();
   for (int t = 0; t < taps; t += 8) {
     const __m128i weights = Load128(w + t);
@@ -70,8 +69,8 @@ __attribute__((target("avx2"))) inline __m256i Load256(const int16_t* p) {
 }
 
 // Sixteen taps per step, a last block of eight in the lower half; (b, g, r, 0).
-__attribute__((target("avx2"))) inline __m128i Dot3Avx2(const int16_t* w, const int16_t* blue,
-                                                         const int16_t* green, const int16_t* red, int taps) {
+__attribute__((target("avx2"))) inline __m128i Dot3Avx2(const int16_t* w, const int16_t* blue, const int16_t* green,
+                                                        const int16_t* red, int taps) {
   __m256i b = _mm256_setzero_si256(), g = _mm256_setzero_si256(), r = _mm256_setzero_si256();
   int t = 0;
   for (; t + 16 <= taps; t += 16) {
@@ -108,8 +107,7 @@ inline void StoreBgr(uint32_t bytes, bool more, uint8_t* out) {
 inline bool QuotientExactInFloat(int total) { return total > 0 && total < (1 << 14); }
 
 // One pixel's sums (b, g, r, 0) divided by its total.
-__attribute__((target("avx2"))) inline void StorePixel(__m128i v, int total, uint64_t magic, bool more,
-                                                        uint8_t* out) {
+__attribute__((target("avx2"))) inline void StorePixel(__m128i v, int total, uint64_t magic, bool more, uint8_t* out) {
   const __m128i zero = _mm_setzero_si128();
   if (QuotientExactInFloat(total)) {
     v = _mm_min_epi32(_mm_max_epi32(v, zero), _mm_set1_epi32(255 * total));
@@ -124,7 +122,7 @@ __attribute__((target("avx2"))) inline void StorePixel(__m128i v, int total, uin
 
 // Destination pixel x's sums (b, g, r, 0).
 __attribute__((target("avx2"))) inline __m128i PixelSums(const TPassWeights& w, int x, const int16_t* blue,
-                                                          const int16_t* green, const int16_t* red) {
+                                                         const int16_t* green, const int16_t* red) {
   const int first = w.First[x];
   return Dot3Avx2(w.Weights + static_cast<size_t>(x) * w.Taps, blue + first, green + first, red + first, w.Taps);
 }
@@ -137,7 +135,7 @@ __attribute__((target("avx2"))) inline __m256i LoadPair(const int16_t* low, cons
 // The sums (b, g, r, 0) of destination pixels x and x + 1, one per half: each
 // multiply-add takes eight taps of both pixels.
 __attribute__((target("avx2"))) inline __m256i PairSums(const TPassWeights& w, int x, const int16_t* blue,
-                                                         const int16_t* green, const int16_t* red) {
+                                                        const int16_t* green, const int16_t* red) {
   const int16_t* w0 = w.Weights + static_cast<size_t>(x) * w.Taps;
   const int16_t* w1 = w0 + w.Taps;
   const int f0 = w.First[x], f1 = w.First[x + 1];
@@ -202,10 +200,10 @@ __attribute__((target("avx2"))) void Widen3Avx2(const uint8_t* bgr, int count, i
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
     const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32));
     for (int ch = 0; ch < 3; ++ch) {
-      const __m128i bytes =
-          _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(a, _mm_load_si128(reinterpret_cast<const __m128i*>(kPick[ch][0]))),
-                                    _mm_shuffle_epi8(b, _mm_load_si128(reinterpret_cast<const __m128i*>(kPick[ch][1])))),
-                       _mm_shuffle_epi8(c, _mm_load_si128(reinterpret_cast<const __m128i*>(kPick[ch][2]))));
+      const __m128i bytes = _mm_or_si128(
+          _mm_or_si128(_mm_shuffle_epi8(a, _mm_load_si128(reinterpret_cast<const __m128i*>(kPick[ch][0]))),
+                       _mm_shuffle_epi8(b, _mm_load_si128(reinterpret_cast<const __m128i*>(kPick[ch][1])))),
+          _mm_shuffle_epi8(c, _mm_load_si128(reinterpret_cast<const __m128i*>(kPick[ch][2]))));
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(planes[ch] + j), _mm256_cvtepu8_epi16(bytes));
     }
   }
@@ -222,8 +220,8 @@ __attribute__((target("avx2"))) void Widen3Avx2(const uint8_t* bgr, int count, i
 // clamped sum n <= 255 * total < 2^22 is held exactly, and a quotient that is not
 // whole lies at least 1/total > 2^-14 below the next whole number, more than half
 // a step of single precision below 256 (2^-17), so truncation gives n / total.
-__attribute__((target("avx2"))) void ColumnAvx2(const uint8_t* const* rows, const int16_t* weights, int taps,
-                                                int bytes, int total, uint64_t magic, uint8_t* out) {
+__attribute__((target("avx2"))) void ColumnAvx2(const uint8_t* const* rows, const int16_t* weights, int taps, int bytes,
+                                                int total, uint64_t magic, uint8_t* out) {
   thread_local std::vector<const uint8_t*> pairRows;
   thread_local std::vector<int> pairWeights;
   pairRows.clear();
@@ -249,12 +247,13 @@ __attribute__((target("avx2"))) void ColumnAvx2(const uint8_t* const* rows, cons
   for (; b + 16 <= bytes; b += 16) {
     __m256i low = zero, high = zero;
     for (int p = 0; p < pairs; ++p) {
-      const __m256i first = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pairRows[2 * p] + b)));
+      const __m256i first =
+          _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pairRows[2 * p] + b)));
       const __m256i second =
           _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pairRows[2 * p + 1] + b)));
-      const __m256i weight = _mm256_set1_epi32(static_cast<int>(
-          static_cast<uint32_t>(static_cast<uint16_t>(pairWeights[2 * p])) |
-          (static_cast<uint32_t>(static_cast<uint16_t>(pairWeights[2 * p + 1])) << 16)));
+      const __m256i weight = _mm256_set1_epi32(
+          static_cast<int>(static_cast<uint32_t>(static_cast<uint16_t>(pairWeights[2 * p])) |
+                           (static_cast<uint32_t>(static_cast<uint16_t>(pairWeights[2 * p + 1])) << 16)));
       // Bytes 0-3 and 8-11 in `low`, 4-7 and 12-15 in `high`.
       low = _mm256_add_epi32(low, _mm256_madd_epi16(_mm256_unpacklo_epi16(first, second), weight));
       high = _mm256_add_epi32(high, _mm256_madd_epi16(_mm256_unpackhi_epi16(first, second), weight));
@@ -278,8 +277,8 @@ __attribute__((target("avx2"))) void ColumnAvx2(const uint8_t* const* rows, cons
 
 // Taps outer, bytes inner: the compiler vectorises the inner loop for the
 // processor the program was built for.
-void ColumnPlain(const uint8_t* const* rows, const int16_t* weights, int taps, int bytes, int total,
-                 uint64_t magic, uint8_t* out) {
+void ColumnPlain(const uint8_t* const* rows, const int16_t* weights, int taps, int bytes, int total, uint64_t magic,
+                 uint8_t* out) {
   thread_local std::vector<int> sum;
   sum.assign(bytes, 0);
   for (int t = 0; t < taps; ++t) {
@@ -304,8 +303,7 @@ TResampleCode BestResampleCode() {
 #endif
 }
 
-void WidenChannels3(TResampleCode code, const uint8_t* bgr, int count, int16_t* blue, int16_t* green,
-                    int16_t* red) {
+void WidenChannels3(TResampleCode code, const uint8_t* bgr, int count, int16_t* blue, int16_t* green, int16_t* red) {
 #if defined(CW_RESAMPLE_AVX2)
   if (code == rcAvx2) return Widen3Avx2(bgr, count, blue, green, red);
 #endif

@@ -44,8 +44,7 @@ inline uint8_t ScaleToByte(int sum, int total, uint64_t magic) {
 }
 
 // Blue-green-red bytes of `count` pixels into three 16-bit planes.
-void WidenChannels3(TResampleCode code, const uint8_t* bgr, int count, int16_t* blue, int16_t* green,
-                    int16_t* red);
+void WidenChannels3(TResampleCode code, const uint8_t* bgr, int count, int16_t* blue, int16_t* green, int16_t* red);
 
 // Rows pass of a 24-bit row: the three channels, each padded and widened to 16
 // bits, give the blue-green-red bytes of `out`. Taps is a multiple of 8.

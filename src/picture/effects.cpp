@@ -115,7 +115,8 @@ void ForEachWithDiagonals(TPixels& p, int a, F&& f) {
 }
 
 void Blur(TPixels& p) {
-  for (int a = 1; a <= 3; ++a) ForEachWithDiagonals(p, a, [](uint8_t, int sum) { return static_cast<uint8_t>(sum / 4); });
+  for (int a = 1; a <= 3; ++a)
+    ForEachWithDiagonals(p, a, [](uint8_t, int sum) { return static_cast<uint8_t>(sum / 4); });
 }
 
 void Sharpen(TPixels& p) {
@@ -179,7 +180,7 @@ bool ApplyCommonEffect(TBitmap& bitmap, const std::string& effect) {
 
 bool KnownEffect(const std::string& effect) {
   static const char* const names[] = {"Black/White", "GrayScale", "Emboss", "Invert", "Blur", "Sharpen",
-                                      "Noise", "Brighten", "Red", "Green", "Blue"};
+                                      "Noise",       "Brighten",  "Red",    "Green",  "Blue"};
   return std::find(std::begin(names), std::end(names), effect) != std::end(names);
 }
 

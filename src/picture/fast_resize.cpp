@@ -38,8 +38,8 @@ TBitmap FastResize(const TBitmap& source, int width, int height) {
       const int64_t right0 = (w0 * fraction[x]) / 65536, left0 = w0 - right0;
       const int64_t right1 = (w1 * fraction[x]) / 65536, left1 = w1 - right1;
       for (int ch = 0; ch < 3; ++ch) {
-        const int64_t sum = left0 * p0[left[x] + ch] + right0 * p0[right[x] + ch] +
-                            left1 * p1[left[x] + ch] + right1 * p1[right[x] + ch];
+        const int64_t sum = left0 * p0[left[x] + ch] + right0 * p0[right[x] + ch] + left1 * p1[left[x] + ch] +
+                            right1 * p1[right[x] + ch];
         out[ch] = static_cast<uint8_t>(sum / 65536);
       }
     }

@@ -10,12 +10,23 @@ std::string NotAVideoFileMessage(const std::string& path) {
   std::error_code error;
   const char* kind = nullptr;
   switch (fs::status(path, error).type()) {
-    case fs::file_type::directory: kind = "a folder"; break;
-    case fs::file_type::fifo: kind = "a named pipe"; break;
-    case fs::file_type::socket: kind = "a socket"; break;
-    case fs::file_type::character: kind = "a character device"; break;
-    case fs::file_type::block: kind = "a block device"; break;
-    default: return {};
+    case fs::file_type::directory:
+      kind = "a folder";
+      break;
+    case fs::file_type::fifo:
+      kind = "a named pipe";
+      break;
+    case fs::file_type::socket:
+      kind = "a socket";
+      break;
+    case fs::file_type::character:
+      kind = "a character device";
+      break;
+    case fs::file_type::block:
+      kind = "a block device";
+      break;
+    default:
+      return {};
   }
   std::string message = "\"";
   message += fs::path(path).filename().string();

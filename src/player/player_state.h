@@ -14,7 +14,7 @@ struct PlayerState {
   int64_t FrameDuration = 0;  // µs, VideoDuration div TotalFrames
   int32_t VideoWidth = 0;
   int32_t VideoHeight = 0;
-  double AspectRatio = 0;     // VideoWidth / VideoHeight
+  double AspectRatio = 0;  // VideoWidth / VideoHeight
 
   // The work range (µs) and what a conversion of it yields; kept in step with
   // the same fields of ConversionSettings by SetWorkRange (player/video_loader.h).

@@ -9,8 +9,7 @@ namespace {
 
 void ShowHeldPicture(TFFDecoder& decoder, TPlayerHost& host) {
   decoder.SetBitmapBitsPixel(32);
-  if (TBitmap* preview = host.PreviewBitmap(); preview && decoder.CopyToBitmap(*preview))
-    host.ShowPreview();
+  if (TBitmap* preview = host.PreviewBitmap(); preview && decoder.CopyToBitmap(*preview)) host.ShowPreview();
 }
 
 bool ReachedEnd(const TFFDecoder& decoder, const PlayerState& state) {

@@ -13,10 +13,8 @@ namespace {
 std::vector<std::string> SplitAtColons(const std::string& text) {
   std::vector<std::string> fields(1);
   for (const char c : text) {
-    if (c == ':')
-      fields.emplace_back();
-    else
-      fields.back() += c;
+    if (c == ':') fields.emplace_back();
+    else fields.back() += c;
   }
   return fields;
 }
@@ -39,8 +37,7 @@ std::optional<TTypedRange> CheckTypedRange(const std::string& startText, const s
                                            int64_t videoDuration) {
   const int64_t start = ParseTimeText(startText);
   const int64_t end = ParseTimeText(endText);
-  if (start < 0 || start > videoDuration || end < 0 || end > videoDuration || start >= end)
-    return std::nullopt;
+  if (start < 0 || start > videoDuration || end < 0 || end > videoDuration || start >= end) return std::nullopt;
   return TTypedRange{start, end};
 }
 
@@ -49,8 +46,6 @@ TTimeFields SplitTime(int64_t time) {
   return {text.substr(0, 2), text.substr(3, 2), text.substr(6, 2)};
 }
 
-std::string PadTimeField(const std::string& text) {
-  return text.size() < 2 ? "0" + text : text;
-}
+std::string PadTimeField(const std::string& text) { return text.size() < 2 ? "0" + text : text; }
 
 }  // namespace cw

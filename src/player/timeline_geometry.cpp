@@ -46,21 +46,18 @@ std::optional<int64_t> TimelineClickTarget(const PlayerState& state, int trackWi
 
 int ProgressBarWidth(const PlayerState& state, int trackWidth, int64_t time) {
   if (state.VideoDuration <= 0) return 0;
-  const int64_t width =
-      Round(static_cast<double>(time) / static_cast<double>(state.VideoDuration) * trackWidth);
+  const int64_t width = Round(static_cast<double>(time) / static_cast<double>(state.VideoDuration) * trackWidth);
   return static_cast<int>(std::clamp<int64_t>(width, 0, trackWidth));
 }
 
 int StartMarkerLeft(const PlayerState& state, int trackWidth, int64_t time) {
   if (state.TotalFrames <= 0) return kStartMarkerOffset;
-  return static_cast<int>(Round(FrameOfTime(state, time) * PixelsPerFrame(state, trackWidth))) +
-         kStartMarkerOffset;
+  return static_cast<int>(Round(FrameOfTime(state, time) * PixelsPerFrame(state, trackWidth))) + kStartMarkerOffset;
 }
 
 int EndMarkerLeft(const PlayerState& state, int trackWidth, int64_t time) {
   if (state.TotalFrames <= 0) return trackWidth + kEndMarkerOffset;
-  return static_cast<int>(Round(PixelsPerFrame(state, trackWidth) * FrameOfTime(state, time))) +
-         kEndMarkerOffset;
+  return static_cast<int>(Round(PixelsPerFrame(state, trackWidth) * FrameOfTime(state, time))) + kEndMarkerOffset;
 }
 
 int64_t StartMarkerPoint(const PlayerState& state, int trackWidth, int startLeft) {

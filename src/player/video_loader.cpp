@@ -15,8 +15,7 @@ std::optional<TVideoFacts> DeriveVideoFacts(int64_t duration, TRational frameRat
   if (facts.FrameRate == 0) facts.FrameRate = 1;
   if (facts.FrameRate > 30) facts.FrameRate = 25;
   facts.TotalFrames = RoundSaturated(static_cast<double>(facts.FrameRate) * (duration / 1000000.0),
-                                     std::numeric_limits<int64_t>::min(),
-                                     std::numeric_limits<int64_t>::max());
+                                     std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max());
   // No frames (a duration of 0, or a nonsensical negative rate or duration) leaves
   // nothing to divide the duration by.
   if (facts.TotalFrames <= 0) return std::nullopt;
@@ -30,8 +29,7 @@ int32_t RecountOutputFrames(PlayerState& state, const ConversionSettings& settin
   return state.OutputFrameCount;
 }
 
-int32_t SetWorkRange(PlayerState& state, ConversionSettings& settings, int64_t startTime,
-                     int64_t endTime) {
+int32_t SetWorkRange(PlayerState& state, ConversionSettings& settings, int64_t startTime, int64_t endTime) {
   state.StartTime = settings.StartTime = startTime;
   state.EndTime = settings.EndTime = endTime;
   return RecountOutputFrames(state, settings);
@@ -47,9 +45,8 @@ TLoadResult Refusal(TLoadStatus status, const char* message, const std::string& 
 }
 }  // namespace
 
-TLoadResult LoadVideo(TFFDecoder& decoder, PlayerState& state, ConversionSettings& settings,
-                      const std::string& path, const std::string& libraryFolder,
-                      const std::function<void()>& pump) {
+TLoadResult LoadVideo(TFFDecoder& decoder, PlayerState& state, ConversionSettings& settings, const std::string& path,
+                      const std::string& libraryFolder, const std::function<void()>& pump) {
   const auto letEventsRun = [&] {
     if (pump) pump();
   };
@@ -129,9 +126,7 @@ std::string StartPointText(int64_t startTime) { return "Start point: " + FormatT
 
 std::string EndPointText(int64_t endTime) { return "End point: " + FormatTimeHMS(endTime); }
 
-std::string TotalFramesText(const PlayerState& state) {
-  return "Total frames: " + std::to_string(state.TotalFrames);
-}
+std::string TotalFramesText(const PlayerState& state) { return "Total frames: " + std::to_string(state.TotalFrames); }
 
 std::string OutputFramesText(const PlayerState& state) {
   return "Output frames: " + std::to_string(state.OutputFrameCount);

@@ -9,9 +9,9 @@
 #include <optional>
 #include <string>
 
-#include "settings/conversion_settings.h"
 #include "media/ff_decoder.h"
 #include "player/player_state.h"
+#include "settings/conversion_settings.h"
 
 namespace cw {
 
@@ -51,13 +51,12 @@ std::optional<TVideoFacts> DeriveVideoFacts(int64_t duration, TRational frameRat
 // On success both records describe the new video and the decoder holds its first
 // picture.
 [[nodiscard]] TLoadResult LoadVideo(TFFDecoder& decoder, PlayerState& state, ConversionSettings& settings,
-                      const std::string& path, const std::string& libraryFolder,
-                      const std::function<void()>& pump = {});
+                                    const std::string& path, const std::string& libraryFolder,
+                                    const std::function<void()>& pump = {});
 
 // Sets the work range in both records and recomputes WorkSeconds and the output
 // frame count; returns the count.
-int32_t SetWorkRange(PlayerState& state, ConversionSettings& settings, int64_t startTime,
-                     int64_t endTime);
+int32_t SetWorkRange(PlayerState& state, ConversionSettings& settings, int64_t startTime, int64_t endTime);
 // Recomputes WorkSeconds and the output frame count after a change of the rate.
 int32_t RecountOutputFrames(PlayerState& state, const ConversionSettings& settings);
 

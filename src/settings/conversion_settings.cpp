@@ -24,8 +24,8 @@ namespace {
 int WholeOrOne(const std::string& text) {
   const auto value = ParseWhole(text);
   if (!value) return 1;
-  return static_cast<int>(std::clamp<long long>(*value, std::numeric_limits<int>::min(),
-                                                std::numeric_limits<int>::max()));
+  return static_cast<int>(
+      std::clamp<long long>(*value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 }  // namespace
 
@@ -39,8 +39,8 @@ int ConversionSettings::OutputHeightValue() const { return WholeOrOne(OutputHeig
 double ConversionSettings::FrameDelayValue() const { return ParseDecimal(FrameDelay).value_or(0.1); }
 
 int ConversionSettings::FrameDelayHundredths() const {
-  return static_cast<int>(RoundSaturated(FrameDelayValue() * 100, std::numeric_limits<int>::min(),
-                                         std::numeric_limits<int>::max()));
+  return static_cast<int>(
+      RoundSaturated(FrameDelayValue() * 100, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 double ConversionSettings::WorkSeconds() const {
@@ -49,8 +49,7 @@ double ConversionSettings::WorkSeconds() const {
 
 int32_t ConversionSettings::OutputFrameCount() const {
   return static_cast<int32_t>(RoundSaturated(ImagesPerSecondValue() * WorkSeconds(),
-                                             std::numeric_limits<int32_t>::min(),
-                                             std::numeric_limits<int32_t>::max()));
+                                             std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 int64_t ConversionSettings::FrameStep() const {
@@ -72,8 +71,6 @@ TOutputFormat ConversionSettings::EffectiveOutputFormat() const {
   return static_cast<TOutputFormat>(OutputFormat);
 }
 
-std::string ConversionSettings::ResultExtension() const {
-  return OutputFormatEntry(EffectiveOutputFormat()).Extension;
-}
+std::string ConversionSettings::ResultExtension() const { return OutputFormatEntry(EffectiveOutputFormat()).Extension; }
 
 }  // namespace cw

@@ -21,14 +21,18 @@ enum TInterpolation { ipSmooth, ipSharpen, ipSawtooth };
 
 // The output format, in the order of the format list (also the value stored in
 // the settings file).
-enum TOutputFormat {
-  ofJpeg, ofBmp, ofAnimatedGif, ofStillGif, ofTga, ofTiff, ofPcx, ofPng, ofIco
-};
+enum TOutputFormat { ofJpeg, ofBmp, ofAnimatedGif, ofStillGif, ofTga, ofTiff, ofPcx, ofPng, ofIco };
 constexpr int kOutputFormatCount = 9;
 
 // The GIF quality, in the order of its list.
 enum TGifQuality {
-  gqBestQuality, gqWindows256, gqNetscape216, gqGrayScale, gqWindows20, gqWindowsGray4, gqMonochrome,
+  gqBestQuality,
+  gqWindows256,
+  gqNetscape216,
+  gqGrayScale,
+  gqWindows20,
+  gqWindowsGray4,
+  gqMonochrome,
   gqSharedPalette  // one palette for the clip, unchanged pixels transparent (gif/gif_clip_encoder.h)
 };
 constexpr int kGifQualityCount = 8;
@@ -62,13 +66,19 @@ struct ConversionSettings {
   TColor IcoTransparentColor = MakeColor(255, 255, 255);
   int GifQuality = gqBestQuality;  // list index 0..7
   bool GifDither = true;
+  // The shared-palette quality's trade of picture for bytes: 100 is its best
+  // picture, 1 its smallest file. Ignored by the other qualities.
+  int GifLevel = 100;
+  // The shared-palette quality's size limit in bytes; 0 for none. When set, the
+  // run picks the best level whose file fits.
+  int64_t GifMaxSize = 0;
   std::string FrameDelay = "0.1";  // seconds
   std::string OutputFolder;
 
   // Parsed text fields, each with its fallback for an unparsable text.
   double ImagesPerSecondValue(double fallback = 1.0) const;
-  int OutputWidthValue() const;   // 1 when unparsable
-  int OutputHeightValue() const;  // 1 when unparsable
+  int OutputWidthValue() const;    // 1 when unparsable
+  int OutputHeightValue() const;   // 1 when unparsable
   double FrameDelayValue() const;  // 0.1 when unparsable
   // The delay written into each GIF picture, in hundredths of a second.
   int FrameDelayHundredths() const;

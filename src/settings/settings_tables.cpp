@@ -39,9 +39,8 @@ TDitherMode GifDitherMode(int gifQuality, bool gifDither) {
 
 const std::array<const char*, 3> kInterpolationTexts = {"Smooth", "Sharpen", "Sawtooth"};
 
-const std::array<const char*, 12> kEffectNames = {
-    "None", "Black/White", "GrayScale", "Emboss", "Invert", "Blur",
-    "Sharpen", "Noise", "Brighten", "Red", "Green", "Blue"};
+const std::array<const char*, 12> kEffectNames = {"None",    "Black/White", "GrayScale", "Emboss", "Invert", "Blur",
+                                                  "Sharpen", "Noise",       "Brighten",  "Red",    "Green",  "Blue"};
 
 const std::array<const char*, 4> kTiffCompressionTexts = {"UNCOMPRESSED", "LZW", "JPEG", "ZIP"};
 

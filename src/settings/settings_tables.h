@@ -5,8 +5,8 @@
 #include <array>
 #include <string>
 
-#include "settings/conversion_settings.h"
 #include "gif/gif_types.h"
+#include "settings/conversion_settings.h"
 
 namespace cw {
 
@@ -22,10 +22,10 @@ const TOutputFormatEntry& OutputFormatEntry(int outputFormat);
 
 struct TGifQualityEntry {
   const char* ListText;
-  bool EncoderRoute;                // the animated GIF is made by FFmpeg's muxer instead
-  TColorReduction Reduction;        // given to the GIF image at creation
-  TColorReduction PictureReduction; // each added picture is reduced with this
-  bool AlwaysDither;                // Floyd-Steinberg whatever GifDither says
+  bool EncoderRoute;                 // the animated GIF is made by FFmpeg's muxer instead
+  TColorReduction Reduction;         // given to the GIF image at creation
+  TColorReduction PictureReduction;  // each added picture is reduced with this
+  bool AlwaysDither;                 // Floyd-Steinberg whatever GifDither says
 };
 extern const std::array<TGifQualityEntry, kGifQualityCount> kGifQualities;
 

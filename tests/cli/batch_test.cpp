@@ -60,8 +60,8 @@ int GifWidth(const fs::path& file) {
 
 TEST_F(Batch, ConvertsEveryVideoWithTheSameOptions) {
   const std::vector<std::string> videos = {Video("first.mp4"), Video("second.mkv"), Video("third.mov")};
-  std::vector<std::string> arguments = {"convert", "-o", Folder.string(), "--format", "png", "--ips", "1.5", "--size",
-                                        "32x24", "-j", "2"};
+  std::vector<std::string> arguments = {"convert", "-o",     Folder.string(), "--format", "png", "--ips",
+                                        "1.5",     "--size", "32x24",         "-j",       "2"};
   arguments.insert(arguments.end(), videos.begin(), videos.end());
   const TCliRun run = RunCli(arguments);
   ASSERT_EQ(run.ExitCode, 0) << run.Err;
@@ -100,7 +100,11 @@ TEST_F(Batch, BadInputIsRefusedOrReportedPerVideo) {
         (Folder / "missing.mp4").string() + ": Fail to recognize the video format! (cannot open",
         text + ": Fail to recognize the video format!", "3 of 5 videos not converted"},
        {"good.gif", "other.gif"}},
-      {"after \"--\" an option is one more video", {"--", good, "--ips"}, {}, 1, {"--ips: Fail to recognize the video format!"},
+      {"after \"--\" an option is one more video",
+       {"--", good, "--ips"},
+       {},
+       1,
+       {"--ips: Fail to recognize the video format!"},
        {"good.gif"}},
   };
   for (const auto& c : cases) {
@@ -123,8 +127,8 @@ TEST_F(Batch, SameNamedVideosNeverOverwriteEachOtherSilently) {
   const std::string wide = Video("one/clip.mp4", "64x48"), narrow = Video("two/clip.mp4", "40x30");
   const std::string unrelated = Video("clip2.mp4");
   const fs::path gif = Results() / "clip.gif";
-  const std::vector<std::string> convert = {"convert", "-o", Folder.string(), "--ips", "2", "--gif-quality", "6",
-                                            "-j", "3", wide, narrow, unrelated};
+  const std::vector<std::string> convert = {"convert", "-o", Folder.string(), "--ips",  "2", "--gif-quality", "6", "-j",
+                                            "3",       wide, narrow,          unrelated};
 
   TCliRun run = RunCli(convert);  // no terminal: existing files are kept
   EXPECT_EQ(run.ExitCode, 1) << run.Err;
@@ -149,13 +153,13 @@ TEST_F(Batch, OverwriteQuestionsAreAskedOneAtATime) {
     int Questions;
     int ExitCode;
   } cases[] = {
-      {"a\n", 1, 0},           // replace all: the two later videos are not asked
-      {"r\nr\nc\n", 3, 1},     // each asked; the last cancels its own conversion
+      {"a\n", 1, 0},        // replace all: the two later videos are not asked
+      {"r\nr\nc\n", 3, 1},  // each asked; the last cancels its own conversion
   };
   for (const auto& c : cases) {
     std::ofstream(Results() / "clip.gif") << "old";
-    std::vector<std::string> arguments = {"convert", "-o", Folder.string(), "--ips", "2", "--gif-quality", "6",
-                                          "--overwrite", "ask"};
+    std::vector<std::string> arguments = {"convert",       "-o", Folder.string(), "--ips", "2",
+                                          "--gif-quality", "6",  "--overwrite",   "ask"};
     arguments.insert(arguments.end(), videos.begin(), videos.end());
     const TCliRun run = RunCli(arguments, {}, c.Answers);
     EXPECT_EQ(run.ExitCode, c.ExitCode) << c.Answers << run.Err;
@@ -172,8 +176,8 @@ TEST_F(Batch, SignalsStopEveryConversion) {
   const std::vector<std::string> videos = {Video("a.mp4"), Video("b.mp4"), Video("c.mp4")};
   for (const auto& [signal, code] : {std::pair{SIGINT, 130}, std::pair{SIGTERM, 143}}) {
     fs::remove_all(Results());
-    std::vector<std::string> arguments = {"convert", "-o", Folder.string(), "--format", "bmp", "--ips", "25",
-                                          "--size", "1600x1200", "--filter", "smooth", "-j", "3"};
+    std::vector<std::string> arguments = {"convert", "-o",        Folder.string(), "--format", "bmp", "--ips", "25",
+                                          "--size",  "1600x1200", "--filter",      "smooth",   "-j",  "3"};
     arguments.insert(arguments.end(), videos.begin(), videos.end());
     const TCliRun run = RunCli(arguments, {{}, 1, signal});
     EXPECT_EQ(run.ExitCode, code) << run.Err;

@@ -48,8 +48,8 @@ TEST(Conventions, VersionAndHelpOnStdout) {
     EXPECT_EQ(run.Err, "");
   }
   // Mistakes keep their usage on stderr.
-  for (const std::vector<std::string>& arguments : {std::vector<std::string>{"help", "nonsense"},
-                                                    std::vector<std::string>{"help", "probe", "convert"}}) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"help", "nonsense"}, std::vector<std::string>{"help", "probe", "convert"}}) {
     const TCliRun run = RunCli(arguments);
     EXPECT_EQ(run.ExitCode, 2);
     EXPECT_EQ(run.Out, "");

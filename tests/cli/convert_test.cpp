@@ -53,9 +53,8 @@ TEST_F(Cli, ConvertPrintsEachWrittenFileOnStdout) {
 
 TEST_F(Cli, ConvertToAnimatedGifInTheDocumentsFolderByDefault) {
   fs::create_directories(Folder);
-  const TCliRun run =
-      RunCli({"convert", Clip, "--ips", "4", "--gif-quality", "2", "--delay", "0.2", "-q"},
-             {{{"XDG_DOCUMENTS_DIR", Folder.string()}}});
+  const TCliRun run = RunCli({"convert", Clip, "--ips", "4", "--gif-quality", "2", "--delay", "0.2", "-q"},
+                             {{{"XDG_DOCUMENTS_DIR", Folder.string()}}});
   ASSERT_EQ(run.ExitCode, 0) << run.Err;
   const fs::path gif = Results() / (Base + ".gif");
   EXPECT_EQ(Lines(run.Out), std::vector<std::string>{gif.string()});
@@ -97,8 +96,8 @@ TEST_F(Cli, DoubleDashEndsTheOptions) {
   EXPECT_EQ(bare.ExitCode, 2);
   const std::string cwd = fs::current_path().string();
   fs::current_path(Folder);
-  const TCliRun convert = RunCli({"convert", "-o", Folder.string(), "--format", "png", "--ips", "1", "-q", "--",
-                                  "-dashed.mp4"});
+  const TCliRun convert =
+      RunCli({"convert", "-o", Folder.string(), "--format", "png", "--ips", "1", "-q", "--", "-dashed.mp4"});
   const TCliRun probe = RunCli({"probe", "--", "-dashed.mp4"});
   fs::current_path(cwd);
   EXPECT_EQ(convert.ExitCode, 0) << convert.Err;
@@ -165,16 +164,17 @@ TEST_F(Cli, SignalsCancelAndKeepTheStillsWritten) {
 // gives hundreds of output pictures: four pictures 9 s apart at 100 a second run
 // for minutes.
 TEST_F(Cli, SignalsStopTheEncoderRouteAtOnce) {
-  const std::string slow = MakeClip("-f lavfi -t 4 -i testsrc2=size=640x480:rate=1 -vf setpts=N*9/TB "
-                                    "-vsync passthrough -c:v ffv1",
-                                    "mkv");
+  const std::string slow = MakeClip(
+      "-f lavfi -t 4 -i testsrc2=size=640x480:rate=1 -vf setpts=N*9/TB "
+      "-vsync passthrough -c:v ffv1",
+      "mkv");
   for (const auto& [signal, code] : {std::pair{SIGINT, 130}, std::pair{SIGTERM, 143}}) {
     fs::remove_all(Folder);
     TCliOptions options;
     options.Signal = signal;
     options.InterruptAfter = std::chrono::milliseconds(2500);
-    const TCliRun run = RunCli({"convert", slow, "-o", Folder.string(), "--gif-quality", "1", "--ips", "100", "-q"},
-                               options);
+    const TCliRun run =
+        RunCli({"convert", slow, "-o", Folder.string(), "--gif-quality", "1", "--ips", "100", "-q"}, options);
     EXPECT_EQ(run.ExitCode, code) << run.Err;
     EXPECT_GE(run.SecondsAfterSignal, 0);
     EXPECT_LT(run.SecondsAfterSignal, 3.0);
@@ -203,7 +203,8 @@ TEST_F(Cli, CaptureRefusesATimePastTheEnd) {
   for (const char* at : {"100", "2", "00:00:02.5"}) {  // the clip is 2 s long
     const TCliRun run = RunCli({"capture", Clip, "--at", at, "-o", (Folder / "shot.png").string()});
     EXPECT_EQ(run.ExitCode, 1) << at;
-    EXPECT_EQ(run.Err, std::string("--at ") + at + " lies past the end of \"" + Clip + "\" (2 s); nothing was saved.\n");
+    EXPECT_EQ(run.Err,
+              std::string("--at ") + at + " lies past the end of \"" + Clip + "\" (2 s); nothing was saved.\n");
     EXPECT_FALSE(fs::exists(Folder / "shot.png")) << at;
   }
 }
@@ -226,7 +227,10 @@ TEST_F(Cli, CaptureRemovesStaleTemporaries) {
 // route, and leaves neither a result nor a temporary file. The file size limit
 // stands in for a full disk: writes past it fail with EFBIG ("File too large").
 TEST_F(Cli, RefusedWritesSayWhy) {
-  const struct { const char* name; std::vector<std::string> options; } cases[] = {
+  const struct {
+    const char* name;
+    std::vector<std::string> options;
+  } cases[] = {
       {"gif", {"--gif-quality", "2"}},
       {"encoder route", {"--gif-quality", "1"}},
       {"stills", {"--format", "png"}},
@@ -257,7 +261,11 @@ TEST_F(Cli, LegalLongNamesAreWritten) {
   EXPECT_EQ(ReadBytes(shot).substr(1, 3), "PNG");
 
   // Videos named so that the result names take all 255 bytes.
-  const struct { const char* format; size_t base; std::string result; } cases[] = {
+  const struct {
+    const char* format;
+    size_t base;
+    std::string result;
+  } cases[] = {
       {"png", 250, "0.png"},  // 2 stills: one digit
       {"gif", 251, ".gif"},
   };
@@ -285,7 +293,8 @@ TEST_F(Cli, InputsThatAreNotFilesAreRefusedSayingWhatTheyAre) {
   const std::string pipe = (Folder / "pipe.mp4").string();
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
   // A socket's path must fit in sun_path (108 bytes): it lives in the temporary folder.
-  const std::string socketPath = (fs::temp_directory_path() / ("cw_socket_" + std::to_string(getpid()) + ".mp4")).string();
+  const std::string socketPath =
+      (fs::temp_directory_path() / ("cw_socket_" + std::to_string(getpid()) + ".mp4")).string();
   fs::remove(socketPath);
   ASSERT_LT(socketPath.size(), sizeof(sockaddr_un::sun_path));
   const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
@@ -296,8 +305,9 @@ TEST_F(Cli, InputsThatAreNotFilesAreRefusedSayingWhatTheyAre) {
 
   EXPECT_EQ(RunCli({"convert", (Folder / "clips").string(), "-o", Folder.string()}).Err,
             "\"clips\" is a folder, not a video file.\n");
-  const struct { std::string input, kind; } cases[] = {
-      {pipe, "a named pipe"}, {socketPath, "a socket"}, {"/dev/null", "a character device"}};
+  const struct {
+    std::string input, kind;
+  } cases[] = {{pipe, "a named pipe"}, {socketPath, "a socket"}, {"/dev/null", "a character device"}};
   for (const auto& c : cases) {
     for (const char* command : {"convert", "probe"}) {
       const TCliRun run = RunCli({command, c.input});
@@ -313,7 +323,8 @@ TEST_F(Cli, InputsThatAreNotFilesAreRefusedSayingWhatTheyAre) {
 // runs, naming the largest size that fits. A thousand frames of 16384 x 16384
 // would hold 250 GB of indices.
 TEST_F(Cli, ARunBeyondTheMachinesMemoryIsRefusedBeforeItStarts) {
-  const std::string longClip = MakeClip("-f lavfi -i testsrc2=s=16x16:r=25 -t 40 -c:v libx264 -preset ultrafast -pix_fmt yuv420p -an", "mp4");
+  const std::string longClip =
+      MakeClip("-f lavfi -i testsrc2=s=16x16:r=25 -t 40 -c:v libx264 -preset ultrafast -pix_fmt yuv420p -an", "mp4");
   const TCliRun run = RunCli({"convert", longClip, "-o", Folder.string(), "--ips", "25", "--size", "16384x16384"});
   EXPECT_EQ(run.ExitCode, 1);
   EXPECT_EQ(run.Err.rfind("Not enough memory for 16384 x 16384: the run needs about ", 0), 0u) << run.Err;
@@ -329,7 +340,8 @@ TEST_F(Cli, ACtrlCFromTheFirstMomentCancelsAndLeavesNoFile) {
     fs::remove_all(Folder);
     TCliOptions options;
     options.InterruptAfter = std::chrono::milliseconds(after);
-    const TCliRun run = RunCli({"convert", Clip, "-o", Folder.string(), "--ips", "25", "--size", "1280x960", "-q"}, options);
+    const TCliRun run =
+        RunCli({"convert", Clip, "-o", Folder.string(), "--ips", "25", "--size", "1280x960", "-q"}, options);
     EXPECT_EQ(run.ExitCode, 130) << after << " ms: " << run.Err;
     EXPECT_TRUE(run.Out.empty()) << after << " ms";
     if (fs::exists(Results()))

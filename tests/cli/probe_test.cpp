@@ -37,8 +37,7 @@ std::string ReadFile(const std::string& path) {
 TRun RunCli(const std::vector<std::string>& arguments) {
   std::string command = Quote(std::string(CLIPWEAVER_BINARY_DIR) + "/clipweaver-cli");
   for (const std::string& argument : arguments) command.append(" ").append(Quote(argument));
-  const std::string errFile =
-      (cw::test::FixtureFolder() / ("cli_stderr_" + std::to_string(getpid()))).string();
+  const std::string errFile = (cw::test::FixtureFolder() / ("cli_stderr_" + std::to_string(getpid()))).string();
   command.append(" 2>").append(Quote(errFile));
   TRun run;
   FILE* pipe = popen(command.c_str(), "r");
@@ -98,10 +97,14 @@ TEST(Probe, RefusesWhatIsNotAVideo) {
 }
 
 TEST(Probe, WrongCommandLinesPrintTheUsage) {
-  const std::vector<std::vector<std::string>> cases = {
-      {}, {"probe"}, {"probe", "a.mp4", "--ips"}, {"probe", "a.mp4", "b.mp4"},
-      {"probe", "a.mp4", "--fast"}, {"probe", "a.mp4", "--ips", "-5"},
-      {"probe", "--", "a.mp4", "b.mp4"}, {"convert-everything"}};
+  const std::vector<std::vector<std::string>> cases = {{},
+                                                       {"probe"},
+                                                       {"probe", "a.mp4", "--ips"},
+                                                       {"probe", "a.mp4", "b.mp4"},
+                                                       {"probe", "a.mp4", "--fast"},
+                                                       {"probe", "a.mp4", "--ips", "-5"},
+                                                       {"probe", "--", "a.mp4", "b.mp4"},
+                                                       {"convert-everything"}};
   for (const auto& arguments : cases) {
     const TRun run = RunCli(arguments);
     EXPECT_EQ(run.ExitCode, 2) << testing::PrintToString(arguments);

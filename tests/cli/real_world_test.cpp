@@ -33,8 +33,8 @@ class RealWorldCli : public ::testing::TestWithParam<TRealWorldClip> {
 
   // Runs convert over the whole clip, one picture for each of the clip's.
   void Convert(const std::vector<std::string>& options) {
-    std::vector<std::string> arguments = {"convert", Clip, "-o", Folder.string(), "--ips",
-                                          std::to_string(kRealWorldRate), "-q"};
+    std::vector<std::string> arguments = {
+        "convert", Clip, "-o", Folder.string(), "--ips", std::to_string(kRealWorldRate), "-q"};
     arguments.insert(arguments.end(), options.begin(), options.end());
     const TCliRun run = RunCli(arguments);
     ASSERT_EQ(run.ExitCode, 0) << run.Err;

@@ -19,9 +19,11 @@
 using namespace cw;
 
 TEST(Round, TiesGoToTheEvenNeighbour) {
-  const struct { double in; int64_t out; } cases[] = {
-      {2.5, 2}, {3.5, 4}, {0.5, 0}, {1.5, 2}, {-0.5, 0}, {-1.5, -2}, {-2.5, -2},
-      {2.4999, 2}, {2.5001, 3}, {90.5, 90}, {-2.6, -3}, {0.0, 0}};
+  const struct {
+    double in;
+    int64_t out;
+  } cases[] = {{2.5, 2},   {3.5, 4},    {0.5, 0},    {1.5, 2},   {-0.5, 0},  {-1.5, -2},
+               {-2.5, -2}, {2.4999, 2}, {2.5001, 3}, {90.5, 90}, {-2.6, -3}, {0.0, 0}};
   for (const auto& c : cases) EXPECT_EQ(Round(c.in), c.out) << c.in;
 }
 
@@ -48,10 +50,19 @@ TEST(NumberText, ParsesDotAndLocaleSeparator) {
 }
 
 TEST(NumberText, WritesPlainDecimalsNeverExponents) {
-  const struct { double value; const char* text; } cases[] = {
-      {0.00005, "0.00005"},       {1e-6, "0.000001"},     {-2.5e-7, "-0.00000025"},
-      {1e20, "100000000000000000000"}, {123456789012345.6, "123456789012346"},
-      {9.9999999999999999e-5, "0.0001"}, {0.1 + 0.2, "0.3"}, {-0.0, "0"}, {12.5, "12.5"},
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {
+      {0.00005, "0.00005"},
+      {1e-6, "0.000001"},
+      {-2.5e-7, "-0.00000025"},
+      {1e20, "100000000000000000000"},
+      {123456789012345.6, "123456789012346"},
+      {9.9999999999999999e-5, "0.0001"},
+      {0.1 + 0.2, "0.3"},
+      {-0.0, "0"},
+      {12.5, "12.5"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(FormatDecimalDot(c.value), c.text) << c.value;
@@ -94,8 +105,10 @@ TEST(Bitmap, MovedFromIsEmptyAndCanBeFilledAgain) {
 }
 
 TEST(Bitmap, RowsArePaddedAndStoredBottomUp) {
-  const struct { int width, bits, rowBytes; } cases[] = {
-      {1, 1, 4}, {33, 1, 8}, {3, 4, 4}, {9, 4, 8}, {3, 8, 4}, {5, 8, 8}, {1, 24, 4}, {3, 24, 12}, {5, 24, 16}, {3, 32, 12}};
+  const struct {
+    int width, bits, rowBytes;
+  } cases[] = {{1, 1, 4}, {33, 1, 8}, {3, 4, 4},   {9, 4, 8},   {3, 8, 4},
+               {5, 8, 8}, {1, 24, 4}, {3, 24, 12}, {5, 24, 16}, {3, 32, 12}};
   for (const auto& c : cases) EXPECT_EQ(TBitmap(c.width, 2, c.bits).RowBytes(), c.rowBytes) << c.width << "x" << c.bits;
 
   TBitmap picture(2, 3, 24);
@@ -145,7 +158,10 @@ TEST(TemporaryFiles, StaleOnesOfOurOwnAreRemoved) {
   EXPECT_EQ(fs::path(ours).filename().string().rfind(".clip.gif.cw" + std::to_string(getpid()) + "-", 0), 0u) << ours;
   // A process id above the kernel's limit (4194304) never runs.
   const std::string dead = "99999999";
-  const struct { std::string name; bool stays; } files[] = {
+  const struct {
+    std::string name;
+    bool stays;
+  } files[] = {
       {fs::path(ours).filename().string(), true},
       {fs::path(encoder).filename().string(), true},
       {".clip.gif.cw" + dead + "-0123456789abcdef.tmp", false},
@@ -232,10 +248,13 @@ TEST(TemporaryFiles, KeepExistingNeverReplacesAFileThatAppeared) {
     return text;
   };
   const auto writeWhileAnotherAppears = [&](TReplaceRule rule) {
-    WriteViaTemporaryFile(target.string(), [&](const std::string& path) {
-      std::ofstream(path) << "mine";
-      std::ofstream(target) << "theirs";
-    }, rule);
+    WriteViaTemporaryFile(
+        target.string(),
+        [&](const std::string& path) {
+          std::ofstream(path) << "mine";
+          std::ofstream(target) << "theirs";
+        },
+        rule);
   };
 
   EXPECT_THROW(writeWhileAnotherAppears(rrKeepExisting), TFileAppeared);

@@ -1,13 +1,13 @@
 #include <gif_lib.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <thread>
-#include <gtest/gtest.h>
 
 #include "common/rounding.h"
 #include "convert/encoder_route.h"
@@ -124,9 +124,10 @@ void Invert(TBitmap& bitmap, const std::string& effect) {
 }
 
 std::string SolidClip() {  // 2 s of the colour (32, 64, 192)
-  return test::MakeClip("-f lavfi -i color=c=0x2040C0:s=64x48:r=25:d=2 -c:v libx264 -preset ultrafast "
-                        "-pix_fmt yuv444p -an",
-                        "mp4");
+  return test::MakeClip(
+      "-f lavfi -i color=c=0x2040C0:s=64x48:r=25:d=2 -c:v libx264 -preset ultrafast "
+      "-pix_fmt yuv444p -an",
+      "mp4");
 }
 
 }  // namespace
@@ -161,7 +162,9 @@ TEST(EncoderRoute, OptionTexts) {
 }
 
 TEST(EncoderRoute, AppendOutputOptionNormalisesNumbersOfRateAspectAndTime) {
-  const struct { const char *before, *option, *after; } cases[] = {
+  const struct {
+    const char *before, *option, *after;
+  } cases[] = {
       {"", "-r 12,5", " -r 12.5"},
       {"", "-r 1.2.5", " -r 1.25"},
       {"", "-r 2.5e-1", " -r 0.25"},
@@ -196,7 +199,9 @@ TEST(EncoderRoute, SetUpFailureIsShownOnceAndEndsTheRun) {
   const std::string result = EncoderResultPath(s);
   std::ofstream(result) << "an earlier result";
 
-  const struct { std::string input, message; } cases[] = {
+  const struct {
+    std::string input, message;
+  } cases[] = {
       {clip, "Cannot do convert, Error: Output file \"" + result + "\" already exists"},
       {(folder.Root / "missing.mp4").string(), ""},
   };
@@ -260,7 +265,8 @@ TEST(EncoderRoute, AGifThatAppearedDuringTheTaskIsKept) {
 
   EXPECT_FALSE(route.Wrote());
   EXPECT_TRUE(route.NameTaken());
-  EXPECT_EQ(host.Messages, std::vector<std::string>{"Cannot do convert, Error: Output file \"" + result + "\" already exists"});
+  EXPECT_EQ(host.Messages,
+            std::vector<std::string>{"Cannot do convert, Error: Output file \"" + result + "\" already exists"});
   EXPECT_EQ(host.Questions.size(), 1u);  // the finish question as after every started task
   ASSERT_FALSE(laterBytes.empty());
   EXPECT_EQ(FileBytes(result), laterBytes);
@@ -337,7 +343,10 @@ TEST(EncoderRoute, EffectRunsInTheHookOnEveryInputPicture) {
 
 TEST(EncoderRoute, TheProgramsEffectsRunInTheHook) {
   // "Black/White" hands back an 8-bit palette picture, "Invert" keeps 32 bits.
-  const struct { const char* effect; int red, green, blue; } cases[] = {
+  const struct {
+    const char* effect;
+    int red, green, blue;
+  } cases[] = {
       {"Invert", 255 - 32, 255 - 64, 255 - 192},
       {"Red", 32, 0, 0},
       {"Black/White", 0, 0, 0},

@@ -43,8 +43,9 @@ std::string ReadBytes(const fs::path& file) {
 class Capture : public ::testing::Test {
  protected:
   void SetUp() override {
-    Folder = test::FixtureFolder() / ("capture_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                                      "_" + std::to_string(getpid()));
+    Folder = test::FixtureFolder() /
+             ("capture_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+              std::to_string(getpid()));
     fs::remove_all(Folder);
     fs::create_directories(Folder);
     Clip = test::TestPatternClip("25", 1, "mp4");

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <ctime>
 #include <cstring>
+#include <ctime>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -207,11 +207,15 @@ TEST(FrameReducer, PreparesPicturesAsTheWorkImageWould) {
     int Width, Height, Interpolation;
     const char* Effect;
     int Quality;
-  } kCases[] = {{61, 37, 1, "Brighten", gqNetscape216}, {130, 70, 0, "GrayScale", gqNetscape216},
-                {40, 20, 2, "Invert", gqNetscape216},   {96, 54, 1, "Emboss", gqNetscape216},
-                {61, 37, 1, "Brighten", gqBestQuality}, {96, 54, 1, "Invert", gqBestQuality},
+  } kCases[] = {{61, 37, 1, "Brighten", gqNetscape216},
+                {130, 70, 0, "GrayScale", gqNetscape216},
+                {40, 20, 2, "Invert", gqNetscape216},
+                {96, 54, 1, "Emboss", gqNetscape216},
+                {61, 37, 1, "Brighten", gqBestQuality},
+                {96, 54, 1, "Invert", gqBestQuality},
                 // Without an effect the reducers prepare the pictures themselves.
-                {130, 70, 0, "None", gqBestQuality},    {40, 20, 2, "None", gqNetscape216}};
+                {130, 70, 0, "None", gqBestQuality},
+                {40, 20, 2, "None", gqNetscape216}};
   for (const auto& c : kCases) {
     ConversionSettings settings;
     settings.GifQuality = c.Quality;

@@ -27,9 +27,11 @@ namespace fs = std::filesystem;
 // (the brightness ramp moves by one step per picture), so a written picture tells
 // which decoded picture it was.
 inline std::string RunClip(double seconds = 4) {
-  return MakeClip("-f lavfi -i nullsrc=s=64x48:r=25 -vf \"format=yuv420p,geq=lum='mod(N+X,256)':cb='128+40*floor(N/256)':cr=128\" -t " +
-                      std::to_string(seconds) + " -c:v libx264 -preset ultrafast -pix_fmt yuv420p -an",
-                  "mp4");
+  return MakeClip(
+      "-f lavfi -i nullsrc=s=64x48:r=25 -vf \"format=yuv420p,geq=lum='mod(N+X,256)':cb='128+40*floor(N/256)':cr=128\" "
+      "-t " +
+          std::to_string(seconds) + " -c:v libx264 -preset ultrafast -pix_fmt yuv420p -an",
+      "mp4");
 }
 
 // Each decoded picture of a file with its time stamp, at 24 bits.
@@ -46,7 +48,8 @@ inline std::vector<TDecodedPicture> DecodeAll(const std::string& file) {
   TBitmap bitmap;
   while (decoder.Decode(-1)) {
     decoder.CopyToBitmap(bitmap);
-    pictures.push_back({decoder.FrameInfo().PTS, std::vector<uint8_t>(bitmap.Bits(), bitmap.Bits() + bitmap.BitsSize())});
+    pictures.push_back(
+        {decoder.FrameInfo().PTS, std::vector<uint8_t>(bitmap.Bits(), bitmap.Bits() + bitmap.BitsSize())});
   }
   return pictures;
 }

@@ -208,8 +208,11 @@ TEST_F(RunFixture, StoppedFinalWriteLeavesNoFile) {
   const struct {
     int Quality;
     bool ByCancel;  // Cancel pressed at a pump, rather than the host's stop answer
-  } cases[] = {{gqBestQuality, false}, {gqNetscape216, false}, {gqWindowsGray4, false},
-               {gqSharedPalette, false}, {gqSharedPalette, true}};
+  } cases[] = {{gqBestQuality, false},
+               {gqNetscape216, false},
+               {gqWindowsGray4, false},
+               {gqSharedPalette, false},
+               {gqSharedPalette, true}};
   for (const auto& c : cases) {
     const std::string name = std::to_string(c.Quality) + (c.ByCancel ? " by Cancel" : " by the host");
     // How often this quality's final phase asks, so that stops can land in it.

@@ -210,17 +210,15 @@ TEST_F(RunOutcome, StillsAreResizedAndGetTheEffect) {
 TEST_F(RunOutcome, EveryStillFormatWritesNumberedFiles) {
   Load(RunClip(1));
   Settings.ImagesPerSecond = "2";
-  const std::pair<int, const char*> formats[] = {{ofJpeg, "jpg"}, {ofBmp, "bmp"}, {ofStillGif, "gif"},
-                                                 {ofTga, "tga"},  {ofTiff, "tif"}, {ofPcx, "pcx"},
-                                                 {ofPng, "png"},  {ofIco, "ico"}};
+  const std::pair<int, const char*> formats[] = {{ofJpeg, "jpg"}, {ofBmp, "bmp"}, {ofStillGif, "gif"}, {ofTga, "tga"},
+                                                 {ofTiff, "tif"}, {ofPcx, "pcx"}, {ofPng, "png"},      {ofIco, "ico"}};
   const std::string base = ResultBaseName(Settings.InputFile);
   for (const auto& [format, extension] : formats) {
     Settings.OutputFormat = format;
     fs::remove_all(Results());
     const TRunReport report = Run();
     EXPECT_EQ(report.Written, 2) << extension << " " << report.LastError;
-    EXPECT_EQ(FilesIn(Results()),
-              (std::set<std::string>{base + "0." + extension, base + "1." + extension}));
+    EXPECT_EQ(FilesIn(Results()), (std::set<std::string>{base + "0." + extension, base + "1." + extension}));
     for (int j = 0; j < 2; ++j) EXPECT_GT(fs::file_size(ResultFileName(Settings, j, 2)), 0u) << extension;
   }
 }
@@ -296,7 +294,8 @@ TEST_F(RunOutcome, AResultThatAppearedDuringTheRunIsReplacedOnlyAfterReplace) {
 
       ASSERT_FALSE(laterFiles.empty());
       const std::string first = ResultFileName(Settings, 0, 4);  // the GIF's one name, or the first still
-      EXPECT_EQ(earlierHost.Prompts, std::vector<std::string>{fs::path(first).filename().string() + "\r" + kOverwriteQuestion});
+      EXPECT_EQ(earlierHost.Prompts,
+                std::vector<std::string>{fs::path(first).filename().string() + "\r" + kOverwriteQuestion});
       std::map<std::string, std::string> files;
       for (const auto& [file, bytes] : laterFiles) files[file] = ReadBytes(file);
       if (answer.Cancelled) {

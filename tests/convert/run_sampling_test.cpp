@@ -24,8 +24,13 @@ const TSamplingCase kSamplingCases[] = {
     {"SeekPathAtQuarterRate", "0.25", 12, 0, 12, {0, 100, 200}, 1},
     // Faster than the video: one decode per picture, and the loop ends once the
     // picture written lies beyond the end, long before the 50 asked for.
-    {"AboveTheFrameRateEndsEarly", "50", 4, 0, 1,
-     {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26}, 2},
+    {"AboveTheFrameRateEndsEarly",
+     "50",
+     4,
+     0,
+     1,
+     {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26},
+     2},
     // Once decoding reports the end of the stream the run ends after the picture it holds.
     {"EndOfStreamEndsTheRun", "40", 4, 3.9, 4, {98, 99}, 1},
 };
@@ -73,7 +78,10 @@ TEST_F(RunFixture, ClaimedDurationPastThePicturesEndsWithTheLastPicture) {
       "mp4");
   const std::vector<TDecodedPicture> pictures = DecodeAll(clip);
   ASSERT_EQ(pictures.size(), 50u);
-  const struct { const char* ips; std::vector<int> expected; } cases[] = {
+  const struct {
+    const char* ips;
+    std::vector<int> expected;
+  } cases[] = {
       {"1", {0, 25, 49}},  // the catch-up to 2 s meets the end: picture 49 is output, then the run ends
       {"0.25", {0, 49}},   // the seek to 4 s finds nothing at or after it: the picture held is the last
   };
@@ -101,7 +109,10 @@ TEST_F(RunFixture, ClaimedDurationPastThePicturesEndsWithTheLastPicture) {
 // the preview keeps the picture of the start.
 TEST_F(RunFixture, SeekingReachesThePicturesAtExactlyPointThreePerSecond) {
   const std::string clip = RunClip(10);
-  const struct { const char* ips; size_t previews; } cases[] = {{"0.3", 4}, {"0.31", 1}};
+  const struct {
+    const char* ips;
+    size_t previews;
+  } cases[] = {{"0.3", 4}, {"0.31", 1}};
   for (const auto& c : cases) {
     fs::remove_all(Results());
     Load(clip);
@@ -119,12 +130,14 @@ TEST_F(RunFixture, SeekingReachesThePicturesAtExactlyPointThreePerSecond) {
 // A stream whose pictures change size mid-way (two transport streams joined):
 // every picture still comes out at the output size, here the size loading found.
 TEST_F(RunFixture, PicturesChangingSizeMidStreamComeOutAtTheOutputSize) {
-  const std::string first = MakeClip("-f lavfi -i testsrc2=s=64x48:r=25 -t 1 -c:v libx264 -preset ultrafast "
-                                     "-pix_fmt yuv420p -an",
-                                     "ts");
-  const std::string second = MakeClip("-f lavfi -i testsrc2=s=96x80:r=25 -t 1 -c:v libx264 -preset ultrafast "
-                                      "-pix_fmt yuv420p -an -output_ts_offset 1",
-                                      "ts");
+  const std::string first = MakeClip(
+      "-f lavfi -i testsrc2=s=64x48:r=25 -t 1 -c:v libx264 -preset ultrafast "
+      "-pix_fmt yuv420p -an",
+      "ts");
+  const std::string second = MakeClip(
+      "-f lavfi -i testsrc2=s=96x80:r=25 -t 1 -c:v libx264 -preset ultrafast "
+      "-pix_fmt yuv420p -an -output_ts_offset 1",
+      "ts");
   const std::string joined = MakeFile("size_change.ts", ReadBytes(first) + ReadBytes(second));
   Load(joined);
   ASSERT_EQ(State.VideoWidth, 64);
@@ -179,7 +192,8 @@ TEST_F(RunFixture, StreamWithoutTimeStampsIsTimedByEstimatedPos) {
 // in MPEG-TS, and with a variable rate): every file holds the picture the
 // sampling rule gives when every picture is decoded.
 TEST_F(RunFixture, PicturesOfClipsWithBPicturesFollowTheSamplingRule) {
-  const std::string unique = "-f lavfi -i nullsrc=s=64x48:r=30 -vf \"format=yuv420p,geq=lum='mod(N+X,256)':cb=128:cr=128";
+  const std::string unique =
+      "-f lavfi -i nullsrc=s=64x48:r=30 -vf \"format=yuv420p,geq=lum='mod(N+X,256)':cb=128:cr=128";
   const std::string coded = " -t 3 -c:v libx264 -preset medium -bf 3 -pix_fmt yuv420p -an";
   const struct {
     const char* Name;
@@ -187,8 +201,9 @@ TEST_F(RunFixture, PicturesOfClipsWithBPicturesFollowTheSamplingRule) {
   } clips[] = {
       {"mp4", MakeClip(unique + "\"" + coded, "mp4")},
       {"ts", MakeClip(unique + "\"" + coded, "ts")},
-      {"variable rate", MakeClip(unique + ",select='not(between(n,20,31))*not(eq(mod(n,7),3))'\"" + coded +
-                                     " -fps_mode passthrough", "mkv")},
+      {"variable rate",
+       MakeClip(unique + ",select='not(between(n,20,31))*not(eq(mod(n,7),3))'\"" + coded + " -fps_mode passthrough",
+                "mkv")},
   };
   const struct {
     const char* Ips;

@@ -23,7 +23,9 @@ TBitmap Picture(int size, bool nearKey = true) {
   TBitmap b(size, size, 24);
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) {
-      TRGBQuad c = x < size / 3 ? MakeRGBQuad(200, 30, 40) : x < 2 * size / 3 ? MakeRGBQuad(240, 240, 240) : MakeRGBQuad(20, 40, 220);
+      TRGBQuad c = x < size / 3       ? MakeRGBQuad(200, 30, 40)
+                   : x < 2 * size / 3 ? MakeRGBQuad(240, 240, 240)
+                                      : MakeRGBQuad(20, 40, 220);
       if (y < size / 4) c = x < size / 2 || !nearKey ? kKey : kNearKey;
       b.SetPixel(x, y, c);
     }
@@ -60,50 +62,111 @@ struct TStillCase {
 
 std::vector<TStillCase> Cases() {
   return {
-      {"a.jpg", [](ConversionSettings& s) { s.JpegQuality = 75; },
+      {"a.jpg",
+       [](ConversionSettings& s) { s.JpegQuality = 75; },
        {{"format", "JPEG"}, {"mode", "RGB"}, {"jpeg_q0", "8"}, {"exif", "KVT|Quillmark|Clipweaver"}}},
-      {"b1.bmp", [](ConversionSettings& s) { s.BmpColors = bcBlackWhite; },
-       {{"bmp_bits", "1"}, {"bmp_colours", "2"}}, [] { return UniformGrey(16); }, RGBAHex(TBitmap(16, 16, 24), false)},
-      {"b1d.bmp", [](ConversionSettings& s) { s.BmpColors = bcBlackWhiteDithered; },
-       {{"bmp_bits", "1"}, {"bmp_colours", "2"}}, [] { return UniformGrey(16); }},
+      {"b1.bmp",
+       [](ConversionSettings& s) { s.BmpColors = bcBlackWhite; },
+       {{"bmp_bits", "1"}, {"bmp_colours", "2"}},
+       [] { return UniformGrey(16); },
+       RGBAHex(TBitmap(16, 16, 24), false)},
+      {"b1d.bmp",
+       [](ConversionSettings& s) { s.BmpColors = bcBlackWhiteDithered; },
+       {{"bmp_bits", "1"}, {"bmp_colours", "2"}},
+       [] { return UniformGrey(16); }},
       {"b4.bmp", [](ConversionSettings& s) { s.BmpColors = bc16Colors; }, {{"bmp_bits", "4"}}},
       {"b8.bmp", [](ConversionSettings& s) { s.BmpColors = bc256Colors; }, {{"bmp_bits", "8"}}},
       // PNG after a palette BMP: still 24-bit colour, Paeth rows, strongest zlib level.
-      {"c.png", [](ConversionSettings&) {}, {{"png_colortype", "2"}, {"png_filters", "4"}, {"zlib_level", "3"}},
-       [] { return Picture(32); }, RGBAHex(Picture(32), false)},
+      {"c.png",
+       [](ConversionSettings&) {},
+       {{"png_colortype", "2"}, {"png_filters", "4"}, {"zlib_level", "3"}},
+       [] { return Picture(32); },
+       RGBAHex(Picture(32), false)},
       {"b24.bmp", [](ConversionSettings& s) { s.BmpColors = bc24Bit; }, {{"bmp_bits", "24"}}},
       {"t1.tga", [](ConversionSettings& s) { s.TgaColors = tgMonochrome; }, {{"tga_type", "3"}}},
-      {"t8r.tga", [](ConversionSettings& s) { s.TgaColors = tg256Colors; s.TgaCompression = true; },
+      {"t8r.tga",
+       [](ConversionSettings& s) {
+         s.TgaColors = tg256Colors;
+         s.TgaCompression = true;
+       },
        {{"tga_type", "9"}, {"tga_depth", "8"}}},
-      {"t24r.tga", [](ConversionSettings& s) { s.TgaColors = tg24Bit; s.TgaCompression = true; },
-       {{"tga_type", "10"}, {"tga_depth", "24"}}, [] { return Picture(32); }, RGBAHex(Picture(32), false)},
+      {"t24r.tga",
+       [](ConversionSettings& s) {
+         s.TgaColors = tg24Bit;
+         s.TgaCompression = true;
+       },
+       {{"tga_type", "10"}, {"tga_depth", "24"}},
+       [] { return Picture(32); },
+       RGBAHex(Picture(32), false)},
       // TIFF JPEG always uses quality 90, whatever the JPEG choice says.
-      {"fj.tif", [](ConversionSettings& s) { s.TiffColors = tf24Bit; s.TiffCompression = tcJPEG; s.JpegQuality = 30; },
+      {"fj.tif",
+       [](ConversionSettings& s) {
+         s.TiffColors = tf24Bit;
+         s.TiffCompression = tcJPEG;
+         s.JpegQuality = 30;
+       },
        {{"tiff_compression", "jpeg"}, {"tiff_jpeg_q0", "3"}}},
-      {"fl1.tif", [](ConversionSettings& s) { s.TiffColors = tfMonochrome; s.TiffCompression = tcLZW; },
+      {"fl1.tif",
+       [](ConversionSettings& s) {
+         s.TiffColors = tfMonochrome;
+         s.TiffCompression = tcLZW;
+       },
        {{"tiff_compression", "tiff_lzw"}, {"mode", "1"}}},
-      {"fz8.tif", [](ConversionSettings& s) { s.TiffColors = tf256Colors; s.TiffCompression = tcZIP; },
+      {"fz8.tif",
+       [](ConversionSettings& s) {
+         s.TiffColors = tf256Colors;
+         s.TiffCompression = tcZIP;
+       },
        {{"tiff_compression", "tiff_adobe_deflate"}, {"mode", "P"}}},
-      {"fn.tif", [](ConversionSettings& s) { s.TiffColors = tf24Bit; s.TiffCompression = tcNone; },
+      {"fn.tif",
+       [](ConversionSettings& s) {
+         s.TiffColors = tf24Bit;
+         s.TiffCompression = tcNone;
+       },
        {{"tiff_compression", "raw"}, {"mode", "RGB"}}},
       {"p.pcx", [](ConversionSettings&) {}, {{"pcx_bits", "8"}, {"pcx_planes", "1"}}},
-      {"i16.ico", [](ConversionSettings& s) { s.IcoSize = 16; s.IcoColors = ic16Colors; },
+      {"i16.ico",
+       [](ConversionSettings& s) {
+         s.IcoSize = 16;
+         s.IcoColors = ic16Colors;
+       },
        {{"ico_count", "1"}, {"ico_entries", "16x16x4/4"}}},
-      {"i64.ico", [](ConversionSettings& s) { s.IcoSize = 64; s.IcoColors = ic256Colors; },
+      {"i64.ico",
+       [](ConversionSettings& s) {
+         s.IcoSize = 64;
+         s.IcoColors = ic256Colors;
+       },
        {{"ico_count", "1"}, {"ico_entries", "64x64x8/8"}}},
       // The swatch colour only counts with transparency on, and only exactly.
       {"i32off.ico",
-       [](ConversionSettings& s) { s.IcoSize = 32; s.IcoColors = ic16MColors; s.IcoTransparentColor = MakeColor(255, 0, 255); },
-       {{"ico_entries", "32x32x32/32"}}, [] { return Picture(32); }, RGBAHex(Picture(32), false)},
-      {"i32on.ico", [](ConversionSettings& s) { s.IcoTransparent = true; },
-       {{"ico_entries", "32x32x32/32"}}, [] { return Picture(32); }, RGBAHex(Picture(32), true)},
-      {"i32on8.ico", [](ConversionSettings& s) { s.IcoColors = ic256Colors; },
-       {{"ico_entries", "32x32x8/8"}}, [] { return Picture(32); }, RGBAHex(Picture(32), true)},
+       [](ConversionSettings& s) {
+         s.IcoSize = 32;
+         s.IcoColors = ic16MColors;
+         s.IcoTransparentColor = MakeColor(255, 0, 255);
+       },
+       {{"ico_entries", "32x32x32/32"}},
+       [] { return Picture(32); },
+       RGBAHex(Picture(32), false)},
+      {"i32on.ico",
+       [](ConversionSettings& s) { s.IcoTransparent = true; },
+       {{"ico_entries", "32x32x32/32"}},
+       [] { return Picture(32); },
+       RGBAHex(Picture(32), true)},
+      {"i32on8.ico",
+       [](ConversionSettings& s) { s.IcoColors = ic256Colors; },
+       {{"ico_entries", "32x32x8/8"}},
+       [] { return Picture(32); },
+       RGBAHex(Picture(32), true)},
       // Colour reduction may merge the two neighbouring colours; four stay exact.
-      {"g.gif", [](ConversionSettings&) {}, {{"format", "GIF"}, {"mode", "P"}},
-       [] { return Picture(32, false); }, RGBAHex(Picture(32, false), false)},
+      {"g.gif",
+       [](ConversionSettings&) {},
+       {{"format", "GIF"}, {"mode", "P"}},
+       [] { return Picture(32, false); },
+       RGBAHex(Picture(32, false), false)},
       // Later JPEGs carry the block the first one set.
-      {"z.jpg", [](ConversionSettings& s) { s.JpegQuality = 90; }, {{"jpeg_q0", "3"}, {"exif", "KVT|Quillmark|Clipweaver"}}},
+      {"z.jpg",
+       [](ConversionSettings& s) { s.JpegQuality = 90; },
+       {{"jpeg_q0", "3"}, {"exif", "KVT|Quillmark|Clipweaver"}}},
   };
 }
 
@@ -164,9 +227,7 @@ TEST_F(StillWriter, StuckiDithersWhatNearestThresholds) {
   EXPECT_NE(dithered.find("000000ff"), std::string::npos);
 }
 
-TEST_F(StillWriter, ExifFieldsAreSetOnlyWhileTheMakerIsEmpty) {
-  EXPECT_EQ(Facts["other.JPG"]["exif"], "Other||");
-}
+TEST_F(StillWriter, ExifFieldsAreSetOnlyWhileTheMakerIsEmpty) { EXPECT_EQ(Facts["other.JPG"]["exif"], "Other||"); }
 
 TEST_F(StillWriter, UnknownExtensionIsAnError) {
   TImageView view;

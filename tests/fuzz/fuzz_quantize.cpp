@@ -20,8 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int i = 0; i < palette; ++i) colours.push_back(MakeRGBQuad(input.Byte(), input.Byte(), input.Byte()));
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x)
-      picture.SetPixel(x, y, colours.empty() ? MakeRGBQuad(input.Byte(), input.Byte(), input.Byte())
-                                             : colours[input.Byte() % colours.size()]);
+      picture.SetPixel(x, y,
+                       colours.empty() ? MakeRGBQuad(input.Byte(), input.Byte(), input.Byte())
+                                       : colours[input.Byte() % colours.size()]);
 
   TGIFImage image;
   image.SetColorReduction(reduction);

@@ -91,21 +91,18 @@ class ClipEncoderExact : public ClipEncoder, public ::testing::WithParamInterfac
 TEST_P(ClipEncoderExact, FewColoursComeBackExactly) {
   const TExactCase c = GetParam();
   const TPainter painter = [&](int x, int y, int p) {
-    const int i = (x / 3 + y * 7 + p * 5) % c.Colours;  // the pattern moves every picture
+    const int i = (x / 3 + y * 7 + p * 5) % c.Colours;                // the pattern moves every picture
     return TRgb{uint8_t(i * 37), uint8_t(255 - i), uint8_t(i * 11)};  // green tells them apart
   };
   const TPlayedGif gif = EncodeAndPlay(48, 40, c.Pictures, painter);
   ASSERT_TRUE(gif.Ok) << gif.Error;
   ASSERT_EQ(gif.Frames.size(), static_cast<size_t>(c.Pictures));
-  for (int p = 0; p < c.Pictures; ++p)
-    EXPECT_EQ(LumaError(gif, gif.Frames[p], p, painter), 0.0) << "picture " << p;
+  for (int p = 0; p < c.Pictures; ++p) EXPECT_EQ(LumaError(gif, gif.Frames[p], p, painter), 0.0) << "picture " << p;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ClipEncoderExact,
-                         ::testing::Values(TExactCase{"TwoColoursOnePicture", 2, 1},
-                                           TExactCase{"FortyColours", 40, 4},
-                                           TExactCase{"AllButOne", 255, 3},
-                                           TExactCase{"All256", 256, 3}),
+                         ::testing::Values(TExactCase{"TwoColoursOnePicture", 2, 1}, TExactCase{"FortyColours", 40, 4},
+                                           TExactCase{"AllButOne", 255, 3}, TExactCase{"All256", 256, 3}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 // A rich smooth picture (thousands of colours) with a small square moving over it.
@@ -169,8 +166,7 @@ TEST_P(ClipEncoderStill, StillClipIsOneFrameShownForTheWholeTime) {
   for (int p = 0; p < 6; ++p) EXPECT_LT(LumaError(gif, ShownAt(gif, p, 7), p, painter), 10.0) << p;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ClipEncoderStill,
-                         ::testing::Values(TStillCase{"Exact", 0}, TStillCase{"Flicker", 1}),
+INSTANTIATE_TEST_SUITE_P(Cases, ClipEncoderStill, ::testing::Values(TStillCase{"Exact", 0}, TStillCase{"Flicker", 1}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 // Pictures beyond the memory budget start a new palette, carried as local tables;
@@ -270,7 +266,8 @@ TEST(ClipLzwChoice, ReusedChooserChoosesAsAFreshOne) {
   TIndexChooser reused;
   for (const int colours : {200, 3, 40, 255, 2}) {
     std::vector<TPerceptualPoint> palette;
-    for (int i = 0; i < colours; ++i) palette.push_back(PerceptualPoint(random() % 256, random() % 256, random() % 256));
+    for (int i = 0; i < colours; ++i)
+      palette.push_back(PerceptualPoint(random() % 256, random() % 256, random() % 256));
     const int transparent = colours % 2 ? colours : -1;
     TPixelChoices pixels;
     pixels.Resize(30000);  // long enough to fill the 4096-entry table and start it again

@@ -92,21 +92,21 @@ TEST(DitherEngine, MatricesSendTheErrorWhereTheyShould) {
     // Row 0 runs left to right, row 1 right to left. Next to the row ends the error
     // meant for columns outside the picture is dropped: it reaches no other pixel.
     for (int sourceX : {0, 1, 5, 9, 10})
-    for (int sourceY : {0, 1}) {
-      const int direction = sourceY % 2 == 0 ? 1 : -1;
-      const auto seen = Walk(c.mode, width, height, sourceX, sourceY);
-      for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-          if (x == sourceX && y == sourceY) continue;
-          const int below = y - sourceY, ahead = (x - sourceX) * direction;
-          int weight = 0;
-          if (below >= 0 && below < static_cast<int>(c.weights.size()) && ahead >= -3 && ahead <= 3)
-            weight = c.weights[below][ahead + 3];
-          EXPECT_EQ(seen[y][x], (255 * weight + c.divisor / 2) / c.divisor)
-              << c.mode << " source " << sourceX << "," << sourceY << " at " << x << "," << y;
+      for (int sourceY : {0, 1}) {
+        const int direction = sourceY % 2 == 0 ? 1 : -1;
+        const auto seen = Walk(c.mode, width, height, sourceX, sourceY);
+        for (int y = 0; y < height; ++y) {
+          for (int x = 0; x < width; ++x) {
+            if (x == sourceX && y == sourceY) continue;
+            const int below = y - sourceY, ahead = (x - sourceX) * direction;
+            int weight = 0;
+            if (below >= 0 && below < static_cast<int>(c.weights.size()) && ahead >= -3 && ahead <= 3)
+              weight = c.weights[below][ahead + 3];
+            EXPECT_EQ(seen[y][x], (255 * weight + c.divisor / 2) / c.divisor)
+                << c.mode << " source " << sourceX << "," << sourceY << " at " << x << "," << y;
+          }
         }
       }
-    }
   }
 }
 
@@ -178,8 +178,8 @@ TEST(FloydSteinberg, RowsGiveThePerPixelWalksResult) {
   for (TBitmap* picture : {&noise, &extremes, &single})
     for (int y = 0; y < picture->Height(); ++y)
       for (int x = 0; x < picture->Width(); ++x)
-        picture->SetPixel(x, y, picture == &extremes ? primaries[random() % 5]
-                                                    : Rgb(random() % 256, random() % 256, random() % 256));
+        picture->SetPixel(
+            x, y, picture == &extremes ? primaries[random() % 5] : Rgb(random() % 256, random() % 256, random() % 256));
   const TPaletteEntries windows20 = DefaultSystemPalette();
   struct Case {
     TColorReduction reduction;

@@ -35,8 +35,8 @@ struct TWarnings {
 TEST(GIFColorMap, GrowsInStepsAndCountsBits) {
   const struct {
     int count, capacity, bits;
-  } cases[] = {{0, 0, 0},    {1, 16, 1},    {2, 16, 1},    {3, 16, 2},    {5, 16, 3},  {16, 16, 4},
-               {17, 32, 5},  {33, 64, 6},   {100, 128, 7}, {129, 160, 8}, {225, 256, 8}, {256, 256, 8}};
+  } cases[] = {{0, 0, 0},   {1, 16, 1},  {2, 16, 1},    {3, 16, 2},    {5, 16, 3},    {16, 16, 4},
+               {17, 32, 5}, {33, 64, 6}, {100, 128, 7}, {129, 160, 8}, {225, 256, 8}, {256, 256, 8}};
   for (const auto& c : cases) {
     TGIFColorMap map;
     for (int i = 0; i < c.count; ++i) map.Add(TableColor(i));
@@ -116,7 +116,8 @@ TEST(GIFModel, TrueColourWithoutReductionListsColoursInOrderOfFirstUse) {
   const int firstUse[] = {5, 1, 2, 3, 4, 6, 7, 8, 9, 10, 0, 11};
   ASSERT_EQ(frame.ColorMap().Count(), 12);
   for (int i = 0; i < 12; ++i)
-    EXPECT_EQ(frame.ColorMap().Colors(i), MakeColor(uint8_t(firstUse[i] * 20), uint8_t(255 - firstUse[i]), uint8_t(firstUse[i])));
+    EXPECT_EQ(frame.ColorMap().Colors(i),
+              MakeColor(uint8_t(firstUse[i] * 20), uint8_t(255 - firstUse[i]), uint8_t(firstUse[i])));
   const Bytes expected = {0, 1, 0, 2, 3, 4, 5, 6, 7, 8, 9, 1, 9, 10, 0, 11};
   EXPECT_EQ(Bytes(frame.Data(), frame.Data() + frame.DataSize()), expected);
   EXPECT_EQ(frame.Bitmap().BitsPerPixel(), 24);
@@ -204,7 +205,8 @@ TEST(GIFModel, ConvertingReportsProgressByRows) {
   TGIFImage image;
   image.SetColorReduction(rmGrayScale);
   std::vector<std::pair<TProgressStage, int>> events;
-  image.OnProgress = [&](TGIFImage&, TProgressStage stage, int percent, bool, const TGIFRect&, const std::string& message) {
+  image.OnProgress = [&](TGIFImage&, TProgressStage stage, int percent, bool, const TGIFRect&,
+                         const std::string& message) {
     EXPECT_EQ(message, "Converting...");
     events.emplace_back(stage, percent);
   };
@@ -238,12 +240,12 @@ TEST(GIFModel, ScreenGrowsToHoldFramesWithWarnings) {
   image.Add(TBitmap(330, 10, 24));
   EXPECT_EQ(image.Width(), 330);
   EXPECT_EQ(warnings.Messages, (std::vector<std::string>{"Image width too small for contained frames",
-                                                          "Image exceeds Logical Screen size"}));
+                                                         "Image exceeds Logical Screen size"}));
   warnings.Messages.clear();
   image.Images()[2]->SetTop(235);
   EXPECT_EQ(image.Height(), 245);
   EXPECT_EQ(warnings.Messages, (std::vector<std::string>{"Image height too small for contained frames",
-                                                          "Image exceeds Logical Screen size"}));
+                                                         "Image exceeds Logical Screen size"}));
 }
 
 TEST(GIFModel, ScreenCannotShrinkBelowAFrame) {

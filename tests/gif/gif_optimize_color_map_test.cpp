@@ -16,7 +16,12 @@ TEST(GIFSortByUse, SortsByDescendingUseAsThePartitionSortOrdersThem) {
     Bytes renumbered;
   } cases[] = {
       // Already in order: the unused last colour stays.
-      {"ordered", {kRed, kGreen, kBlue, kWhite}, {0, 0, 0, 1, 1, 2}, false, {kRed, kGreen, kBlue, kWhite}, {0, 0, 0, 1, 1, 2}},
+      {"ordered",
+       {kRed, kGreen, kBlue, kWhite},
+       {0, 0, 0, 1, 1, 2},
+       false,
+       {kRed, kGreen, kBlue, kWhite},
+       {0, 0, 0, 1, 1, 2}},
       // Out of order: the unused colour drops off the end.
       {"unordered", {kRed, kGreen, kBlue, kWhite}, {1, 1, 1, 0, 0, 2}, true, {kGreen, kRed, kBlue}, {0, 0, 0, 1, 1, 2}},
       // Equal counts come out as the partition sort leaves them: reversed here.

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <random>
 
+#include "gif/gif_parallel.h"
 #include "gif_optimize_fixtures.h"
 #include "gif_play.h"
-#include "gif/gif_parallel.h"
 
 using namespace cw;
 using namespace cw::test;
@@ -53,7 +53,8 @@ void Generate(TGIFImage& image, uint32_t seed, TUnappended& unappended) {
       for (int x = left; x < left + w; ++x) {
         const TColor below = previous[static_cast<size_t>(y) * width + x];
         TColor c = below != kBackground && chance(similarity) ? below : pool[random() % pool.size()];
-        if (onGlobal && std::find(global.begin(), global.end(), c) == global.end()) c = global[random() % global.size()];
+        if (onGlobal && std::find(global.begin(), global.end(), c) == global.end())
+          c = global[random() % global.size()];
         pixels.push_back(c);
         previous[static_cast<size_t>(y) * width + x] = c;
       }
@@ -71,8 +72,8 @@ void Generate(TGIFImage& image, uint32_t seed, TUnappended& unappended) {
     for (TColor c : pixels)
       indices.push_back(static_cast<uint8_t>(std::find(lookup.begin(), lookup.end(), c) - lookup.begin()));
     // Transparency through an extra entry; sometimes flagged while no pixel uses it.
-    const bool transparent = (onGlobal ? image.GlobalColorMap().Count() : static_cast<int>(table.size())) < 256 &&
-                             chance(30);
+    const bool transparent =
+        (onGlobal ? image.GlobalColorMap().Count() : static_cast<int>(table.size())) < 256 && chance(30);
     int transparentIndex = -1;
     if (transparent) {
       transparentIndex = onGlobal ? image.GlobalColorMap().Add(kBlack) : static_cast<int>(table.size());
@@ -164,7 +165,8 @@ TEST(GIFOptimizeProperty, SeveralThreadsMakeTheFileOneThreadMakes) {
   for (uint32_t seed = 1; seed <= 200; ++seed) {
     bool allLocal = false;
     const Bytes single = optimised(seed, 1, allLocal);
-    for (int workers : {2, 3, 6}) ASSERT_EQ(optimised(seed, workers, allLocal), single) << "seed " << seed << " workers " << workers;
+    for (int workers : {2, 3, 6})
+      ASSERT_EQ(optimised(seed, workers, allLocal), single) << "seed " << seed << " workers " << workers;
     split += allLocal;
   }
   EXPECT_GT(split, 40);  // enough animations take the path of several runs

@@ -213,12 +213,9 @@ TEST(GIFOptimize, InvisibleFrameStaysWhenItsPredecessorCannotTakeItsTime) {
     int expectedDelay;
   } cases[] = {
       {40000, dmNone, true, true, 65535},  // 40000 + 25535 fits exactly
-      {40001, dmNone, true, false, 40001},
-      {65535, dmNoDisposal, true, false, 65535},
-      {10, dmNoDisposal, true, true, 25545},
-      {10, dmPrevious, true, false, 10},
-      {10, dmBackground, true, false, 10},
-      {0, dmNone, false, false, 0},
+      {40001, dmNone, true, false, 40001},   {65535, dmNoDisposal, true, false, 65535},
+      {10, dmNoDisposal, true, true, 25545}, {10, dmPrevious, true, false, 10},
+      {10, dmBackground, true, false, 10},   {0, dmNone, false, false, 0},
   };
   for (const auto& c : cases) {
     TGIFImage image;
@@ -286,8 +283,8 @@ TEST(GIFOptimize, CleanupResetsADisposalTheNextFrameMakesPointless) {
     TDisposalMethod nextDisposal;
     bool reset;
   } cases[] = {
-      {dmBackground, true, false, dmNone, true},   {dmPrevious, true, false, dmBackground, true},
-      {dmBackground, false, false, dmNone, false}, {dmBackground, true, true, dmNone, false},
+      {dmBackground, true, false, dmNone, true},    {dmPrevious, true, false, dmBackground, true},
+      {dmBackground, false, false, dmNone, false},  {dmBackground, true, true, dmNone, false},
       {dmPrevious, true, false, dmPrevious, false}, {dmNoDisposal, true, false, dmNone, false},
   };
   for (const auto& c : cases) {
@@ -297,7 +294,8 @@ TEST(GIFOptimize, CleanupResetsADisposalTheNextFrameMakesPointless) {
     const int size = c.nextCovers ? 4 : 1;
     Bytes pixels(static_cast<size_t>(size * size), 0);
     if (c.nextTransparent) pixels[0] = 1;
-    TGIFSubImage& next = AddFrame(image, size, size, pixels, {kBlue, kBlack}, c.nextCovers ? 0 : 1, c.nextCovers ? 0 : 1);
+    TGIFSubImage& next =
+        AddFrame(image, size, size, pixels, {kBlue, kBlack}, c.nextCovers ? 0 : 1, c.nextCovers ? 0 : 1);
     AddControl(next, 10, c.nextDisposal);
     if (c.nextTransparent) MakeTransparent(next, 1);
     Optimize(image, OptimizeOptionBit(ooCleanup));
@@ -326,7 +324,7 @@ TEST(GIFOptimize, CleanupRemovesExtensionsThatCarryNothing) {
   image.Add(std::move(empty));
   Optimize(image, OptimizeOptionBit(ooCleanup));
 
-  ASSERT_EQ(image.Images().Count(), 4);  // the empty frame had only a comment
+  ASSERT_EQ(image.Images().Count(), 4);      // the empty frame had only a comment
   ASSERT_EQ(first.Extensions().Count(), 1);  // zero delay, opaque, no disposal: timing goes
   EXPECT_NE(dynamic_cast<TGIFAppExtNSLoop*>(first.Extensions()[0]), nullptr);
   ASSERT_EQ(second.Extensions().Count(), 1);  // looping only counts on the first frame
@@ -339,8 +337,8 @@ TEST(GIFOptimize, ReducingColoursWithAPaletteNeedsCleanup) {
   TGIFImage image;
   AddControl(AddFrame(image, 4, 2, kPicture, kColors), 10);
   AddControl(AddFrame(image, 4, 2, kPicture, kColors), 10);
-  const TGIFOptimizeOptions reduceOnly = OptimizeOptionBit(ooMerge) | OptimizeOptionBit(ooCrop) |
-                                         OptimizeOptionBit(ooReduceColors);
+  const TGIFOptimizeOptions reduceOnly =
+      OptimizeOptionBit(ooMerge) | OptimizeOptionBit(ooCrop) | OptimizeOptionBit(ooReduceColors);
   std::vector<int> endings;
   image.OnProgress = [&](TGIFImage&, TProgressStage stage, int percent, bool, const TGIFRect&, const std::string&) {
     if (stage == psEnding) endings.push_back(percent);
@@ -349,8 +347,7 @@ TEST(GIFOptimize, ReducingColoursWithAPaletteNeedsCleanup) {
   EXPECT_EQ(image.Images().Count(), 1);  // the other steps have run
   EXPECT_EQ(endings, std::vector<int>{0});
   EXPECT_EQ(ErrorOf([&] { image.Optimize(reduceOnly, rmQuantize, dmNearest, 8); }), "");
-  EXPECT_EQ(ErrorOf([&] { image.Optimize(reduceOnly | OptimizeOptionBit(ooCleanup), rmPalette, dmNearest, 8); }),
-            "");
+  EXPECT_EQ(ErrorOf([&] { image.Optimize(reduceOnly | OptimizeOptionBit(ooCleanup), rmPalette, dmNearest, 8); }), "");
 }
 
 TEST(GIFOptimize, ReportsProgressPerFrameStep) {

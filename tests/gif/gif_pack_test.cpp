@@ -72,7 +72,8 @@ TEST(GIFPackedFrames, WriteTheSameBytesAndGiveTheIndicesBack) {
       const auto readBack = [](TGIFImage& image) { image.Images()[1]->Data(); };
       const std::string what = std::to_string(s.width) + "x" + std::to_string(s.height) + "/" +
                                std::to_string(s.colors) + (compression == gcLZW ? " LZW" : " RLE");
-      ExpectPackingChangesNothing(build, [](TGIFImage&) {}, what);
+      ExpectPackingChangesNothing(
+          build, [](TGIFImage&) {}, what);
       ExpectPackingChangesNothing(build, readBack, what + " read back");
     }
 }
@@ -119,7 +120,8 @@ TEST(GIFPackedFrames, FramesHeldCodedThroughTheOptimisation) {
       Bytes indices = still;
       const int shown = k == 3 ? 2 : k;
       for (int y = 10; y < 18; ++y)
-        for (int x = 8 * shown; x < 8 * shown + 10; ++x) indices[static_cast<size_t>(y) * 64 + x] = uint8_t(shown % 2 + 3);
+        for (int x = 8 * shown; x < 8 * shown + 10; ++x)
+          indices[static_cast<size_t>(y) * 64 + x] = uint8_t(shown % 2 + 3);
       if (k == 4) {  // changed corners: nothing of the last frame is cut away
         indices.front() = uint8_t((indices.front() + 1) % 200);
         indices.back() = uint8_t((indices.back() + 1) % 200);

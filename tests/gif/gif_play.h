@@ -54,7 +54,8 @@ inline std::vector<TShown> Play(const Bytes& file, bool* loops) {
     else shown.push_back(TShown{canvas, gcb.DelayTime});
     if (gcb.DisposalMode == DISPOSE_BACKGROUND) {
       for (int y = d.Top; y < std::min(height, d.Top + d.Height); ++y)
-        for (int x = d.Left; x < std::min(width, d.Left + d.Width); ++x) canvas[static_cast<size_t>(y) * width + x] = kBackground;
+        for (int x = d.Left; x < std::min(width, d.Left + d.Width); ++x)
+          canvas[static_cast<size_t>(y) * width + x] = kBackground;
     } else if (gcb.DisposalMode == DISPOSE_PREVIOUS) {
       canvas = before;
     }

@@ -22,8 +22,8 @@ using Bytes = std::vector<uint8_t>;
 inline TColor TableColor(int i) { return MakeColor(uint8_t(i), uint8_t(255 - i), uint8_t(i * 7 + 3)); }
 
 // Appends a frame with the given indices and, when `colors` > 0, a local table of that many entries.
-inline TGIFSubImage& AddIndexedFrame(TGIFImage& image, int width, int height, const Bytes& indices,
-                                     int colors, bool interlaced = false, int left = 0, int top = 0) {
+inline TGIFSubImage& AddIndexedFrame(TGIFImage& image, int width, int height, const Bytes& indices, int colors,
+                                     bool interlaced = false, int left = 0, int top = 0) {
   auto frame = std::make_unique<TGIFSubImage>(&image);
   frame->SetBoundsRect(TGIFRect{left, top, left + width - 1, top + height - 1});
   if (!indices.empty()) std::memcpy(frame->Data(), indices.data(), indices.size());

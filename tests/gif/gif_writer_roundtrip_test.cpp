@@ -46,12 +46,12 @@ struct TCase {
 };
 
 const TCase kCases[] = {
-    {1, 1, 2, false, ptNoise},      {1, 1, 256, true, ptFlat},       {2, 3, 3, true, ptNoise},
-    {3, 2, 2, true, ptRuns},        {7, 5, 5, false, ptNoise},       {4, 4, 16, true, ptGradient},
-    {17, 9, 17, true, ptNoise},     {64, 48, 64, false, ptGradient}, {64, 48, 129, true, ptRuns},
-    {300, 200, 256, false, ptNoise}, {300, 200, 216, true, ptGradient}, {333, 7, 100, false, ptRuns},
-    {5, 300, 2, true, ptNoise},     {299, 301, 4, false, ptFlat},    {200, 150, 32, false, ptRuns},
-    {128, 128, 256, true, ptGradient}, {31, 33, 7, false, ptGradient}, {255, 1, 256, false, ptNoise},
+    {1, 1, 2, false, ptNoise},         {1, 1, 256, true, ptFlat},         {2, 3, 3, true, ptNoise},
+    {3, 2, 2, true, ptRuns},           {7, 5, 5, false, ptNoise},         {4, 4, 16, true, ptGradient},
+    {17, 9, 17, true, ptNoise},        {64, 48, 64, false, ptGradient},   {64, 48, 129, true, ptRuns},
+    {300, 200, 256, false, ptNoise},   {300, 200, 216, true, ptGradient}, {333, 7, 100, false, ptRuns},
+    {5, 300, 2, true, ptNoise},        {299, 301, 4, false, ptFlat},      {200, 150, 32, false, ptRuns},
+    {128, 128, 256, true, ptGradient}, {31, 33, 7, false, ptGradient},    {255, 1, 256, false, ptNoise},
     {640, 200, 64, false, ptRuns},  // thousands of run codes: resets fall inside runs
 };
 
@@ -95,8 +95,8 @@ TEST(GIFWriterRoundTrip, GiflibDecodesEveryFrameExactly) {
       TGIFImage image;
       image.SetCompression(compression);
       // Two frames per image: the second offset inside the first and of another pattern.
-      AddIndexedFrame(image, c.width, c.height, MakeIndices(c.pattern, c.width, c.height, c.colors, seed++),
-                      c.colors, c.interlaced);
+      AddIndexedFrame(image, c.width, c.height, MakeIndices(c.pattern, c.width, c.height, c.colors, seed++), c.colors,
+                      c.interlaced);
       const int w2 = std::max(1, c.width / 2), h2 = std::max(1, c.height / 3);
       const int colors2 = std::max(2, 257 - c.colors);
       AddIndexedFrame(image, w2, h2, MakeIndices(TPattern((c.pattern + 1) % 4), w2, h2, colors2, seed++), colors2,

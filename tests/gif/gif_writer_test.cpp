@@ -33,13 +33,13 @@ TEST(GIFWriter, SinglePixelFrameIsWrittenByteForByte) {
   TGIFImage image;
   AddIndexedFrame(image, 1, 1, {0}, 2);
   const TColor c0 = TableColor(0), c1 = TableColor(1);
-  const Bytes expected = Concat({
-      Text("GIF87a"),
-      {1, 0, 1, 0, 0x00, 0, 0},                                  // screen 1x1, no global table
-      {0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0x80},                      // descriptor, local table of 2^1
-      {ColorRed(c0), ColorGreen(c0), ColorBlue(c0), ColorRed(c1), ColorGreen(c1), ColorBlue(c1)},
-      {0x02, 0x02, 0x44, 0x01, 0x00},                            // code size 2, one block, terminator
-      {0x3B}});
+  const Bytes expected =
+      Concat({Text("GIF87a"),
+              {1, 0, 1, 0, 0x00, 0, 0},              // screen 1x1, no global table
+              {0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0x80},  // descriptor, local table of 2^1
+              {ColorRed(c0), ColorGreen(c0), ColorBlue(c0), ColorRed(c1), ColorGreen(c1), ColorBlue(c1)},
+              {0x02, 0x02, 0x44, 0x01, 0x00},  // code size 2, one block, terminator
+              {0x3B}});
   EXPECT_EQ(Save(image), expected);
 }
 
@@ -148,8 +148,11 @@ TEST(GIFWriter, LoopAndGraphicControlExtensionsPrecedeTheFrame) {
 
   const Bytes file = Save(image);
   EXPECT_EQ(Bytes(file.begin(), file.begin() + 6), Text("GIF89a"));
-  const Bytes expected = Concat({{0x21, 0xFF, 0x0B}, Text("NETSCAPE2.0"), {0x03, 0x01, 0x00, 0x00, 0x00},
-                                 {0x21, 0xF9, 0x04, 0x00, 0x0A, 0x00, 0x00, 0x00}, {0x2C}});
+  const Bytes expected = Concat({{0x21, 0xFF, 0x0B},
+                                 Text("NETSCAPE2.0"),
+                                 {0x03, 0x01, 0x00, 0x00, 0x00},
+                                 {0x21, 0xF9, 0x04, 0x00, 0x0A, 0x00, 0x00, 0x00},
+                                 {0x2C}});
   EXPECT_EQ(Bytes(file.begin() + kHeaderSize, file.begin() + kHeaderSize + expected.size()), expected);
 }
 
@@ -161,7 +164,9 @@ TEST(GIFWriter, LoopBufferSizeAddsItsSubBlock) {
   loop->SetBufferSize(0x01020304);
   frame.Extensions().Add(std::move(loop));
   const Bytes file = Save(image);
-  const Bytes expected = Concat({{0x21, 0xFF, 0x0B}, Text("NETSCAPE2.0"), {0x03, 0x01, 0x03, 0x00},
+  const Bytes expected = Concat({{0x21, 0xFF, 0x0B},
+                                 Text("NETSCAPE2.0"),
+                                 {0x03, 0x01, 0x03, 0x00},
                                  {0x05, 0x02, 0x04, 0x03, 0x02, 0x01, 0x00, 0x2C}});
   EXPECT_EQ(Bytes(file.begin() + kHeaderSize, file.begin() + kHeaderSize + expected.size()), expected);
 }
@@ -235,12 +240,12 @@ TEST(GIFWriter, FramesOnTheGlobalTableHaveNoLocalTable) {
   second.SetInterlaced(false);
 
   const Bytes file = Save(image);
-  EXPECT_EQ(file[10], 0x80 | (1 << 4) | 1);      // global table, resolution 1, size 2^2
-  const size_t first = kHeaderSize + 12;         // after the padded 4-entry global table
+  EXPECT_EQ(file[10], 0x80 | (1 << 4) | 1);  // global table, resolution 1, size 2^2
+  const size_t first = kHeaderSize + 12;     // after the padded 4-entry global table
   EXPECT_EQ(file[first + 9], 0x00);
   const TImageData data = ReadImageData(file, first + 10);
   EXPECT_EQ(data.MinCodeSize, 2);
-  EXPECT_EQ(file[data.End + 9], 0x18);            // bits 4 and 3 kept
+  EXPECT_EQ(file[data.End + 9], 0x18);  // bits 4 and 3 kept
   TDecodedGif gif(file);
   ASSERT_TRUE(gif.Ok()) << gif.Error;
   EXPECT_EQ(gif.Gif->SColorMap->ColorCount, 4);
@@ -297,9 +302,15 @@ TEST(GIFWriter, TextExtensionsCutLinesIntoSubBlocks) {
   frame.Extensions().Add(std::move(app));
 
   const Bytes file = Save(image);
-  const Bytes expected = Concat({{0x21, 0xFE, 255}, Bytes(255, 'x'), {45}, Bytes(45, 'x'), {2, 'a', 'b', 0},
+  const Bytes expected = Concat({{0x21, 0xFE, 255},
+                                 Bytes(255, 'x'),
+                                 {45},
+                                 Bytes(45, 'x'),
+                                 {2, 'a', 'b', 0},
                                  {0x21, 0x01, 12, 0x02, 0x01, 0, 0, 0, 0, 0, 0, 8, 0, 0, 1, 2, 'h', 'i', 0},
-                                 {0x21, 0xFF, 0x0B}, Text("ABC     1.0"), {2, 9, 8, 1, 7, 0, 0x2C}});
+                                 {0x21, 0xFF, 0x0B},
+                                 Text("ABC     1.0"),
+                                 {2, 9, 8, 1, 7, 0, 0x2C}});
   EXPECT_EQ(Bytes(file.begin() + kHeaderSize, file.begin() + kHeaderSize + expected.size()), expected);
 }
 
@@ -313,9 +324,11 @@ TEST(GIFWriter, SavingReportsProgressPerFrame) {
     events.emplace_back(stage, percent, redraw);
   };
   Save(image);
-  const std::vector<std::tuple<TProgressStage, int, bool>> expected = {
-      {psStarting, 0, false}, {psRunning, 33, false}, {psRunning, 67, false},
-      {psRunning, 100, false}, {psEnding, 100, true}};
+  const std::vector<std::tuple<TProgressStage, int, bool>> expected = {{psStarting, 0, false},
+                                                                       {psRunning, 33, false},
+                                                                       {psRunning, 67, false},
+                                                                       {psRunning, 100, false},
+                                                                       {psEnding, 100, true}};
   EXPECT_EQ(events, expected);
 
   events.clear();
@@ -348,6 +361,7 @@ TEST(GIFWriter, HashStartIndexFromPartsMatchesTheKeyRule) {
   for (int prefix = 0; prefix < 4096; ++prefix)
     for (int index = 0; index < 256; ++index) {
       const uint32_t key = (uint32_t(prefix) << 8) | uint32_t(index);
-      ASSERT_EQ(THashTable::StartIndex(prefix, uint8_t(index)), int(((key >> 4) ^ key) % 8009)) << prefix << " " << index;
+      ASSERT_EQ(THashTable::StartIndex(prefix, uint8_t(index)), int(((key >> 4) ^ key) % 8009))
+          << prefix << " " << index;
     }
 }

@@ -42,15 +42,24 @@ std::vector<TPaletteEntries> AwkwardPalettes() {
   boxed = wholeScan;
   boxed.push_back(Rgb(byte(), byte(), byte()));
   // Greys out of order, one twice, and pairs of levels a colour can lie halfway between.
-  const TPaletteEntries greys = {Rgb(30, 30, 30), Rgb(20, 20, 20), Rgb(20, 20, 20), Rgb(10, 10, 10), Rgb(201, 201, 201)};
+  const TPaletteEntries greys = {Rgb(30, 30, 30), Rgb(20, 20, 20), Rgb(20, 20, 20), Rgb(10, 10, 10),
+                                 Rgb(201, 201, 201)};
   for (int i = 0; i < 200; ++i) clustered.push_back(Rgb(100 + byte() % 24, 60 + byte() % 24, 180 + byte() % 24));
   for (int i = 0; i < 64; ++i) {
     const TRGBQuad c = Rgb(byte() & 0xF0, byte() & 0xF0, byte() & 0xF0);
     withDuplicates.push_back(c);
     withDuplicates.push_back(c);
   }
-  return {HalftonePalette(), DefaultSystemPalette(), WindowsGrayPalette(), randomPalette, clustered, withDuplicates,
-          {Rgb(9, 9, 9)}, wholeScan, boxed, greys};
+  return {HalftonePalette(),
+          DefaultSystemPalette(),
+          WindowsGrayPalette(),
+          randomPalette,
+          clustered,
+          withDuplicates,
+          {Rgb(9, 9, 9)},
+          wholeScan,
+          boxed,
+          greys};
 }
 
 // The scans this processor can run: each must give the exact answer.
@@ -77,13 +86,14 @@ TEST(SlowColorLookup, MatchesBruteForceNearestSearch) {
   for (const TPaletteEntries& palette : AwkwardPalettes()) {
     std::vector<std::array<int, 3>> colours;
     for (int n = 0; n < 6000; ++n)
-      colours.push_back({static_cast<int>(random() & 255), static_cast<int>(random() & 255),
-                         static_cast<int>(random() & 255)});
+      colours.push_back(
+          {static_cast<int>(random() & 255), static_cast<int>(random() & 255), static_cast<int>(random() & 255)});
     for (const TNearestScan scan : Scans()) {
       TSlowColorLookup lookup(palette, scan);
       ExpectNearest(lookup, palette, colours);
       // The answers of the whole-palette search used for one-off queries agree.
-      for (const auto& [r, g, b] : colours) ASSERT_EQ(lookup.NearestByFullSearch(r, g, b), BruteNearest(palette, r, g, b));
+      for (const auto& [r, g, b] : colours)
+        ASSERT_EQ(lookup.NearestByFullSearch(r, g, b), BruteNearest(palette, r, g, b));
     }
   }
 }

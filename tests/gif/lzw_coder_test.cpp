@@ -61,10 +61,8 @@ Bytes ReferenceCodes(const Bytes& pixels, int minCodeSize) {
     }
     emit(prefix);
     prefix = pixels[i];
-    if (freeEntry >= 4095)
-      reset();
-    else
-      table[key] = freeEntry++;
+    if (freeEntry >= 4095) reset();
+    else table[key] = freeEntry++;
   }
   emit(prefix);
   packer.Put(eof, width);
@@ -101,7 +99,7 @@ std::vector<bool> DoublingHalf() {
 // the keys so placed in `placed`.
 Bytes CrowdKeys(int colors, const std::function<bool(int, int)>& crowded, int& placed) {
   const int baseCode = (1 << std::max(2, BitsFor(colors))) + 2;
-  std::map<uint32_t, int> table;                       // key -> code
+  std::map<uint32_t, int> table;                                 // key -> code
   std::vector<std::vector<std::pair<int, int>>> children(4096);  // code -> (index, child code)
   int freeEntry = baseCode;
   Bytes pixels{0};
@@ -133,7 +131,8 @@ Bytes CrowdKeys(int colors, const std::function<bool(int, int)>& crowded, int& p
     }
     if (node < 0) break;
     Bytes way;
-    for (int code = node; cameFrom[code].first >= 0; code = cameFrom[code].first) way.push_back(uint8_t(cameFrom[code].second));
+    for (int code = node; cameFrom[code].first >= 0; code = cameFrom[code].first)
+      way.push_back(uint8_t(cameFrom[code].second));
     pixels.insert(pixels.end(), way.rbegin(), way.rend());
     pixels.push_back(uint8_t(extension));
     const uint32_t key = (uint32_t(node) << 8) | uint32_t(extension);
@@ -171,15 +170,15 @@ TEST(LZWCoder, FrameCrowdingHalfTheStringTableIsStillCoded) {
     int placed = 0;
     const std::vector<bool> half = DoublingHalf();
     Bytes pixels = CrowdKeys(
-        colors, [&](int prefix, int index) { return half[THashTable::StartIndex((uint32_t(prefix) << 8) | uint32_t(index))]; },
+        colors,
+        [&](int prefix, int index) { return half[THashTable::StartIndex((uint32_t(prefix) << 8) | uint32_t(index))]; },
         placed);
     ASSERT_GT(placed, 4004) << colors;  // more keys than the half has cells
     const int width = 256;
     while (pixels.size() % width) pixels.push_back(0);
     const Bytes file = WriteOneFrame(pixels, width, colors);
     EXPECT_EQ(DecodedPixels(file), pixels) << colors;
-    EXPECT_EQ(ReadImageData(file, kHeaderSize + 10 + 3 * size_t(colors)).Codes,
-              ReferenceCodes(pixels, BitsFor(colors)))
+    EXPECT_EQ(ReadImageData(file, kHeaderSize + 10 + 3 * size_t(colors)).Codes, ReferenceCodes(pixels, BitsFor(colors)))
         << colors;
   }
 }

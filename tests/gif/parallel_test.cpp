@@ -42,8 +42,9 @@ TEST(ParallelFor, AnErrorStopsFurtherIndicesAndIsRethrown) {
   EXPECT_EQ(ran, (std::vector<int>{0, 1, 2, 3}));
 
   SetParallelWorkers(4);
-  EXPECT_THROW(ParallelFor(50, [](int i) {
-                 if (i % 7 == 6) throw std::runtime_error("failed");
-               }),
+  EXPECT_THROW(ParallelFor(50,
+                           [](int i) {
+                             if (i % 7 == 6) throw std::runtime_error("failed");
+                           }),
                std::runtime_error);
 }

@@ -21,7 +21,9 @@ TBitmap PhotoLikePicture(int width, int height) {
     seed = seed * 1664525u + 1013904223u;
     return static_cast<int>((seed >> 24) % 13) - 6;
   };
-  struct Disc { int x, y, r, red, green, blue; };
+  struct Disc {
+    int x, y, r, red, green, blue;
+  };
   const Disc discs[] = {{width / 4, height * 2 / 5, height / 5, 220, 180, 140},
                         {width * 7 / 10, height / 2, height / 4, 40, 90, 160},
                         {width / 2, height * 4 / 5, height / 8, 200, 60, 50}};
@@ -94,7 +96,8 @@ TEST(QuantizeBitmapFixture, ThreadsConvertingAtOnceGetTheSameResults) {
   const uint64_t expectedOther = Checksum(QuantizeBitmap(other, rmWindows256, dmFloydSteinberg, nullptr, 8));
   std::vector<uint64_t> first(8), second(8);
   std::thread a([&] {
-    for (uint64_t& sum : first) sum = Checksum(QuantizeBitmap(picture, rmQuantizeWindows, dmFloydSteinberg, nullptr, 8));
+    for (uint64_t& sum : first)
+      sum = Checksum(QuantizeBitmap(picture, rmQuantizeWindows, dmFloydSteinberg, nullptr, 8));
   });
   std::thread b([&] {
     for (uint64_t& sum : second) sum = Checksum(QuantizeBitmap(other, rmWindows256, dmFloydSteinberg, nullptr, 8));

@@ -30,12 +30,12 @@ TEST(QuantizeBitmap, FixedLookupsMatchTheirRules) {
     TRGBQuad colour;
     int index;
   } cases[] = {
-      {rmMonochrome, Rgb(127, 127, 127), 0}, {rmMonochrome, Rgb(128, 128, 128), 1},
-      {rmMonochrome, Rgb(255, 0, 0), 0},     {rmGrayScale, Rgb(255, 255, 255), 255},
-      {rmGrayScale, Rgb(255, 0, 0), 76},     {rmGrayScale, Rgb(0, 0, 255), 28},
-      {rmNetscape, Rgb(47, 48, 252), 11},    {rmNetscape, Rgb(255, 255, 255), 215},
+      {rmMonochrome, Rgb(127, 127, 127), 0},  {rmMonochrome, Rgb(128, 128, 128), 1},
+      {rmMonochrome, Rgb(255, 0, 0), 0},      {rmGrayScale, Rgb(255, 255, 255), 255},
+      {rmGrayScale, Rgb(255, 0, 0), 76},      {rmGrayScale, Rgb(0, 0, 255), 28},
+      {rmNetscape, Rgb(47, 48, 252), 11},     {rmNetscape, Rgb(255, 255, 255), 215},
       {rmWindowsGray, Rgb(100, 100, 100), 1}, {rmWindowsGray, Rgb(250, 240, 230), 3},
-      {rmWindows20, Rgb(250, 0, 5), 13},     {rmWindows20, Rgb(190, 218, 190), 8},
+      {rmWindows20, Rgb(250, 0, 5), 13},      {rmWindows20, Rgb(190, 218, 190), 8},
   };
   for (const auto& c : cases)
     EXPECT_EQ(SingleIndex(c.colour, c.reduction), c.index)
@@ -43,15 +43,15 @@ TEST(QuantizeBitmap, FixedLookupsMatchTheirRules) {
 }
 
 TEST(QuantizeBitmap, ResultIsEightBitWithPaletteThenBlack) {
-  const TBitmap source = Picture({{Rgb(47, 48, 252), Rgb(1, 2, 3), Rgb(200, 100, 50)}, {Rgb(9, 9, 9), Rgb(0, 0, 0), Rgb(255, 255, 255)}});
+  const TBitmap source =
+      Picture({{Rgb(47, 48, 252), Rgb(1, 2, 3), Rgb(200, 100, 50)}, {Rgb(9, 9, 9), Rgb(0, 0, 0), Rgb(255, 255, 255)}});
   const TBitmap result = QuantizeBitmap(source, rmNetscape, dmFloydSteinberg, nullptr, 8);
   ASSERT_EQ(result.BitsPerPixel(), 8);
   EXPECT_EQ(result.Width(), 3);
   EXPECT_EQ(result.Height(), 2);
   ASSERT_EQ(result.Palette().size(), 256u);
   const TPaletteEntries netscape = NetscapePalette();
-  for (int i = 0; i < 256; ++i)
-    EXPECT_EQ(result.Palette()[i], i < 216 ? netscape[i] : Rgb(0, 0, 0)) << i;
+  for (int i = 0; i < 256; ++i) EXPECT_EQ(result.Palette()[i], i < 216 ? netscape[i] : Rgb(0, 0, 0)) << i;
   EXPECT_EQ(result.Palette()[11], Rgb(0, 51, 255));
 }
 

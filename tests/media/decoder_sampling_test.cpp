@@ -103,8 +103,8 @@ std::vector<TClipCase> ClipCases() {
   return {{"mp4 with B-pictures", SamplingClip("mp4")},
           {"MPEG-TS with B-pictures (start codes)", SamplingClip("ts")},
           // Pictures 20 to 31 missing: a gap of 0.43 s, over four sampling times.
-          {"variable rate", SamplingClip("mkv", ",select='not(between(n,20,31))*not(eq(mod(n,7),3))'",
-                                         "-fps_mode passthrough")}};
+          {"variable rate",
+           SamplingClip("mkv", ",select='not(between(n,20,31))*not(eq(mod(n,7),3))'", "-fps_mode passthrough")}};
 }
 
 TEST(DecoderSampling, GivesThePicturesAndTheCountOfDecodingEveryPicture) {

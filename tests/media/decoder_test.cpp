@@ -31,7 +31,7 @@ TEST(Decoder, TimeStampsStartAtZeroInEveryContainer) {
   const struct {
     const char* Extension;
     const char* Codec;
-  } cases[] = {{"mp4", "libx264 -bf 2"}, {"mkv", "libx264"}, {"avi", "mpeg4"},
+  } cases[] = {{"mp4", "libx264 -bf 2"}, {"mkv", "libx264"},   {"avi", "mpeg4"},
                {"mov", "libx264 -bf 2"}, {"ts", "mpeg2video"}, {"webm", "libvpx -deadline realtime"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Extension);
@@ -70,8 +70,7 @@ TEST(Decoder, SeekLandsOnTheKeyPictureAtOrBeforeTheTarget) {
     Open(decoder, clip);
     const struct {
       int64_t Target, KeyPicture;
-    } cases[] = {{0, 0}, {400000, 400000}, {520000, 400000}, {1199999, 800000}, {1960000, 1600000},
-                 {40000, 0}, {0, 0}};
+    } cases[] = {{0, 0}, {400000, 400000}, {520000, 400000}, {1199999, 800000}, {1960000, 1600000}, {40000, 0}, {0, 0}};
     for (const auto& c : cases) {
       ASSERT_TRUE(decoder.Seek(c.Target)) << decoder.LastErrMsg();
       ASSERT_TRUE(decoder.Decode(-1));
@@ -169,11 +168,11 @@ TEST(Decoder, CopyToBitmapUsesTheStreamsColourMatrixAndRange) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.What);
-    const std::string clip = test::MakeClip(
-        std::string("-f lavfi -i color=c=0x28C850:s=") + c.Size + ":r=25 -t 0.12 -vf scale=out_color_matrix=" +
-            c.Matrix + ":out_range=" + c.Range + ",format=yuv420p " + c.Flags +
-            " -c:v libx264 -preset ultrafast -qp 0",
-        "mkv");
+    const std::string clip =
+        test::MakeClip(std::string("-f lavfi -i color=c=0x28C850:s=") + c.Size +
+                           ":r=25 -t 0.12 -vf scale=out_color_matrix=" + c.Matrix + ":out_range=" + c.Range +
+                           ",format=yuv420p " + c.Flags + " -c:v libx264 -preset ultrafast -qp 0",
+                       "mkv");
     TFFDecoder decoder;
     Open(decoder, clip);
     ASSERT_TRUE(decoder.Decode(-1));
@@ -216,8 +215,8 @@ TEST(Decoder, LoadingAnotherFileReplacesTheFirst) {
 // A raw H.264 stream carries no time stamps at all.
 TEST(Decoder, PicturesWithoutTimeStampsReportZero) {
   TFFDecoder decoder;
-  Open(decoder, test::MakeClip("-f lavfi -i testsrc2=s=64x48:r=25 -t 0.4 -c:v libx264 -preset ultrafast -f h264",
-                               "h264"));
+  Open(decoder,
+       test::MakeClip("-f lavfi -i testsrc2=s=64x48:r=25 -t 0.4 -c:v libx264 -preset ultrafast -f h264", "h264"));
   EXPECT_EQ(decoder.FileStreamInfo().Duration, 0);
   int pictures = 0;
   while (decoder.Decode(-1)) {

@@ -1,9 +1,9 @@
 #include <unistd.h>
 
+#include <gtest/gtest.h>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
 
 #include "media/ff_encoder.h"
 #include "media/ff_option_parser.h"
@@ -87,15 +87,23 @@ TEST(EncoderOptions, ReadsTheKnownOptions) {
   EXPECT_EQ(output.Width, 320);
   EXPECT_EQ(output.Height, 240);
 
-  const struct { const char* text; double seconds; } times[] = {
-      {"0", 0}, {"12.5", 12.5}, {".5", 0.5}, {"01:02.5", 62.5}, {"1:00:01", 3601}};
+  const struct {
+    const char* text;
+    double seconds;
+  } times[] = {{"0", 0}, {"12.5", 12.5}, {".5", 0.5}, {"01:02.5", 62.5}, {"1:00:01", 3601}};
   for (const auto& c : times) EXPECT_EQ(ParseOptionSeconds(c.text), c.seconds) << c.text;
-  const struct { const char* text; double rate; } rates[] = {{"5", 5}, {"12.5", 12.5}, {"30000/1001", 30000.0 / 1001}};
+  const struct {
+    const char* text;
+    double rate;
+  } rates[] = {{"5", 5}, {"12.5", 12.5}, {"30000/1001", 30000.0 / 1001}};
   for (const auto& c : rates) EXPECT_EQ(ParseOptionRate(c.text), c.rate) << c.text;
 }
 
 TEST(EncoderOptions, RejectsWhatItDoesNotKnowWithAMessage) {
-  const struct { const char* text; const char* message; } outputs[] = {
+  const struct {
+    const char* text;
+    const char* message;
+  } outputs[] = {
       {"-vcodec gif", "unknown output option \"-vcodec\""},
       {"-r", "missing value for option \"-r\""},
       {"-r 0", "invalid value \"0\" for option \"-r\""},
@@ -277,10 +285,10 @@ TEST(FFEncoder, LongJumpInTimeStampsIsClosedUpShortPauseIsKept) {
   } cases[] = {{36000, 200}, {5, 700}};
   for (const auto& c : cases) {
     // 2 s of pictures with the jump after the first second.
-    const std::string clip = test::MakeClip(
-        "-f lavfi -i testsrc2=size=64x48:rate=25:duration=2 -vf \"setpts='if(lt(N,25),N/25," +
-            std::to_string(c.JumpSeconds) + "+N/25)/TB'\" -vsync passthrough -c:v ffv1",
-        "mkv");
+    const std::string clip =
+        test::MakeClip("-f lavfi -i testsrc2=size=64x48:rate=25:duration=2 -vf \"setpts='if(lt(N,25),N/25," +
+                           std::to_string(c.JumpSeconds) + "+N/25)/TB'\" -vsync passthrough -c:v ffv1",
+                       "mkv");
     TFFEncoder encoder;
     LoadedEncoder(encoder);
     const TOutputFolder folder("jump" + std::to_string(c.JumpSeconds));

@@ -15,9 +15,14 @@ TBitmap OnePixel(uint8_t red, uint8_t green, uint8_t blue) {
 }  // namespace
 
 TEST(ImageProc, ConvertToGrayWeightsTheChannels) {
-  const struct { TRGBQuad in; int grey; } cases[] = {
-      {MakeRGBQuad(255, 0, 0), 53}, {MakeRGBQuad(0, 255, 0), 181}, {MakeRGBQuad(0, 0, 255), 20},
-      {MakeRGBQuad(3, 3, 3), 3}, {MakeRGBQuad(254, 254, 254), 254}};
+  const struct {
+    TRGBQuad in;
+    int grey;
+  } cases[] = {{MakeRGBQuad(255, 0, 0), 53},
+               {MakeRGBQuad(0, 255, 0), 181},
+               {MakeRGBQuad(0, 0, 255), 20},
+               {MakeRGBQuad(3, 3, 3), 3},
+               {MakeRGBQuad(254, 254, 254), 254}};
   for (const auto& c : cases) {
     TImageView view;
     view.IO.Bitmap() = OnePixel(c.in.Red, c.in.Green, c.in.Blue);

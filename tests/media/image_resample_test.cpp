@@ -115,7 +115,8 @@ namespace {
 // value, as the oracle for the fast passes.
 double Kernel(TResampleFilter filter, double x) {
   const double a = std::abs(x);
-  if (filter == rfBSpline) return a < 1 ? 0.5 * a * a * a - a * a + 2.0 / 3.0 : a < 2 ? (2 - a) * (2 - a) * (2 - a) / 6 : 0;
+  if (filter == rfBSpline)
+    return a < 1 ? 0.5 * a * a * a - a * a + 2.0 / 3.0 : a < 2 ? (2 - a) * (2 - a) * (2 - a) / 6 : 0;
   const auto sinc = [](double v) { return v == 0 ? 1.0 : std::sin(M_PI * v) / (M_PI * v); };
   return a < 3 ? sinc(x) * sinc(x / 3) : 0;
 }
@@ -123,8 +124,8 @@ double Kernel(TResampleFilter filter, double x) {
 // One value of a pass: `at(j)` reads source index j (already mirrored and clamped).
 template <class TAt>
 uint8_t PlainValue(int i, int sourceSize, int destSize, TResampleFilter filter, TAt at) {
-  const double s = (sourceSize == 1 || destSize == 1) ? double(destSize) / sourceSize
-                                                      : double(destSize - 1) / (sourceSize - 1);
+  const double s =
+      (sourceSize == 1 || destSize == 1) ? double(destSize) / sourceSize : double(destSize - 1) / (sourceSize - 1);
   const double width = (filter == rfBSpline ? 2.0 : 3.0) / std::min(s, 1.0);
   const double center = i / s;
   long sum = 0, total = 0;
@@ -146,8 +147,8 @@ TBitmap PlainResample(const TBitmap& source, int width, int height, TResampleFil
   for (int r = 0; r < source.Height(); ++r)
     for (int x = 0; x < width; ++x)
       for (int ch = 0; ch < step; ++ch)
-        rows.StorageRow(r)[x * step + ch] = PlainValue(x, source.Width(), width, filter,
-                                                       [&](int j) { return source.StorageRow(r)[j * step + ch]; });
+        rows.StorageRow(r)[x * step + ch] =
+            PlainValue(x, source.Width(), width, filter, [&](int j) { return source.StorageRow(r)[j * step + ch]; });
   TBitmap out(width, height, source.BitsPerPixel());
   for (int r = 0; r < height; ++r)
     for (int b = 0; b < width * step; ++b)
@@ -167,15 +168,14 @@ TEST(Resample, FastPassesGiveThePlainResult) {
     bool repeatedRows = false;  // as on screen content, and rows differing only in their last byte
   };
   const TCase kCases[] = {
-      {333, 97, 80, 23, 24},  // shrinking by about 4, as 1080p to 480 wide
-      {160, 40, 120, 30, 24}, // shrinking by 3/4, as 640 to 480 wide: zero weights at the window's ends
-      {64, 48, 150, 113, 24}, // enlarging
-      {61, 40, 60, 41, 32},   // nearly the same size, four channels
-      {1, 9, 5, 2, 24},       {17, 1, 4, 1, 32},
-      {203, 77, 47, 150, 24}, // 141-byte rows: a tail after the 16-byte blocks
-      {700, 300, 5, 7, 24},   // shrinking by 100 and more: hundreds of taps
-      {9, 700, 31, 3, 32},
-      {333, 97, 80, 23, 24, true},
+      {333, 97, 80, 23, 24},   // shrinking by about 4, as 1080p to 480 wide
+      {160, 40, 120, 30, 24},  // shrinking by 3/4, as 640 to 480 wide: zero weights at the window's ends
+      {64, 48, 150, 113, 24},  // enlarging
+      {61, 40, 60, 41, 32},    // nearly the same size, four channels
+      {1, 9, 5, 2, 24},           {17, 1, 4, 1, 32},
+      {203, 77, 47, 150, 24},  // 141-byte rows: a tail after the 16-byte blocks
+      {700, 300, 5, 7, 24},    // shrinking by 100 and more: hundreds of taps
+      {9, 700, 31, 3, 32},        {333, 97, 80, 23, 24, true},
       {61, 40, 60, 41, 32, true},
   };
   uint32_t seed = 12345;

@@ -67,10 +67,17 @@ void Depth(TImageView& v, int bits, int samples) {
 std::vector<TWriteCase> Cases() {
   auto depth = [](int bits, int samples) { return [=](TImageView& v) { Depth(v, bits, samples); }; };
   auto tga = [](int bits, int samples, bool rle) {
-    return [=](TImageView& v) { Depth(v, bits, samples); v.IO.Params.TGA_Compressed = rle; };
+    return [=](TImageView& v) {
+      Depth(v, bits, samples);
+      v.IO.Params.TGA_Compressed = rle;
+    };
   };
   auto tiff = [](int bits, int samples, TIOTIFFCompression c) {
-    return [=](TImageView& v) { Depth(v, bits, samples); v.IO.Params.TIFF_Compression = c; v.IO.Params.TIFF_JPEGQuality = 90; };
+    return [=](TImageView& v) {
+      Depth(v, bits, samples);
+      v.IO.Params.TIFF_Compression = c;
+      v.IO.Params.TIFF_JPEGQuality = 90;
+    };
   };
   auto ico = [](int size, int bits, bool transparent) {
     return [=](TImageView& v) {
@@ -94,16 +101,35 @@ std::vector<TWriteCase> Cases() {
       {"f24l.tif", 13, 7, tiff(8, 3, ioTIFF_LZW), {{"tiff_compression", "tiff_lzw"}, {"mode", "RGB"}}, pcExact},
       {"f24z.tif", 13, 7, tiff(8, 3, ioTIFF_ZIP), {{"tiff_compression", "tiff_adobe_deflate"}}, pcExact},
       {"f24j.tif", 16, 16, tiff(8, 3, ioTIFF_JPEG), {{"tiff_compression", "jpeg"}, {"mode", "RGB"}}, pcNone},
-      {"f8.tif", 13, 7, tiff(8, 1, ioTIFF_LZW), {{"tiff_compression", "tiff_lzw"}, {"mode", "P"}, {"tiff_bits", "8"}}, pcExact},
+      {"f8.tif",
+       13,
+       7,
+       tiff(8, 1, ioTIFF_LZW),
+       {{"tiff_compression", "tiff_lzw"}, {"mode", "P"}, {"tiff_bits", "8"}},
+       pcExact},
       {"f1.tif", 13, 7, tiff(1, 1, ioTIFF_UNCOMPRESSED), {{"tiff_compression", "raw"}, {"mode", "1"}}, pcBlackWhite},
       // JPEG cannot code one bit: LZW keeps the picture.
       {"f1j.tif", 13, 7, tiff(1, 1, ioTIFF_JPEG), {{"tiff_compression", "tiff_lzw"}, {"mode", "1"}}, pcBlackWhite},
-      {"p8.pcx", 13, 7, depth(8, 1), {{"pcx_bits", "8"}, {"pcx_planes", "1"}, {"mode", "P"}, {"palette_size", "256"}}, pcExact},
-      {"n24.png", 13, 7,
-       [](TImageView& v) { Depth(v, 8, 3); v.IO.Params.PNG_Filter = ioPNG_FILTER_PAETH; v.IO.Params.PNG_Compression = 9; },
-       {{"png_colortype", "2"}, {"png_filters", "4"}, {"zlib_level", "3"}}, pcExact},
+      {"p8.pcx",
+       13,
+       7,
+       depth(8, 1),
+       {{"pcx_bits", "8"}, {"pcx_planes", "1"}, {"mode", "P"}, {"palette_size", "256"}},
+       pcExact},
+      {"n24.png",
+       13,
+       7,
+       [](TImageView& v) {
+         Depth(v, 8, 3);
+         v.IO.Params.PNG_Filter = ioPNG_FILTER_PAETH;
+         v.IO.Params.PNG_Compression = 9;
+       },
+       {{"png_colortype", "2"}, {"png_filters", "4"}, {"zlib_level", "3"}},
+       pcExact},
       {"n8.png", 13, 7, depth(8, 1), {{"png_colortype", "3"}, {"png_depth", "8"}, {"png_filters", "0"}}, pcExact},
-      {"j90.jpg", 13, 7,
+      {"j90.jpg",
+       13,
+       7,
        [](TImageView& v) {
          v.IO.Params.JPEG_Quality = 90;
          v.IO.Params.EXIF_Make = "KVT";
@@ -112,11 +138,26 @@ std::vector<TWriteCase> Cases() {
          v.IO.Params.EXIF_HasEXIFData = true;
          Depth(v, 1, 1);  // a JPEG is always true colour
        },
-       {{"mode", "RGB"}, {"jpeg_q0", "3"}, {"exif", "KVT|Quillmark|Clipweaver"}}, pcNone},
-      {"j50.jpg", 13, 7, [](TImageView& v) { v.IO.Params.JPEG_Quality = 50; },
-       {{"mode", "RGB"}, {"jpeg_q0", "16"}, {"exif", "||"}}, pcNone},
-      {"i16.ico", 13, 7, ico(16, 4, false), {{"ico_count", "1"}, {"ico_entries", "16x16x4/4"}, {"size", "16x16"}}, pcNone},
-      {"i64.ico", 13, 7, ico(64, 8, false), {{"ico_count", "1"}, {"ico_entries", "64x64x8/8"}, {"size", "64x64"}}, pcNone},
+       {{"mode", "RGB"}, {"jpeg_q0", "3"}, {"exif", "KVT|Quillmark|Clipweaver"}},
+       pcNone},
+      {"j50.jpg",
+       13,
+       7,
+       [](TImageView& v) { v.IO.Params.JPEG_Quality = 50; },
+       {{"mode", "RGB"}, {"jpeg_q0", "16"}, {"exif", "||"}},
+       pcNone},
+      {"i16.ico",
+       13,
+       7,
+       ico(16, 4, false),
+       {{"ico_count", "1"}, {"ico_entries", "16x16x4/4"}, {"size", "16x16"}},
+       pcNone},
+      {"i64.ico",
+       13,
+       7,
+       ico(64, 8, false),
+       {{"ico_count", "1"}, {"ico_entries", "64x64x8/8"}, {"size", "64x64"}},
+       pcNone},
       {"i32t.ico", 32, 32, ico(32, 32, true), {{"ico_entries", "32x32x32/32"}, {"mode", "RGBA"}}, pcTransparentWhite},
       {"i32t8.ico", 32, 32, ico(32, 8, true), {{"ico_entries", "32x32x8/8"}}, pcTransparentWhite},
       {"i32t4.ico", 32, 32, ico(32, 4, true), {{"ico_entries", "32x32x4/4"}}, pcTransparentWhite},

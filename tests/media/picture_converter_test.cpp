@@ -35,20 +35,23 @@ ff::TFrame NoisePicture(AVPixelFormat format, int width, int height, AVColorRang
 
 AVPixelFormat PlainFormat(AVPixelFormat format) {
   switch (format) {
-    case AV_PIX_FMT_YUVJ420P: return AV_PIX_FMT_YUV420P;
-    case AV_PIX_FMT_YUVJ422P: return AV_PIX_FMT_YUV422P;
-    case AV_PIX_FMT_YUVJ444P: return AV_PIX_FMT_YUV444P;
-    default: return format;
+    case AV_PIX_FMT_YUVJ420P:
+      return AV_PIX_FMT_YUV420P;
+    case AV_PIX_FMT_YUVJ422P:
+      return AV_PIX_FMT_YUV422P;
+    case AV_PIX_FMT_YUVJ444P:
+      return AV_PIX_FMT_YUV444P;
+    default:
+      return format;
   }
 }
 
 // The picture converted top row first into rows with room to spare, the plain
 // way, and laid out as a bitmap's rows: what every conversion has to give.
 std::vector<uint8_t> TopDownConversion(const AVFrame& picture, int bitsPerPixel, int rowBytes) {
-  SwsContext* scaler =
-      sws_getContext(picture.width, picture.height, PlainFormat(static_cast<AVPixelFormat>(picture.format)),
-                     picture.width, picture.height, bitsPerPixel == 24 ? AV_PIX_FMT_BGR24 : AV_PIX_FMT_BGRA,
-                     SWS_BILINEAR, nullptr, nullptr, nullptr);
+  SwsContext* scaler = sws_getContext(
+      picture.width, picture.height, PlainFormat(static_cast<AVPixelFormat>(picture.format)), picture.width,
+      picture.height, bitsPerPixel == 24 ? AV_PIX_FMT_BGR24 : AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
   const int* coefficients = sws_getCoefficients(PictureColorspace(picture));
   sws_setColorspaceDetails(scaler, coefficients, PictureFullRange(picture) ? 1 : 0, coefficients, 1, 0, 1 << 16,
                            1 << 16);
@@ -74,9 +77,8 @@ std::vector<uint8_t> TopDownConversion(const AVFrame& picture, int bitsPerPixel,
 // straight into the bitmap's rows (even heights, whole 8-pixel blocks) as much as
 // those that go the long way (odd heights, odd widths, other formats).
 TEST(PictureConverter, GivesTheBytesOfThePlainConversion) {
-  const AVPixelFormat formats[] = {AV_PIX_FMT_YUV420P, AV_PIX_FMT_YUVJ420P, AV_PIX_FMT_YUV422P,
-                                   AV_PIX_FMT_YUVJ422P, AV_PIX_FMT_YUV444P, AV_PIX_FMT_YUVJ444P,
-                                   AV_PIX_FMT_NV12,    AV_PIX_FMT_YUV420P10LE};
+  const AVPixelFormat formats[] = {AV_PIX_FMT_YUV420P, AV_PIX_FMT_YUVJ420P, AV_PIX_FMT_YUV422P, AV_PIX_FMT_YUVJ422P,
+                                   AV_PIX_FMT_YUV444P, AV_PIX_FMT_YUVJ444P, AV_PIX_FMT_NV12,    AV_PIX_FMT_YUV420P10LE};
   const struct {
     int Width, Height;
   } sizes[] = {{64, 48}, {1280, 720}, {854, 480}, {66, 6}, {13, 4}, {40, 7}, {1, 2}, {360, 4}, {1080, 2}, {2, 2}};
@@ -85,8 +87,8 @@ TEST(PictureConverter, GivesTheBytesOfThePlainConversion) {
     for (const auto& size : sizes)
       for (const int depth : {24, 32})
         for (const AVColorRange range : {AVCOL_RANGE_MPEG, AVCOL_RANGE_JPEG}) {
-          const std::string what = std::string(av_get_pix_fmt_name(format)) + " " + std::to_string(size.Width) +
-                                   "x" + std::to_string(size.Height) + " at " + std::to_string(depth) + " bits, " +
+          const std::string what = std::string(av_get_pix_fmt_name(format)) + " " + std::to_string(size.Width) + "x" +
+                                   std::to_string(size.Height) + " at " + std::to_string(depth) + " bits, " +
                                    (range == AVCOL_RANGE_JPEG ? "full" : "limited") + " range";
           SCOPED_TRACE(what);
           const ff::TFrame picture = NoisePicture(format, size.Width, size.Height, range, ++seed);
@@ -105,7 +107,6 @@ TEST(PictureConverter, GivesTheBytesOfThePlainConversion) {
           EXPECT_EQ(std::memcmp(bitmap.Bits(), expected.data(), expected.size()), 0);
         }
 }
-
 
 // Vector converters write whole blocks past the end of a row; the bitmap's spare
 // tail takes what they write past its last row. Widths that are a multiple of 8

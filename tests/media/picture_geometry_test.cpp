@@ -15,7 +15,8 @@ constexpr int32_t kOne = 1 << 16;
 TBitmap NumberedPicture(int bits) {
   TBitmap picture(3, 2, bits);
   for (int y = 0; y < 2; ++y)
-    for (int x = 0; x < 3; ++x) picture.SetPixel(x, y, MakeRGBQuad(static_cast<uint8_t>(x), static_cast<uint8_t>(y), 7));
+    for (int x = 0; x < 3; ++x)
+      picture.SetPixel(x, y, MakeRGBQuad(static_cast<uint8_t>(x), static_cast<uint8_t>(y), 7));
   return picture;
 }
 

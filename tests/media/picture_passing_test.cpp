@@ -115,8 +115,8 @@ TEST(PicturePassingState, ADroppedOrReorderedOrUnstampedPictureEndsPassingForThe
 }
 
 // NAL unit header bytes: forbidden bit, nal_ref_idc (2 bits), type (5 bits).
-constexpr uint8_t kNonRefSlice = 0x01, kRefSlice = 0x41, kIdr = 0x65, kSei = 0x06, kDelimiter = 0x09,
-                  kSps = 0x67, kPartitionA = 0x02;
+constexpr uint8_t kNonRefSlice = 0x01, kRefSlice = 0x41, kIdr = 0x65, kSei = 0x06, kDelimiter = 0x09, kSps = 0x67,
+                  kPartitionA = 0x02;
 
 std::vector<uint8_t> LengthPrefixed(const std::vector<std::vector<uint8_t>>& units, int lengthSize) {
   std::vector<uint8_t> packet;
@@ -168,7 +168,8 @@ TEST(H264AccessUnit, DamagedFramingIsNeverDisposable) {
   const std::vector<uint8_t> cut(slice.begin(), slice.end() - 1);  // the length points past the end
   EXPECT_FALSE(H264AccessUnitIsDisposable(cut, {4}));
   EXPECT_FALSE(H264AccessUnitIsDisposable(std::vector<uint8_t>{0, 0, 0, 0, kNonRefSlice}, {4}));  // zero length
-  EXPECT_FALSE(H264AccessUnitIsDisposable(std::vector<uint8_t>{7, 7, 0, 0, 1, kNonRefSlice}, {0}));  // no start code first
+  EXPECT_FALSE(
+      H264AccessUnitIsDisposable(std::vector<uint8_t>{7, 7, 0, 0, 1, kNonRefSlice}, {0}));  // no start code first
   EXPECT_FALSE(H264AccessUnitIsDisposable({}, {4}));
   EXPECT_FALSE(H264AccessUnitIsDisposable(slice, {3}));
 }

@@ -45,9 +45,11 @@ TRGBQuad ThroughWorkImage(TRGBQuad in, const std::string& effect) {
 
 // The preview's black bars under each effect, on both depths.
 TEST(Effects, BlackBarsUnderEveryEffect) {
-  const struct { const char* effect; int level; } cases[] = {
-      {"None", 0}, {"Invert", 255}, {"Emboss", 127}, {"Red", 0}, {"Green", 0}, {"Blue", 0},
-      {"Brighten", 0}, {"Black/White", 0}, {"GrayScale", 0}, {"Blur", 0}, {"Sharpen", 0}, {"none", 0}};
+  const struct {
+    const char* effect;
+    int level;
+  } cases[] = {{"None", 0},     {"Invert", 255},    {"Emboss", 127},  {"Red", 0},  {"Green", 0},   {"Blue", 0},
+               {"Brighten", 0}, {"Black/White", 0}, {"GrayScale", 0}, {"Blur", 0}, {"Sharpen", 0}, {"none", 0}};
   for (int bits : {24, 32}) {
     for (const auto& c : cases) {
       TBitmap bars = Filled(5, 3, bits, Grey(0));
@@ -93,7 +95,10 @@ TEST(Effects, NoiseDrawsTheWholeRangeFromTwoThreads) {
 }
 
 TEST(Effects, UniformPictureUnderBlurSharpenEmboss) {
-  const struct { const char* effect; int level; } cases[] = {{"Blur", 90}, {"Sharpen", 90}, {"Emboss", 127}};
+  const struct {
+    const char* effect;
+    int level;
+  } cases[] = {{"Blur", 90}, {"Sharpen", 90}, {"Emboss", 127}};
   for (const auto& c : cases) {
     TBitmap b = Filled(7, 6, 24, Grey(90));
     ApplyEffect(b, c.effect);
@@ -106,7 +111,10 @@ TEST(Effects, UniformPictureUnderBlurSharpenEmboss) {
 }
 
 TEST(Effects, PerPixelValuesOnBothRoutes) {
-  const struct { const char* effect; TRGBQuad in, preview, work; } cases[] = {
+  const struct {
+    const char* effect;
+    TRGBQuad in, preview, work;
+  } cases[] = {
       {"GrayScale", Grey(3), Grey(2), Grey(3)},
       {"GrayScale", Grey(254), Grey(255), Grey(254)},
       {"GrayScale", Grey(128), Grey(128), Grey(128)},
@@ -152,7 +160,10 @@ TEST(Effects, EmbossRunsLeftToRightOnUnchangedRightNeighbours) {
 // A 1x2 picture: the bottom row (storage row 0) is processed first and the top
 // row then reads its new value.
 TEST(Effects, InPlacePassesStartAtTheBottomRow) {
-  const struct { const char* effect; int bottom, top, newBottom, newTop; } cases[] = {
+  const struct {
+    const char* effect;
+    int bottom, top, newBottom, newTop;
+  } cases[] = {
       // (8*100 - 2*40)/6 = 120, then (8*40 - 2*120)/6 = 13.
       {"Sharpen", 100, 40, 120, 13},
       // Three passes of (2 below + 2 above)/4: (100, 150), (125, 137), (131, 134).
@@ -185,7 +196,10 @@ TEST(Effects, BlurAndSharpenReadDiagonalNeighboursAtThePassDistance) {
     std::fill_n(b.StorageRow(5) + 3 * 7, 3, uint8_t(200));
     return b;
   };
-  const struct { const char* effect; std::vector<int> rows; } cases[] = {
+  const struct {
+    const char* effect;
+    std::vector<int> rows;
+  } cases[] = {
       {"Blur", {43, 41, 46, 41, 46, 42, 41, 42, 42,  //
                 41, 42, 42, 42, 43, 44, 44, 45, 45,  //
                 41, 43, 42, 42, 42, 43, 42, 44, 43,  //
@@ -193,13 +207,13 @@ TEST(Effects, BlurAndSharpenReadDiagonalNeighboursAtThePassDistance) {
                 41, 41, 42, 42, 43, 43, 44, 45, 45,  //
                 41, 41, 41, 42, 43, 43, 43, 44, 44,  //
                 41, 42, 42, 42, 44, 44, 44, 44, 45}},
-      {"Sharpen", {46, 39, 46, 39, 40, 40, 40, 40, 40,   //
-                   39, 0, 40, 39, 40, 40, 40, 40, 40,    //
-                   46, 40, 46, 5, 40, 5, 40, 40, 40,     //
-                   39, 38, 45, 39, 255, 40, 45, 40, 40,  //
-                   40, 39, 40, 3, 40, 3, 13, 39, 13,     //
-                   40, 40, 46, 40, 52, 44, 46, 255, 44,  //
-                   40, 39, 40, 37, 39, 37, 4, 44, 2}},
+      {"Sharpen", {46, 39, 46, 39, 40,  40, 40, 40,  40,  //
+                   39, 0,  40, 39, 40,  40, 40, 40,  40,  //
+                   46, 40, 46, 5,  40,  5,  40, 40,  40,  //
+                   39, 38, 45, 39, 255, 40, 45, 40,  40,  //
+                   40, 39, 40, 3,  40,  3,  13, 39,  13,  //
+                   40, 40, 46, 40, 52,  44, 46, 255, 44,  //
+                   40, 39, 40, 37, 39,  37, 4,  44,  2}},
   };
   for (const auto& c : cases) {
     for (int bits : {24, 32}) {
@@ -245,8 +259,10 @@ TEST(FastResize, BlendsRowsFromTheBottomAndKeepsDepth) {
 // Sawtooth (2) none; a 2 -> 3 row tells them apart (hand-checked in the resample
 // tests).
 TEST(ResampleWorkImage, ListEntriesSelectTheirFilters) {
-  const struct { int entry; std::vector<int> row; } cases[] = {
-      {0, {85, 132, 212}}, {1, {0, 92, 255}}, {2, {0, 0, 255}}};
+  const struct {
+    int entry;
+    std::vector<int> row;
+  } cases[] = {{0, {85, 132, 212}}, {1, {0, 92, 255}}, {2, {0, 0, 255}}};
   for (const auto& c : cases) {
     TImageView view;
     TBitmap b(2, 1, 24);

@@ -33,8 +33,7 @@ class TCountingHost : public TPlayerHost {
 class Seek : public ::testing::Test {
  protected:
   void SetUp() override {
-    const TLoadResult result =
-        LoadVideo(Decoder, State, Settings, test::TestPatternClip("25", 4, "mp4"), "");
+    const TLoadResult result = LoadVideo(Decoder, State, Settings, test::TestPatternClip("25", 4, "mp4"), "");
     ASSERT_TRUE(result.Loaded()) << result.Message;
     ASSERT_EQ(State.FrameDuration, 40000);
   }

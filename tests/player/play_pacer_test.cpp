@@ -12,11 +12,11 @@ using Clock = TPlayPacer::Clock;
 TEST(PlayPacer, ShowsEachPictureWhenItsTimeStampIsDue) {
   TPlayPacer pacer;
   const Clock::time_point t0 = Clock::time_point() + 100s;
-  EXPECT_EQ(pacer.WaitBeforeShowing(1000000, t0), 0ms);           // the first shows at once
-  EXPECT_EQ(pacer.WaitBeforeShowing(1040000, t0 + 10ms), 30ms);   // due 40 ms after it
-  EXPECT_EQ(pacer.WaitBeforeShowing(1080000, t0 + 45ms), 35ms);   // from the anchor, not the last wait
-  EXPECT_EQ(pacer.WaitBeforeShowing(1120000, t0 + 200ms), 0ms);   // late: on at once
-  EXPECT_EQ(pacer.WaitBeforeShowing(1160000, t0 + 201ms), 0ms);   // still behind, not yet re-anchored
+  EXPECT_EQ(pacer.WaitBeforeShowing(1000000, t0), 0ms);          // the first shows at once
+  EXPECT_EQ(pacer.WaitBeforeShowing(1040000, t0 + 10ms), 30ms);  // due 40 ms after it
+  EXPECT_EQ(pacer.WaitBeforeShowing(1080000, t0 + 45ms), 35ms);  // from the anchor, not the last wait
+  EXPECT_EQ(pacer.WaitBeforeShowing(1120000, t0 + 200ms), 0ms);  // late: on at once
+  EXPECT_EQ(pacer.WaitBeforeShowing(1160000, t0 + 201ms), 0ms);  // still behind, not yet re-anchored
   EXPECT_EQ(pacer.WaitBeforeShowing(1200000, t0 + 202ms), 0ms);
 }
 

@@ -13,14 +13,14 @@ TEST(PreviewCompose, FitRectFillsTheRelativelyWiderSideAndCentresTheOther) {
     int SourceWidth, SourceHeight, TargetWidth, TargetHeight;
     TFitRect Expected;
   } cases[] = {
-      {1280, 720, 800, 600, {0, 75, 800, 450}},     // wider: bars above and below
-      {640, 480, 800, 400, {133, 0, 534, 400}},     // taller: bars left and right (m = Round(133.33))
-      {400, 300, 800, 600, {0, 0, 800, 600}},       // same shape, scaled up
-      {100, 100, 200, 100, {50, 0, 100, 100}},      // square into a wide area
-      {300, 100, 100, 100, {0, 33, 100, 34}},       // m = Round(33.33) = 33
-      {101, 100, 200, 201, {0, 1, 200, 199}},       // m = Round((201 − 198.02) / 2) = 1
-      {100, 50, 100, 51, {0, 0, 100, 51}},          // m = Round(0.5) = 0: halves go to even
-      {100, 50, 100, 53, {0, 2, 100, 49}},          // m = Round(1.5) = 2
+      {1280, 720, 800, 600, {0, 75, 800, 450}},  // wider: bars above and below
+      {640, 480, 800, 400, {133, 0, 534, 400}},  // taller: bars left and right (m = Round(133.33))
+      {400, 300, 800, 600, {0, 0, 800, 600}},    // same shape, scaled up
+      {100, 100, 200, 100, {50, 0, 100, 100}},   // square into a wide area
+      {300, 100, 100, 100, {0, 33, 100, 34}},    // m = Round(33.33) = 33
+      {101, 100, 200, 201, {0, 1, 200, 199}},    // m = Round((201 − 198.02) / 2) = 1
+      {100, 50, 100, 51, {0, 0, 100, 51}},       // m = Round(0.5) = 0: halves go to even
+      {100, 50, 100, 53, {0, 2, 100, 49}},       // m = Round(1.5) = 2
   };
   for (const auto& c : cases) {
     const TFitRect fitted = FitRect(c.SourceWidth, c.SourceHeight, c.TargetWidth, c.TargetHeight);

@@ -82,8 +82,7 @@ TEST_F(PreviewLoop, PlaysAtTheVideosOwnSpeedToTheEndPoint) {
     ASSERT_GE(Host.Shown.size(), 10u) << rate;
     const auto& first = Host.Shown.front();
     for (const auto& shown : Host.Shown) {
-      const auto playedMicro =
-          std::chrono::duration_cast<std::chrono::microseconds>(shown.At - first.At).count();
+      const auto playedMicro = std::chrono::duration_cast<std::chrono::microseconds>(shown.At - first.At).count();
       EXPECT_GE(playedMicro, shown.Pts - first.Pts - kJitterMicro) << rate << " fps, picture at " << shown.Pts;
     }
     EXPECT_GE(Host.Shown.back().Pts, 600000) << rate;
@@ -107,7 +106,7 @@ TEST_F(PreviewLoop, EndsAtTheEndOfTheStream) {
   State.EndTime = State.VideoDuration + 5000000;  // never reached by a time stamp
   EXPECT_EQ(Play(), peStreamEnd);
   EXPECT_EQ(Host.Shown.back().Pts, 960000);  // the last picture; then decoding failed
-  EXPECT_EQ(Host.Shown.size(), 24u);           // 0.04 .. 0.96 s after the first picture
+  EXPECT_EQ(Host.Shown.size(), 24u);         // 0.04 .. 0.96 s after the first picture
 }
 
 // A seek from inside the loop (a marker drop, a timeline click) moves the

@@ -17,13 +17,13 @@ TEST(ParseTimeText, ReadsHoursMinutesAndSeconds) {
       {"00:99:99", (99 * 60 + 99) * 1000000LL},  // fields are not limited to 59
       {"1.5:00:00", 5400000000},
       {"00:00:00", 0},
-      {"0:00:05", -1},      // seven characters: a field left as a single 0
+      {"0:00:05", -1},  // seven characters: a field left as a single 0
       {"00:00", -1},
       {"00:00:00:00", -1},  // four fields
       {"000000000", -1},    // one field
       {"00:0a:05", -1},
       {"00:  :05", -1},
-      {"00:-1:05", -1},     // a field reading -1 is the error value
+      {"00:-1:05", -1},  // a field reading -1 is the error value
   };
   for (const auto& c : cases) EXPECT_EQ(ParseTimeText(c.Text), c.Micro) << c.Text;
 }
@@ -36,12 +36,8 @@ TEST(TypedRange, IsTakenOnlyInsideTheVideoWithStartBeforeEnd) {
   } cases[] = {
       {"00:00:00", "00:00:01", true},  // the start may be 0
       {"00:00:00", "00:00:10", true},  // the end may be the duration
-      {"00:00:05", "00:00:05", false},
-      {"00:00:06", "00:00:05", false},
-      {"00:00:00", "00:00:11", false},
-      {"00:00:11", "00:00:12", false},
-      {"0:00:00", "00:00:05", false},
-      {"00:00:01", "00:0x:05", false},
+      {"00:00:05", "00:00:05", false}, {"00:00:06", "00:00:05", false}, {"00:00:00", "00:00:11", false},
+      {"00:00:11", "00:00:12", false}, {"0:00:00", "00:00:05", false},  {"00:00:01", "00:0x:05", false},
   };
   for (const auto& c : cases) {
     const auto range = CheckTypedRange(c.Start, c.End, kTenSeconds);

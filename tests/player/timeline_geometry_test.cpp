@@ -24,11 +24,11 @@ TEST(TimelineClick, SeeksToTheNearestFrameRightOfTheMargin) {
     int X;
     std::optional<int64_t> Target;
   } cases[] = {
-      {429, 20000000},           // frame 500
-      {6, 0},                    // the margin itself is frame 0
-      {5, std::nullopt},         // left of the margin
-      {852, 40000000},           // the far end: frame 1000
-      {7, 40000},                // 1 pixel = 1.18 frames: frame 1
+      {429, 20000000},    // frame 500
+      {6, 0},             // the margin itself is frame 0
+      {5, std::nullopt},  // left of the margin
+      {852, 40000000},    // the far end: frame 1000
+      {7, 40000},         // 1 pixel = 1.18 frames: frame 1
   };
   for (const auto& c : cases) EXPECT_EQ(TimelineClickTarget(state, kTrack, c.X), c.Target) << c.X;
   EXPECT_EQ(TimelineClickTarget(PlayerState{}, kTrack, 429), std::nullopt);
@@ -70,8 +70,7 @@ TEST(Markers, DroppedPointsStayInsideTheVideo) {
       {false, kTrack + 17, 39960000},  // 998.8 frames: frame 999
   };
   for (const auto& c : cases) {
-    const int64_t point =
-        c.Start ? StartMarkerPoint(state, kTrack, c.Left) : EndMarkerPoint(state, kTrack, c.Left);
+    const int64_t point = c.Start ? StartMarkerPoint(state, kTrack, c.Left) : EndMarkerPoint(state, kTrack, c.Left);
     EXPECT_EQ(point, c.Point) << c.Start << " " << c.Left;
   }
 }

@@ -10,9 +10,8 @@ TEST(DeriveVideoFacts, AppliesTheFrameRateRules) {
   const struct {
     int Num, Den;
     int64_t Rate;
-  } cases[] = {{25, 1, 25},      {60000, 1001, 25}, {30000, 1001, 29}, {24000, 1001, 23}, {0, 1, 1},
-               {1, 2, 1},        {30, 1, 30},       {31, 1, 25},       {50, 1, 25},       {120, 1, 25},
-               {2997, 100, 29}};
+  } cases[] = {{25, 1, 25}, {60000, 1001, 25}, {30000, 1001, 29}, {24000, 1001, 23}, {0, 1, 1},      {1, 2, 1},
+               {30, 1, 30}, {31, 1, 25},       {50, 1, 25},       {120, 1, 25},      {2997, 100, 29}};
   for (const auto& c : cases) {
     const auto facts = DeriveVideoFacts(10000000, {c.Num, c.Den});
     ASSERT_TRUE(facts) << c.Num << "/" << c.Den;
@@ -27,9 +26,7 @@ TEST(DeriveVideoFacts, CountsFramesAndTheirDuration) {
     int Num, Den;
     int64_t Total, FrameDuration;
   } cases[] = {
-      {10000000, 25, 1, 250, 40000},
-      {90000000, 25, 1, 2250, 40000},
-      {1020000, 2, 1, 2, 510000},         // 2.04 frames
+      {10000000, 25, 1, 250, 40000},     {90000000, 25, 1, 2250, 40000}, {1020000, 2, 1, 2, 510000},  // 2.04 frames
       {1250000, 2, 1, 2, 625000},         // 2.5 rounds to even
       {1750000, 2, 1, 4, 437500},         // 3.5
       {3003000, 30000, 1001, 87, 34517},  // 29 × 3.003
@@ -76,12 +73,8 @@ TEST(LoadVideo, DerivesTheFactsOfRealClips) {
     const char* Extension;
     double Seconds;
     int64_t FrameRate;
-  } cases[] = {{"25", "mp4", 2, 25},
-               {"30000/1001", "mkv", 1, 29},
-               {"60000/1001", "mp4", 1, 25},
-               {"24000/1001", "avi", 2, 23},
-               {"50", "mov", 1, 25},
-               {"10", "mkv", 2, 10}};
+  } cases[] = {{"25", "mp4", 2, 25},         {"30000/1001", "mkv", 1, 29}, {"60000/1001", "mp4", 1, 25},
+               {"24000/1001", "avi", 2, 23}, {"50", "mov", 1, 25},         {"10", "mkv", 2, 10}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.Rate) + " " + c.Extension);
     const std::string clip = test::TestPatternClip(c.Rate, c.Seconds, c.Extension, "96x54");

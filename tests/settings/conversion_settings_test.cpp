@@ -40,16 +40,16 @@ TEST(ConversionSettings, OutputFrameCountRoundsTiesToEven) {
     int64_t Start, End;
     int32_t Count;
   } cases[] = {
-      {"2", 0, 1250000, 2},           // 2.5
-      {"2", 0, 1750000, 4},           // 3.5
-      {"2", 1000000, 1200000, 0},     // shorter than half an interval
-      {"2", 0, 250000, 0},            // exactly 0.5
-      {"1", 0, 90500000, 90},         // 90.5
-      {"1", 0, 91500000, 92},         // 91.5
+      {"2", 0, 1250000, 2},        // 2.5
+      {"2", 0, 1750000, 4},        // 3.5
+      {"2", 1000000, 1200000, 0},  // shorter than half an interval
+      {"2", 0, 250000, 0},         // exactly 0.5
+      {"1", 0, 90500000, 90},      // 90.5
+      {"1", 0, 91500000, 92},      // 91.5
       {"2.5", 3000000, 7000000, 10},
-      {"abc", 0, 5400000, 5},         // unparsable counts as 1
+      {"abc", 0, 5400000, 5},  // unparsable counts as 1
       {"", 0, 5600000, 6},
-      {"1", 5000000, 2000000, -3},    // not clamped
+      {"1", 5000000, 2000000, -3},  // not clamped
       {"1e300", 0, 1000000, std::numeric_limits<int32_t>::max()},
   };
   for (const auto& c : cases) {
@@ -72,8 +72,13 @@ TEST(ConversionSettings, FrameStepIsTheRoundedInterval) {
   const struct {
     const char* Ips;
     int64_t Step;
-  } cases[] = {{"3", 333333}, {"0.5", 2000000}, {"0.3", 3333333}, {"1", 1000000}, {"x", 1000000},
-               {"25", 40000}, {"0", std::numeric_limits<int64_t>::max()}};
+  } cases[] = {{"3", 333333},
+               {"0.5", 2000000},
+               {"0.3", 3333333},
+               {"1", 1000000},
+               {"x", 1000000},
+               {"25", 40000},
+               {"0", std::numeric_limits<int64_t>::max()}};
   for (const auto& c : cases) {
     ConversionSettings s;
     s.ImagesPerSecond = c.Ips;
@@ -139,18 +144,18 @@ TEST(ConversionSettings, ResultFolderAndExtension) {
 }
 
 TEST(SettingsTables, HoldTheExactTexts) {
-  const char* formatTexts[] = {"JPEG Bitmap (*.jpg)", "Windows Bitmap (*.bmp)", "Animated GIF (*.gif)",
-                               "Still GIF (*.gif)", "Targa Bitmap (*.tga)", "TIFF Bitmap (*.tif)",
-                               "PaintBrush (*.pcx)", "Portable Network Graphics (*.png)",
-                               "Windows Icon (*.ico)"};
+  const char* formatTexts[] = {
+      "JPEG Bitmap (*.jpg)",  "Windows Bitmap (*.bmp)", "Animated GIF (*.gif)", "Still GIF (*.gif)",
+      "Targa Bitmap (*.tga)", "TIFF Bitmap (*.tif)",    "PaintBrush (*.pcx)",   "Portable Network Graphics (*.png)",
+      "Windows Icon (*.ico)"};
   const char* buttonTexts[] = {"JPG", "BMP", "Animated GIF", "Still GIF", "TGA", "TIF", "PCX", "PNG", "ICO"};
   for (int i = 0; i < kOutputFormatCount; ++i) {
     EXPECT_STREQ(kOutputFormats[i].ListText, formatTexts[i]);
     EXPECT_STREQ(kOutputFormats[i].ButtonText, buttonTexts[i]);
   }
-  const char* qualityTexts[] = {"Best Quality (slowest)", "Windows 256 Colors", "Netscape 216 Colors",
-                                "GrayScale ", "Windows 20 Colors", "Windows 4 GrayScale ",
-                                "Monochrome B/W", "High Quality, Small File"};
+  const char* qualityTexts[] = {
+      "Best Quality (slowest)", "Windows 256 Colors",   "Netscape 216 Colors", "GrayScale ",
+      "Windows 20 Colors",      "Windows 4 GrayScale ", "Monochrome B/W",      "High Quality, Small File"};
   for (int i = 0; i < kGifQualityCount; ++i) EXPECT_STREQ(kGifQualities[i].ListText, qualityTexts[i]);
   EXPECT_STREQ(kInterpolationTexts[0], "Smooth");
   EXPECT_STREQ(kInterpolationTexts[2], "Sawtooth");

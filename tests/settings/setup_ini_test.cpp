@@ -32,8 +32,7 @@ TEST(SetupIni, ReadsLikeTheProfileRoutines) {
       // Saved by editors of other systems: a byte-order mark and CRLF lines.
       {"\xEF\xBB\xBF[Setup]\r\nOutputFormat=7\r\nOutputDir=/w/\r\n", "Setup", "OutputDir", "/w/"},
   };
-  for (const ReadCase& c : cases)
-    EXPECT_EQ(TSetupIni::ReadFromText(c.text, c.section, c.key), c.expected) << c.text;
+  for (const ReadCase& c : cases) EXPECT_EQ(TSetupIni::ReadFromText(c.text, c.section, c.key), c.expected) << c.text;
 }
 
 TEST(SetupIni, WriteReplacesInPlaceAppendsToItsSectionOrAddsTheSection) {

@@ -17,9 +17,7 @@ namespace fs = std::filesystem;
 
 class StoredSettings : public ::testing::Test {
  protected:
-  void SetUp() override {
-    fs::create_directories(Folder);
-  }
+  void SetUp() override { fs::create_directories(Folder); }
   void TearDown() override { fs::remove_all(Folder); }
   // The settings file holding `text` as its bytes.
   TSetupIni Store(const std::string& text) {
@@ -82,8 +80,9 @@ TEST_F(StoredSettings, OutputFormatOutsideTheListFallsBackToAnimatedGif) {
     EXPECT_EQ(!stored.Problem.empty(), c.Told) << (c.Line ? c.Line : "missing");
   }
   EXPECT_EQ(ReadStoredOutputFormat(Store("[Setup]\nOutputFormat=nan\n")).Problem,
-            Quoted(File.string()) + ": OutputFormat=nan is not a format number from 0 to 8; "
-                                    "\"Animated GIF\" is used instead.");
+            Quoted(File.string()) +
+                ": OutputFormat=nan is not a format number from 0 to 8; "
+                "\"Animated GIF\" is used instead.");
 }
 
 // What an editor of another system saves is read whole.

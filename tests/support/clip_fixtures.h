@@ -31,8 +31,8 @@ inline std::string MakeClip(const std::string& arguments, const std::string& ext
   if (std::filesystem::exists(clip)) return clip.string();
   const std::filesystem::path partial =
       FixtureFolder() / ("partial_" + std::to_string(hash) + "_" + std::to_string(getpid()) + "." + extension);
-  const std::string command = "ffmpeg -nostdin -hide_banner -loglevel error -y " + arguments + " '" +
-                              partial.string() + "'";
+  const std::string command =
+      "ffmpeg -nostdin -hide_banner -loglevel error -y " + arguments + " '" + partial.string() + "'";
   if (std::system(command.c_str()) != 0) throw std::runtime_error("fixture failed: " + command);
   std::filesystem::rename(partial, clip);
   return clip.string();

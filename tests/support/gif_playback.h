@@ -16,8 +16,8 @@ namespace cw::test {
 struct TPlayedFrame {
   std::vector<uint8_t> Screen;  // RGB of the whole logical screen after this frame
   int Left = 0, Top = 0, Width = 0, Height = 0;
-  int Delay = 0;                  // hundredths
-  long TransparentPixels = 0;     // of the frame's own rectangle
+  int Delay = 0;               // hundredths
+  long TransparentPixels = 0;  // of the frame's own rectangle
   int Disposal = 0;
   bool LocalTable = false;
 };
@@ -55,8 +55,15 @@ inline TPlayedGif PlayGif(const std::string& fileName) {
     GraphicsControlBlock control{};
     control.TransparentColor = NO_TRANSPARENT_COLOR;
     DGifSavedExtensionToGCB(gif, i, &control);
-    TPlayedFrame frame{{}, desc.Left, desc.Top, desc.Width, desc.Height, control.DelayTime, 0,
-                       control.DisposalMode, desc.ColorMap != nullptr};
+    TPlayedFrame frame{{},
+                       desc.Left,
+                       desc.Top,
+                       desc.Width,
+                       desc.Height,
+                       control.DelayTime,
+                       0,
+                       control.DisposalMode,
+                       desc.ColorMap != nullptr};
     if (!map || desc.Left + desc.Width > gif->SWidth || desc.Top + desc.Height > gif->SHeight) {
       played.Error = "frame " + std::to_string(i) + " has no table or lies off the screen";
       return played;

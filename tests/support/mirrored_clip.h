@@ -32,15 +32,15 @@ inline bool RemuxMirrored(const std::string& source, const std::string& target) 
     if (!ok) break;
     stream->codecpar->codec_tag = 0;
     stream->time_base = input->streams[i]->time_base;
-    auto* matrix = reinterpret_cast<int32_t*>(
-        av_stream_new_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, 9 * sizeof(int32_t)));
+    auto* matrix =
+        reinterpret_cast<int32_t*>(av_stream_new_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, 9 * sizeof(int32_t)));
     ok = matrix != nullptr;
     if (!ok) break;
     av_display_rotation_set(matrix, 0);
     av_display_matrix_flip(matrix, 1, 0);
   }
-  ok = ok && avio_open(&output->pb, target.c_str(), AVIO_FLAG_WRITE) >= 0 &&
-       avformat_write_header(output, nullptr) >= 0;
+  ok =
+      ok && avio_open(&output->pb, target.c_str(), AVIO_FLAG_WRITE) >= 0 && avformat_write_header(output, nullptr) >= 0;
   AVPacket* packet = av_packet_alloc();
   while (ok && av_read_frame(input, packet) >= 0) {
     av_packet_rescale_ts(packet, input->streams[packet->stream_index]->time_base,

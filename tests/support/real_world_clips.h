@@ -30,14 +30,14 @@
 namespace cw::test {
 
 struct TRealWorldClip {
-  const char* Name;     // codec_format_WxH as stored, and how it is displayed
-  const char* Encode;   // ffmpeg output options: the codec and what it needs
-  const char* Format;   // pixel format of the stored pictures
+  const char* Name;    // codec_format_WxH as stored, and how it is displayed
+  const char* Encode;  // ffmpeg output options: the codec and what it needs
+  const char* Format;  // pixel format of the stored pictures
   const char* Extension;
-  int Width, Height;    // as stored
-  int Pictures;         // at 25 per second
+  int Width, Height;                // as stored
+  int Pictures;                     // at 25 per second
   int DisplayWidth, DisplayHeight;  // upright, at square pixels: what every path must give
-  int Rotation = 0;     // the container's "rotate" tag, degrees
+  int Rotation = 0;                 // the container's "rotate" tag, degrees
   bool Mirrored = false;
   const char* Sar = "1";
 
@@ -52,18 +52,18 @@ inline const std::vector<TRealWorldClip>& RealWorldClips() {
       {"mpeg2_yuv420p_40x30", "-c:v mpeg2video -q:v 3", "yuv420p", "mkv", 40, 30, 3, 40, 30},
       {"h264_yuv420p_360x240", "-c:v libx264 -preset ultrafast", "yuv420p", "mp4", 360, 240, 3, 360, 240},
       {"h264_yuv420p_1080x1920", "-c:v libx264 -preset ultrafast", "yuv420p", "mp4", 1080, 1920, 2, 1080, 1920},
-      {"h264_yuv420p_1920x1080_rot90", "-c:v libx264 -preset ultrafast", "yuv420p", "mp4", 1920, 1080, 2, 1080,
-       1920, 90},
-      {"h264_yuv420p_320x240_mirror", "-c:v libx264 -preset ultrafast", "yuv420p", "mp4", 320, 240, 3, 320, 240,
-       0, true},
-      {"vp9_yuv420p_200x120_rot180", "-c:v libvpx-vp9 -deadline realtime -cpu-used 8", "yuv420p", "mp4", 200,
-       120, 3, 200, 120, 180},
-      {"hevc_yuv420p10le_320x176_rot270", "-c:v libx265 -preset ultrafast -x265-params log-level=error",
-       "yuv420p10le", "mp4", 320, 176, 3, 176, 320, 270},
-      {"hevc_yuv444p_361x241", "-c:v libx265 -preset ultrafast -x265-params log-level=error", "yuv444p", "mkv",
-       361, 241, 3, 361, 241},
-      {"vp9_yuv420p_4096x16", "-c:v libvpx-vp9 -deadline realtime -cpu-used 8", "yuv420p", "webm", 4096, 16, 3,
-       4096, 16},
+      {"h264_yuv420p_1920x1080_rot90", "-c:v libx264 -preset ultrafast", "yuv420p", "mp4", 1920, 1080, 2, 1080, 1920,
+       90},
+      {"h264_yuv420p_320x240_mirror", "-c:v libx264 -preset ultrafast", "yuv420p", "mp4", 320, 240, 3, 320, 240, 0,
+       true},
+      {"vp9_yuv420p_200x120_rot180", "-c:v libvpx-vp9 -deadline realtime -cpu-used 8", "yuv420p", "mp4", 200, 120, 3,
+       200, 120, 180},
+      {"hevc_yuv420p10le_320x176_rot270", "-c:v libx265 -preset ultrafast -x265-params log-level=error", "yuv420p10le",
+       "mp4", 320, 176, 3, 176, 320, 270},
+      {"hevc_yuv444p_361x241", "-c:v libx265 -preset ultrafast -x265-params log-level=error", "yuv444p", "mkv", 361,
+       241, 3, 361, 241},
+      {"vp9_yuv420p_4096x16", "-c:v libvpx-vp9 -deadline realtime -cpu-used 8", "yuv420p", "webm", 4096, 16, 3, 4096,
+       16},
       {"h264_yuv422p_360x201", "-c:v libx264 -preset ultrafast", "yuv422p", "mkv", 360, 201, 3, 360, 201},
       {"mjpeg_yuvj420p_520x292", "-c:v mjpeg -q:v 3", "yuvj420p", "avi", 520, 292, 3, 520, 292},
       {"ffv1_gray_2x9", "-c:v ffv1", "gray", "mkv", 2, 9, 3, 2, 9},
@@ -71,8 +71,8 @@ inline const std::vector<TRealWorldClip>& RealWorldClips() {
       {"rawvideo_nv12_360x240", "-c:v rawvideo", "nv12", "mkv", 360, 240, 3, 360, 240},
       {"png_rgb24_361x17", "-c:v png", "rgb24", "mkv", 361, 17, 3, 361, 17},
       {"png_pal8_65x33", "-c:v png", "pal8", "mkv", 65, 33, 3, 65, 33},
-      {"mpeg2_yuv420p_720x576_sar64x45", "-c:v mpeg2video -q:v 3", "yuv420p", "mkv", 720, 576, 3, 1024, 576, 0,
-       false, "64/45"},
+      {"mpeg2_yuv420p_720x576_sar64x45", "-c:v mpeg2video -q:v 3", "yuv420p", "mkv", 720, 576, 3, 1024, 576, 0, false,
+       "64/45"},
   };
   return clips;
 }
@@ -90,12 +90,11 @@ struct TRealWorldClipName {
 inline std::string RealWorldClip(const TRealWorldClip& clip) {
   const auto even = [](int n) { return std::to_string(n + n % 2); };
   const std::string stored = MakeClip(
-      "-f lavfi -i testsrc2=s=" + even(clip.Width + 4 * clip.Pictures) + "x" +
-          even(clip.Height + 2 * clip.Pictures) + ":r=" + std::to_string(kRealWorldRate) +
-          " -frames:v " + std::to_string(clip.Pictures) + " -vf 'format=rgb24,crop=" + std::to_string(clip.Width) +
-          ":" + std::to_string(clip.Height) + ":(iw-ow)/2-" + std::to_string(2 * clip.Pictures) + "+4*n:(ih-oh)/2-" +
-          std::to_string(clip.Pictures) + "+2*n,setsar=" + clip.Sar + ",format=" + clip.Format +
-          "' -colorspace bt709 -an " + clip.Encode,
+      "-f lavfi -i testsrc2=s=" + even(clip.Width + 4 * clip.Pictures) + "x" + even(clip.Height + 2 * clip.Pictures) +
+          ":r=" + std::to_string(kRealWorldRate) + " -frames:v " + std::to_string(clip.Pictures) +
+          " -vf 'format=rgb24,crop=" + std::to_string(clip.Width) + ":" + std::to_string(clip.Height) + ":(iw-ow)/2-" +
+          std::to_string(2 * clip.Pictures) + "+4*n:(ih-oh)/2-" + std::to_string(clip.Pictures) +
+          "+2*n,setsar=" + clip.Sar + ",format=" + clip.Format + "' -colorspace bt709 -an " + clip.Encode,
       clip.Extension);
   if (clip.Mirrored) return MirroredClip(stored);
   if (clip.Rotation == 0) return stored;
@@ -119,8 +118,8 @@ inline std::vector<TRgbPicture> ExpectedPictures(const TRealWorldClip& clip) {
     filters = " -vf hflip";
   }
   if (std::string(clip.Sar) != "1")
-    filters = " -vf scale=" + std::to_string(clip.DisplayWidth) + ":" + std::to_string(clip.DisplayHeight) +
-              ":flags=bicubic";
+    filters =
+        " -vf scale=" + std::to_string(clip.DisplayWidth) + ":" + std::to_string(clip.DisplayHeight) + ":flags=bicubic";
   const std::string raw = MakeClip(input + filters + " -sws_flags bilinear -f rawvideo -pix_fmt rgb24", "rgb");
   std::ifstream in(raw, std::ios::binary);
   const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -129,7 +128,8 @@ inline std::vector<TRgbPicture> ExpectedPictures(const TRealWorldClip& clip) {
     throw std::runtime_error(std::string("unexpected reference size for ") + clip.Name);
   std::vector<TRgbPicture> pictures;
   for (int i = 0; i < clip.Pictures; ++i)
-    pictures.push_back({clip.DisplayWidth, clip.DisplayHeight,
+    pictures.push_back({clip.DisplayWidth,
+                        clip.DisplayHeight,
                         {bytes.begin() + static_cast<ptrdiff_t>(i * pictureBytes),
                          bytes.begin() + static_cast<ptrdiff_t>((i + 1) * pictureBytes)}});
   return pictures;
@@ -140,8 +140,7 @@ inline std::vector<TRgbPicture> ExpectedPictures(const TRealWorldClip& clip) {
 // keeps local averages, counts for little, while a picture turned, mirrored,
 // squeezed or shifted counts in full. Infinity when the sizes differ.
 inline double PictureDifference(const TRgbPicture& a, const TRgbPicture& b) {
-  if (a.Width != b.Width || a.Height != b.Height || a.Rgb.size() != b.Rgb.size() || a.Rgb.empty())
-    return INFINITY;
+  if (a.Width != b.Width || a.Height != b.Height || a.Rgb.size() != b.Rgb.size() || a.Rgb.empty()) return INFINITY;
   const auto blurred = [](const TRgbPicture& p, int x, int y, int c) {
     int sum = 0;
     for (int dy = -1; dy <= 1; ++dy)
@@ -167,8 +166,8 @@ inline double PictureDifference(const TRgbPicture& a, const TRgbPicture& b) {
 // the same upside down), and 16 and more with the fixed palette except on the
 // portrait shapes (7.6) and the anamorphic clip (11), which the other paths
 // catch. A one-pixel shift measures 0.3 to 12: only detailed pictures show it.
-inline constexpr double kTrueColourBound = 4;     // PNG stills, capture, preview
-inline constexpr double kGifBound = 4.5;          // qualities 0 and 7, the encoder route
-inline constexpr double kDitheredGifBound = 12;   // quality 2: Netscape's 216 colours, dithered
+inline constexpr double kTrueColourBound = 4;    // PNG stills, capture, preview
+inline constexpr double kGifBound = 4.5;         // qualities 0 and 7, the encoder route
+inline constexpr double kDitheredGifBound = 12;  // quality 2: Netscape's 216 colours, dithered
 
 }  // namespace cw::test

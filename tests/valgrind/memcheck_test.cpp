@@ -41,14 +41,18 @@ const TRealWorldClip& Row(const std::string& name) {
 
 std::vector<TMemcheckCase> Cases() {
   // A 1080-wide strip: the portrait phone clip's rows at a fraction of its cost.
-  const TRealWorldClip strip1080 = {"h264_yuv420p_1080x16", "-c:v libx264 -preset ultrafast", "yuv420p", "mp4",
-                                    1080, 16, 2, 1080, 16};
+  const TRealWorldClip strip1080 = {
+      "h264_yuv420p_1080x16", "-c:v libx264 -preset ultrafast", "yuv420p", "mp4", 1080, 16, 2, 1080, 16};
   return {
       {"convert_gif_h264_yuv420p_360x240", Row("h264_yuv420p_360x240"), {"convert", "--ips", "25", "-q"}, ""},
       {"convert_png_h264_yuv420p_1080x16", strip1080, {"convert", "--ips", "25", "--format", "png", "-q"}, ""},
-      {"encoder_route_hevc_yuv420p10le_320x176_rot270", Row("hevc_yuv420p10le_320x176_rot270"),
-       {"convert", "--ips", "25", "--gif-quality", "1", "-q"}, ""},
-      {"capture_vp9_yuv420p_200x120_rot180", Row("vp9_yuv420p_200x120_rot180"), {"capture", "--at", "0.04"},
+      {"encoder_route_hevc_yuv420p10le_320x176_rot270",
+       Row("hevc_yuv420p10le_320x176_rot270"),
+       {"convert", "--ips", "25", "--gif-quality", "1", "-q"},
+       ""},
+      {"capture_vp9_yuv420p_200x120_rot180",
+       Row("vp9_yuv420p_200x120_rot180"),
+       {"capture", "--at", "0.04"},
        "shot.png"},
   };
 }
