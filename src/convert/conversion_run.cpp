@@ -11,6 +11,7 @@
 #include "common/atomic_file.h"
 #include "common/rounding.h"
 #include "convert/encoder_route.h"
+#include "convert/finish_question.h"
 #include "convert/gif_animation.h"
 #include "convert/memory_estimate.h"
 #include "convert/result_names.h"
@@ -372,7 +373,10 @@ void TConversionRun::Finish(TGIFImage* gif) {
     if (FReport.Declined > 0) FReport.Written = 0;
   }
   FReport.Outcome = FPromptCancelled ? roDeclined : roFinished;
-  if (FReport.Written > 0) AskToOpenResult();
+  if (FReport.Written > 0) {
+    FHost.Pump();
+    AskToOpenResult(FHost, FReport.LastFileName, fs::path(FReport.LastFileName).parent_path().string());
+  }
   FHost.Pump();
 }
 
@@ -450,12 +454,6 @@ bool TConversionRun::SaveAnimation(TGIFImage& gif) {
   return true;
 }
 
-void TConversionRun::AskToOpenResult() {
-  FHost.Pump();
-  if (!FHost.AskYesNo(kFinishCaption, kFinishQuestion)) return;
-  if (FileExists(FReport.LastFileName)) FHost.OpenResult(FReport.LastFileName, false);
-  else FHost.OpenResult(fs::path(FReport.LastFileName).parent_path().string(), true);
-}
 
 void TConversionRun::RunEncoderRoute() {
   TEncoderRoute route(FEncoder, FSettings, FHost, FFlags, ApplyEffect);

@@ -86,7 +86,6 @@ class TConversionRun {
   void Finish(TGIFImage* gif);
   bool SaveAnimation(TGIFImage& gif);
   void RunEncoderRoute();
-  void AskToOpenResult();
   void ShowBar(double fraction, bool withLabel);
 
   TFFDecoder& FDecoder;

@@ -5,14 +5,13 @@
 
 #include "common/number_text.h"
 #include "common/rounding.h"
+#include "convert/finish_question.h"
 
 namespace cw {
 
 namespace fs = std::filesystem;
 
 const char* const kCannotConvert = "Cannot do convert, Error: ";
-const char* const kFinishCaption = "Tips";
-const char* const kFinishQuestion = "Task has been finished.\rDo you want to open output folder?";
 
 namespace {
 
@@ -155,10 +154,7 @@ void TEncoderRoute::Run() {
     FHost.ShowMessage(kCannotConvert + FTaskError);
   }
 
-  if (FHost.AskYesNo(kFinishCaption, kFinishQuestion)) {
-    if (fs::exists(FResultPath, ignored)) FHost.OpenResult(FResultPath, false);
-    else FHost.OpenResult(FSettings.ResultFolder(), true);
-  }
+  AskToOpenResult(FHost, FResultPath, FSettings.ResultFolder());
 }
 
 void TEncoderRoute::SetBar(int64_t current, int64_t total, bool withLabel) {

@@ -35,8 +35,6 @@ struct TEncoderOptionTexts {
 TEncoderOptionTexts BuildEncoderOptionTexts(const ConversionSettings& settings);
 
 extern const char* const kCannotConvert;   // "Cannot do convert, Error: "
-extern const char* const kFinishCaption;   // "Tips"
-extern const char* const kFinishQuestion;  // "Task has been finished.\rDo you want to open output folder?"
 
 // One run of the route over `encoder`. Attaches the encoder's events for its own
 // lifetime and detaches them when it ends.

@@ -15,7 +15,12 @@ namespace cw {
 
 namespace {
 constexpr int kMaxDamagedPictures = 64;
+
+// A stream of moving pictures: a video stream that is not a cover picture.
+bool IsMovingVideo(const AVStream& stream) {
+  return stream.codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !(stream.disposition & AV_DISPOSITION_ATTACHED_PIC);
 }
+}  // namespace
 
 struct TFFDecoder::TImpl {
   ff::TFormatContext Format;
@@ -272,12 +277,8 @@ bool TFFDecoder::LoadFile(const std::string& fileName, const std::string& format
     return d.Fail("cannot read the streams of \"" + fileName + "\": " + ff::ErrorText(error));
 
   AVStream* stream = nullptr;
-  for (unsigned i = 0; i < input->nb_streams && !stream; ++i) {
-    AVStream* candidate = input->streams[i];
-    if (candidate->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
-        !(candidate->disposition & AV_DISPOSITION_ATTACHED_PIC))
-      stream = candidate;
-  }
+  for (unsigned i = 0; i < input->nb_streams && !stream; ++i)
+    if (IsMovingVideo(*input->streams[i])) stream = input->streams[i];
   if (!stream) return d.Fail("\"" + fileName + "\" holds no video stream");
 
   const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
@@ -339,11 +340,7 @@ int TFFDecoder::VideoStreamCount() const {
   const TImpl& d = *FImpl;
   if (!d.Format) return 0;
   int count = 0;
-  for (unsigned i = 0; i < d.Format->nb_streams; ++i) {
-    const AVStream* stream = d.Format->streams[i];
-    if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC))
-      ++count;
-  }
+  for (unsigned i = 0; i < d.Format->nb_streams; ++i) count += IsMovingVideo(*d.Format->streams[i]);
   return count;
 }
 
