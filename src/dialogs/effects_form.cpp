@@ -4,6 +4,7 @@
 #include "dialogs/effect_pictures.h"
 #include "dialogs/option_dialog.h"
 #include "settings/settings_tables.h"
+#include "ui_effects_form.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -11,8 +12,8 @@
 
 namespace cw {
 
-TForm_Effects::TForm_Effects(QWidget* parent) : QDialog(parent, FixedDialogFlags()) {
-  setupUi(this);
+TForm_Effects::TForm_Effects(QWidget* parent) : QDialog(parent, FixedDialogFlags()), ui(new Ui::TForm_Effects) {
+  ui->setupUi(this);
   setObjectName(QStringLiteral("Form_Effects"));
   setFixedSize(size());
   setModal(true);
@@ -23,9 +24,12 @@ TForm_Effects::TForm_Effects(QWidget* parent) : QDialog(parent, FixedDialogFlags
   DrawPictures();
 }
 
+TForm_Effects::~TForm_Effects() { delete ui; }
+
 std::array<TKVTButton*, 12> TForm_Effects::EffectButtons() const {
-  return {EffectButton0, EffectButton1, EffectButton2, EffectButton3, EffectButton4,  EffectButton5,
-          EffectButton6, EffectButton7, EffectButton8, EffectButton9, EffectButton10, EffectButton11};
+  return {ui->EffectButton0, ui->EffectButton1, ui->EffectButton2,  ui->EffectButton3,
+          ui->EffectButton4, ui->EffectButton5, ui->EffectButton6,  ui->EffectButton7,
+          ui->EffectButton8, ui->EffectButton9, ui->EffectButton10, ui->EffectButton11};
 }
 
 void TForm_Effects::EffectButtonClick(int tag) {

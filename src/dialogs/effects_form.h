@@ -7,20 +7,20 @@
 #include <QString>
 #include <array>
 
-#include "ui_effects_form.h"
+namespace Ui {
+class TForm_Effects;
+}
 
 namespace cw {
 
 class TKVTButton;
 
-class TForm_Effects : public QDialog, public Ui::TForm_Effects {
+class TForm_Effects : public QDialog {
   Q_OBJECT
 
  public:
   explicit TForm_Effects(QWidget* parent = nullptr);
-
-  // The twelve buttons in tag order (left column, right column, next row).
-  std::array<TKVTButton*, 12> EffectButtons() const;
+  ~TForm_Effects() override;
 
   // The one click handler: a tag of 0..11 chooses that effect; then the dialog closes.
   void EffectButtonClick(int tag);
@@ -34,7 +34,11 @@ class TForm_Effects : public QDialog, public Ui::TForm_Effects {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  // The twelve buttons in tag order (left column, right column, next row).
+  std::array<TKVTButton*, 12> EffectButtons() const;
   void DrawPictures();
+
+  Ui::TForm_Effects* ui;
   int FPictureScale = 0;  // the scale the pictures were drawn at
 };
 

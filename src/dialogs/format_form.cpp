@@ -3,6 +3,7 @@
 #include "common/number_text.h"
 #include "settings/settings_tables.h"
 #include "settings/stored_settings.h"
+#include "ui_format_form.h"
 
 #include <QColorDialog>
 #include <QEvent>
@@ -40,26 +41,28 @@ std::array<QAbstractButton*, 3> IcoColorButtons(const Ui::TForm_Format& f) { ret
 
 }  // namespace
 
-TForm_Format::TForm_Format(QWidget* parent) : TOptionDialog(parent) {
-  setupUi(this);
+TForm_Format::TForm_Format(QWidget* parent) : TOptionDialog(parent), ui(new Ui::TForm_Format) {
+  ui->setupUi(this);
   setObjectName(QStringLiteral("Form_Format"));
   setFixedSize(size());
   // Qualities of our own follow the designed list, as the core's table holds them.
-  for (int quality = ComboBox2->count(); quality < kGifQualityCount; ++quality)
-    ComboBox2->addItem(QString::fromLatin1(kGifQualities[static_cast<size_t>(quality)].ListText));
+  for (int quality = ui->ComboBox2->count(); quality < kGifQualityCount; ++quality)
+    ui->ComboBox2->addItem(QString::fromLatin1(kGifQualities[static_cast<size_t>(quality)].ListText));
 
-  connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TForm_Format::ComboBox1Change);
-  connect(jpeg_quality, &QScrollBar::valueChanged, this, &TForm_Format::jpeg_qualityChange);
-  connect(ScrollBar1, &QScrollBar::valueChanged, this, &TForm_Format::ScrollBar1Change);
-  connect(ico_c, &TColorSwatch::pressed, this, &TForm_Format::ico_cMouseDown);
-  connect(Button1, &QPushButton::clicked, this, &TForm_Format::accept);
-  connect(Button2, &QPushButton::clicked, this, &TForm_Format::reject);
+  connect(ui->ComboBox1, &QComboBox::currentIndexChanged, this, &TForm_Format::ComboBox1Change);
+  connect(ui->jpeg_quality, &QScrollBar::valueChanged, this, &TForm_Format::jpeg_qualityChange);
+  connect(ui->ScrollBar1, &QScrollBar::valueChanged, this, &TForm_Format::ScrollBar1Change);
+  connect(ui->ico_c, &TColorSwatch::pressed, this, &TForm_Format::ico_cMouseDown);
+  connect(ui->Button1, &QPushButton::clicked, this, &TForm_Format::accept);
+  connect(ui->Button2, &QPushButton::clicked, this, &TForm_Format::reject);
 
   // One delay from the start: the scroll bar, its label and the delay text agree.
-  ScrollBar1->setValue(kInitialDelayPosition);
+  ui->ScrollBar1->setValue(kInitialDelayPosition);
   ScrollBar1Change();
-  FDelayPosition = ScrollBar1->value();
+  FDelayPosition = ui->ScrollBar1->value();
 }
+
+TForm_Format::~TForm_Format() { delete ui; }
 
 bool TForm_Format::event(QEvent* event) {
   if (event->type() == QEvent::WindowActivate || (event->type() == QEvent::Show && !event->spontaneous()))
@@ -73,9 +76,10 @@ void TForm_Format::FormActivate() {
 }
 
 void TForm_Format::ShowSetupGroup() {
-  const std::array<QGroupBox*, 6> groups = {jpeg_setup, bmp_setup, gif_setup, tga_setup, TIF_SETUP, ICO_SETUP};
+  const std::array<QGroupBox*, 6> groups = {ui->jpeg_setup, ui->bmp_setup, ui->gif_setup,
+                                            ui->tga_setup,  ui->TIF_SETUP, ui->ICO_SETUP};
   for (QGroupBox* group : groups) group->hide();
-  const int format = ComboBox1->currentIndex();
+  const int format = ui->ComboBox1->currentIndex();
   if (format < 0 || format >= kOutputFormatCount) return;
   const QString name = QString::fromLatin1(kOutputFormats[static_cast<size_t>(format)].SetupGroup);
   for (QGroupBox* group : groups)
@@ -88,62 +92,62 @@ void TForm_Format::ShowSetupGroup() {
 void TForm_Format::ComboBox1Change() { ShowSetupGroup(); }
 
 void TForm_Format::jpeg_qualityChange() {
-  Label8->setText(QStringLiteral("Quality : ") + QString::number(jpeg_quality->value()));
+  ui->Label8->setText(QStringLiteral("Quality : ") + QString::number(ui->jpeg_quality->value()));
 }
 
 void TForm_Format::ScrollBar1Change() {
-  const QString delay = QString::fromStdString(FormatDecimal(ScrollBar1->value() / 100.0));
-  ani_delay->setText(delay);
-  Label12->setText(QStringLiteral("Time delay for each picture : ") + delay + QStringLiteral(" second(s)."));
+  const QString delay = QString::fromStdString(FormatDecimal(ui->ScrollBar1->value() / 100.0));
+  ui->ani_delay->setText(delay);
+  ui->Label12->setText(QStringLiteral("Time delay for each picture : ") + delay + QStringLiteral(" second(s)."));
 }
 
 void TForm_Format::ico_cMouseDown() {
-  if (!ico_tc->isChecked()) return;
-  const QColor chosen = QColorDialog::getColor(ico_c->Color(), this);
-  if (chosen.isValid()) ico_c->SetColor(chosen);
+  if (!ui->ico_tc->isChecked()) return;
+  const QColor chosen = QColorDialog::getColor(ui->ico_c->Color(), this);
+  if (chosen.isValid()) ui->ico_c->SetColor(chosen);
 }
 
 void TForm_Format::Load(const ConversionSettings& settings) {
   // A number outside the list leaves no entry selected; a run then writes still GIFs.
   const bool valid = settings.OutputFormat >= 0 && settings.OutputFormat < kOutputFormatCount;
-  ComboBox1->setCurrentIndex(valid ? settings.OutputFormat : -1);
-  jpeg_quality->setValue(settings.JpegQuality);
-  Check(BmpButtons(*this), settings.BmpColors);
-  Check(TgaButtons(*this), settings.TgaColors);
-  tga_comession->setChecked(settings.TgaCompression);
-  Check(TiffButtons(*this), settings.TiffColors);
-  TIF_COMBOBOX1->setCurrentIndex(settings.TiffCompression);
-  Check(IcoSizeButtons(*this), settings.IcoSize == 16 ? 0 : settings.IcoSize == 64 ? 2 : 1);
-  Check(IcoColorButtons(*this), settings.IcoColors);
-  ico_tc->setChecked(settings.IcoTransparent);
+  ui->ComboBox1->setCurrentIndex(valid ? settings.OutputFormat : -1);
+  ui->jpeg_quality->setValue(settings.JpegQuality);
+  Check(BmpButtons(*ui), settings.BmpColors);
+  Check(TgaButtons(*ui), settings.TgaColors);
+  ui->tga_comession->setChecked(settings.TgaCompression);
+  Check(TiffButtons(*ui), settings.TiffColors);
+  ui->TIF_COMBOBOX1->setCurrentIndex(settings.TiffCompression);
+  Check(IcoSizeButtons(*ui), settings.IcoSize == 16 ? 0 : settings.IcoSize == 64 ? 2 : 1);
+  Check(IcoColorButtons(*ui), settings.IcoColors);
+  ui->ico_tc->setChecked(settings.IcoTransparent);
   const TColor c = settings.IcoTransparentColor;
-  ico_c->SetColor(QColor(ColorRed(c), ColorGreen(c), ColorBlue(c)));
-  ComboBox2->setCurrentIndex(settings.GifQuality);
-  DitherColor->setChecked(settings.GifDither);
+  ui->ico_c->SetColor(QColor(ColorRed(c), ColorGreen(c), ColorBlue(c)));
+  ui->ComboBox2->setCurrentIndex(settings.GifQuality);
+  ui->DitherColor->setChecked(settings.GifDither);
   // The scroll bar writes its delay into the text: the stored delay goes in after it.
-  ScrollBar1->setValue(FDelayPosition);
+  ui->ScrollBar1->setValue(FDelayPosition);
   ScrollBar1Change();
-  ani_delay->setText(QString::fromStdString(settings.FrameDelay));
+  ui->ani_delay->setText(QString::fromStdString(settings.FrameDelay));
 }
 
 void TForm_Format::Store(ConversionSettings& settings) {
-  FDelayPosition = ScrollBar1->value();
-  settings.OutputFormat = ComboBox1->currentIndex();
-  settings.JpegQuality = jpeg_quality->value();
-  settings.BmpColors = Checked(BmpButtons(*this), bc24Bit);
-  settings.TgaColors = Checked(TgaButtons(*this), tg24Bit);
-  settings.TgaCompression = tga_comession->isChecked();
-  settings.TiffColors = Checked(TiffButtons(*this), tf24Bit);
-  settings.TiffCompression = static_cast<TTiffCompression>(TIF_COMBOBOX1->currentIndex());
-  settings.IcoSize = 16 << Checked(IcoSizeButtons(*this), 1);
-  settings.IcoColors = Checked(IcoColorButtons(*this), ic256Colors);
-  settings.IcoTransparent = ico_tc->isChecked();
-  const QColor swatch = ico_c->Color();
+  FDelayPosition = ui->ScrollBar1->value();
+  settings.OutputFormat = ui->ComboBox1->currentIndex();
+  settings.JpegQuality = ui->jpeg_quality->value();
+  settings.BmpColors = Checked(BmpButtons(*ui), bc24Bit);
+  settings.TgaColors = Checked(TgaButtons(*ui), tg24Bit);
+  settings.TgaCompression = ui->tga_comession->isChecked();
+  settings.TiffColors = Checked(TiffButtons(*ui), tf24Bit);
+  settings.TiffCompression = static_cast<TTiffCompression>(ui->TIF_COMBOBOX1->currentIndex());
+  settings.IcoSize = 16 << Checked(IcoSizeButtons(*ui), 1);
+  settings.IcoColors = Checked(IcoColorButtons(*ui), ic256Colors);
+  settings.IcoTransparent = ui->ico_tc->isChecked();
+  const QColor swatch = ui->ico_c->Color();
   settings.IcoTransparentColor = MakeColor(static_cast<uint8_t>(swatch.red()), static_cast<uint8_t>(swatch.green()),
                                            static_cast<uint8_t>(swatch.blue()));
-  settings.GifQuality = ComboBox2->currentIndex();
-  settings.GifDither = DitherColor->isChecked();
-  settings.FrameDelay = ani_delay->text().toStdString();
+  settings.GifQuality = ui->ComboBox2->currentIndex();
+  settings.GifDither = ui->DitherColor->isChecked();
+  settings.FrameDelay = ui->ani_delay->text().toStdString();
 }
 
 }  // namespace cw

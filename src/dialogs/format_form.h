@@ -8,35 +8,37 @@
 
 #include "dialogs/option_dialog.h"
 #include "settings/conversion_settings.h"
-#include "ui_format_form.h"
 
-class QGroupBox;
+namespace Ui {
+class TForm_Format;
+}
 
 namespace cw {
 
-class TForm_Format : public TOptionDialog, public Ui::TForm_Format {
+class TForm_Format : public TOptionDialog {
   Q_OBJECT
 
  public:
   explicit TForm_Format(QWidget* parent = nullptr);
+  ~TForm_Format() override;
 
   // The format and every per-format choice; the delay's scroll bar stays where
   // the last OK left it.
   void Load(const ConversionSettings& settings) override;
   void Store(ConversionSettings& settings) override;
 
-  // Handlers, open for tests.
+ protected:
+  bool event(QEvent* event) override;
+
+ private:
   void FormActivate();
   void ComboBox1Change();
   void ScrollBar1Change();
   void jpeg_qualityChange();
   void ico_cMouseDown();
-
- protected:
-  bool event(QEvent* event) override;
-
- private:
   void ShowSetupGroup();
+
+  Ui::TForm_Format* ui;
 
   int FDelayPosition = 0;
 };

@@ -7,15 +7,19 @@
 #include "dialogs/option_dialog.h"
 #include "player/player_state.h"
 #include "settings/conversion_settings.h"
-#include "ui_frames_form.h"
+
+namespace Ui {
+class TForm_frames;
+}
 
 namespace cw {
 
-class TForm_frames : public TOptionDialog, public Ui::TForm_frames {
+class TForm_frames : public TOptionDialog {
   Q_OBJECT
 
  public:
   explicit TForm_frames(QWidget* parent = nullptr);
+  ~TForm_frames() override;
 
   // ImagesPerSecond: the IPS text.
   void Load(const ConversionSettings& settings) override;
@@ -30,10 +34,16 @@ class TForm_frames : public TOptionDialog, public Ui::TForm_frames {
   // The output frame count for the IPS text and the current work range.
   int32_t OutputFrameCount() const;
 
+ protected:
+  // The rate must be a number from 0.1 to the video's frame rate, the range the
+  // arrows step in.
+  bool InputUsable() override;
+
  private:
   void IPSChange();
   void StepRate(int direction);
 
+  Ui::TForm_frames* ui;
   const PlayerState* FState = nullptr;
   QString FCountText;  // the count as the last OK, load or range change showed it
 };

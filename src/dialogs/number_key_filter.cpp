@@ -3,23 +3,33 @@
 #include "common/number_text.h"
 
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 
 namespace cw {
+
+bool IsEditingShortcut(const QKeyEvent& key) {
+  for (const QKeySequence::StandardKey shortcut : {QKeySequence::SelectAll, QKeySequence::Copy, QKeySequence::Cut,
+                                                   QKeySequence::Paste, QKeySequence::Undo, QKeySequence::Redo})
+    if (key.matches(shortcut)) return true;
+  return false;
+}
 
 void TNumberKeyFilter::Install(QLineEdit* edit) { edit->installEventFilter(new TNumberKeyFilter(edit)); }
 
 bool TNumberKeyFilter::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress) return false;
-  const QString typed = static_cast<QKeyEvent*>(event)->text();
+  const auto& key = *static_cast<QKeyEvent*>(event);
+  if (IsEditingShortcut(key)) return false;
+  const QString typed = key.text();
   if (typed.size() != 1) return false;
-  const QChar key = typed.front();
-  if (key.isDigit() && key.unicode() < 128) return false;
-  if (key.category() == QChar::Other_Control)  // Backspace, Enter, Esc, Tab, Delete
+  const QChar typedChar = typed.front();
+  if (typedChar.isDigit() && typedChar.unicode() < 128) return false;
+  if (typedChar.category() == QChar::Other_Control)  // Backspace, Enter, Esc, Tab, Delete
     return false;
   const QChar separator = QLatin1Char(LocaleDecimalSeparator());
-  if (key == QLatin1Char('.') && separator == QLatin1Char('.')) return false;
-  if (key == QLatin1Char('.') || key == separator) {
+  if (typedChar == QLatin1Char('.') && separator == QLatin1Char('.')) return false;
+  if (typedChar == QLatin1Char('.') || typedChar == separator) {
     static_cast<QLineEdit*>(watched)->insert(QString(separator));
     return true;
   }

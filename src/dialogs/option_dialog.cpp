@@ -1,6 +1,7 @@
 #include "dialogs/option_dialog.h"
 
 #include <QEvent>
+#include <QMessageBox>
 
 namespace cw {
 
@@ -23,6 +24,7 @@ void TOptionDialog::Open(ConversionSettings& settings) {
 }
 
 void TOptionDialog::done(int result) {
+  if (result == QDialog::Accepted && !InputUsable()) return;
   if (result == QDialog::Accepted && FEditing) Store(*FEditing);
   FEditing = nullptr;
   QDialog::done(result);
@@ -33,12 +35,14 @@ bool TOptionDialog::event(QEvent* event) {
   return QDialog::event(event);
 }
 
-void CentreOverOwner(QWidget& dialog) {
-  const QWidget* owner = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;
+void CentreOverOwner(QWidget& dialog, const QWidget* owner) {
+  if (!owner && dialog.parentWidget()) owner = dialog.parentWidget()->window();
   if (!owner) return;
   const QRect main = owner->frameGeometry();
   const QSize own = dialog.frameGeometry().size();
   dialog.move(main.left() + main.width() / 2 - own.width() / 2, main.top() + main.height() / 2 - own.height() / 2);
 }
+
+void ShowRefusal(QWidget& dialog, const QString& text) { QMessageBox::warning(&dialog, dialog.windowTitle(), text); }
 
 }  // namespace cw

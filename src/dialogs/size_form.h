@@ -8,7 +8,12 @@
 #include "dialogs/option_dialog.h"
 #include "player/player_state.h"
 #include "settings/conversion_settings.h"
-#include "ui_size_form.h"
+
+class QLineEdit;
+
+namespace Ui {
+class TForm_size;
+}
 
 namespace cw {
 
@@ -16,15 +21,15 @@ namespace cw {
 // width and height ("640 x 360").
 QString SizeCaption(const ConversionSettings& settings, const PlayerState& state);
 
-class TForm_size : public TOptionDialog, public Ui::TForm_size {
+// The largest width and height a user-defined size may have.
+inline constexpr int kMaxOutputSide = 16384;
+
+class TForm_size : public TOptionDialog {
   Q_OBJECT
 
  public:
   explicit TForm_size(QWidget* parent = nullptr);
-
-  bool ConstrainProportion = true;
-  double AspectRatio = 0.0;   // width / height the edits keep while constrained
-  bool SizeLinkBusy = false;  // one size edit is being written from the other
+  ~TForm_size() override;
 
   // SizeMode, OutputWidth, OutputHeight and Interpolation, with the proportion
   // as the last OK left it.
@@ -34,17 +39,27 @@ class TForm_size : public TOptionDialog, public Ui::TForm_size {
   // proportion taken afresh from the two edits.
   void PrimeForVideo(const PlayerState& state);
 
-  // Handlers, open for the main window's load and for tests.
+  // Width / height that the edits keep while constrained (0: none).
+  double AspectRatio() const { return FAspectRatio; }
+
+ protected:
+  // A user-defined width and height must be whole numbers from 1 to kMaxOutputSide.
+  bool InputUsable() override;
+
+ private:
   void RadioButton1Click();
   void RadioButton2Click();
   void CheckBox1Click();
-
- private:
   void WidthChanged();
   void HeightChanged();
   void Step(QLineEdit* edit, int direction);
   void SetSizeControlsEnabled(bool enabled);
+  void KeepProportion();
 
+  Ui::TForm_size* ui;
+  bool FConstrainProportion = true;
+  double FAspectRatio = 0.0;
+  bool FSizeLinkBusy = false;  // one size edit is being written from the other
   int FVideoWidth = 0;
   int FVideoHeight = 0;
   // The proportion as the last OK (or load) left it.
@@ -52,7 +67,6 @@ class TForm_size : public TOptionDialog, public Ui::TForm_size {
   double FSavedAspectRatio = 0.0;
   bool FSavedChecked = true;
   QString FSavedCheckText;
-  void KeepProportion();
 };
 
 }  // namespace cw

@@ -2,8 +2,9 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMessageBox>
 
+#include "dialogs/number_key_filter.h"
+#include "dialogs/option_dialog.h"
 #include "player/time_entry.h"
 #include "ui_time_form.h"
 
@@ -12,8 +13,9 @@ namespace cw {
 namespace {
 
 // Keys the edits pass on although they bring no digit: moving between fields,
-// the dialog's own Enter and Esc, and Delete.
+// the dialog's own Enter and Esc, Delete, and the editing shortcuts.
 bool PassesFilter(const QKeyEvent& key) {
+  if (IsEditingShortcut(key)) return true;
   switch (key.key()) {
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
@@ -38,7 +40,7 @@ bool PassesFilter(const QKeyEvent& key) {
 TForm_time::TForm_time(QWidget* parent) : QDialog(parent), FUi(new Ui::TForm_time) {
   FUi->setupUi(this);
   setObjectName(QStringLiteral("Form_time"));
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  setWindowFlags(FixedDialogFlags());
   setFixedSize(size());
   for (QLineEdit* edit : Edits()) edit->installEventFilter(this);
   connect(FUi->Button1, &QPushButton::clicked, this, &TForm_time::Button1Click);
@@ -63,11 +65,7 @@ void TForm_time::ShowRange(const PlayerState& state) {
 
 int TForm_time::OpenFor(const PlayerState& state, const QWidget* mainWindow) {
   ShowRange(state);
-  if (mainWindow) {
-    const QRect main = mainWindow->frameGeometry();
-    move(main.left() + main.width() / 2 - frameGeometry().width() / 2,
-         main.top() + main.height() / 2 - frameGeometry().height() / 2);
-  }
+  if (mainWindow) CentreOverOwner(*this, mainWindow);
   return exec();
 }
 
@@ -82,7 +80,7 @@ QString TForm_time::EndText() const {
 void TForm_time::Button1Click() {
   const auto range = CheckTypedRange(StartText().toStdString(), EndText().toStdString(), FVideoDuration);
   if (!range) {
-    QMessageBox::warning(this, windowTitle(), QString::fromLatin1(kTimeErrorMessage).replace('\r', '\n'));
+    ShowRefusal(*this, QString::fromLatin1(kTimeErrorMessage).replace('\r', '\n'));
     return;
   }
   setCursor(Qt::WaitCursor);

@@ -1,12 +1,9 @@
 #include "app/about_form.h"
 #include "app/main_window.h"
-#include "dialogs/format_form.h"
-#include "dialogs/frames_form.h"
-#include "dialogs/size_form.h"
-#include "dialogs/time_form.h"
 #include "window_parts.h"
 
 #include <gtest/gtest.h>
+#include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <cstdlib>
@@ -35,28 +32,23 @@ TEST(AppStyle, DialogsOfTheMainWindowShowTheDarkLookWithAnAccentedOK) {
   TForm1 form;
   form.CreateDialogs();
   form.CreateAboutWindow();
-  struct TDialog {
-    QDialog* Dialog;
-    QPushButton* Ok;
-    QPushButton* Cancel;
-  };
-  const TDialog dialogs[] = {
-      {test::Part<TForm_size>(form, "Form_size"), test::Part<TForm_size>(form, "Form_size")->Button1,
-       test::Part<TForm_size>(form, "Form_size")->Button2},
-      {test::Part<TForm_Format>(form, "Form_Format"), test::Part<TForm_Format>(form, "Form_Format")->Button1,
-       test::Part<TForm_Format>(form, "Form_Format")->Button2},
-      {test::Part<TForm_frames>(form, "Form_frames"), test::Part<TForm_frames>(form, "Form_frames")->Button1, nullptr},
-      {test::Part<TForm_time>(form, "Form_time"),
-       test::Part<TForm_time>(form, "Form_time")->findChild<QPushButton*>("Button1"),
-       test::Part<TForm_time>(form, "Form_time")->findChild<QPushButton*>("Button2")},
-  };
-  for (const TDialog& d : dialogs) {
-    SCOPED_TRACE(d.Dialog->objectName().toStdString());
-    EXPECT_EQ(d.Dialog->grab().toImage().pixelColor(1, 1), kSurface);
-    ASSERT_NE(d.Ok, nullptr);
-    EXPECT_TRUE(Near(FaceOf(*d.Ok), kTeal)) << FaceOf(*d.Ok).name().toStdString();
-    if (d.Cancel) {
-      EXPECT_FALSE(Near(FaceOf(*d.Cancel), kTeal, 60)) << "Cancel is a plain button";
+  // Each dialog's OK is Button1 and its Cancel, where it has one, Button2.
+  const struct {
+    const char* Name;
+    bool HasCancel;
+  } dialogs[] = {{"Form_size", true}, {"Form_Format", true}, {"Form_frames", false}, {"Form_time", true}};
+  for (const auto& d : dialogs) {
+    SCOPED_TRACE(d.Name);
+    auto* dialog = test::Part<QDialog>(form, d.Name);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->grab().toImage().pixelColor(1, 1), kSurface);
+    auto* ok = test::Part<QPushButton>(*dialog, "Button1");
+    ASSERT_NE(ok, nullptr);
+    EXPECT_TRUE(Near(FaceOf(*ok), kTeal)) << FaceOf(*ok).name().toStdString();
+    auto* cancel = dialog->findChild<QPushButton*>("Button2");
+    ASSERT_EQ(cancel != nullptr, d.HasCancel);
+    if (cancel) {
+      EXPECT_FALSE(Near(FaceOf(*cancel), kTeal, 60)) << "Cancel is a plain button";
     }
   }
   EXPECT_EQ(test::Part<TAboutForm>(form, "FormAbout")->grab().toImage().pixelColor(1, 1), kSurface);

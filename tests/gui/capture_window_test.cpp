@@ -58,8 +58,8 @@ class Capture : public test::PlayerWindow {
   void ChooseEffect(const char* name) {
     const auto named = std::find(kEffectNames.begin(), kEffectNames.end(), std::string_view(name));
     ASSERT_NE(named, kEffectNames.end());
-    const auto tag = static_cast<size_t>(named - kEffectNames.begin());
-    test::WhenModal<TForm_Effects>([tag](TForm_Effects* dialog) { test::Click(*dialog->EffectButtons()[tag]); });
+    const auto tag = static_cast<int>(named - kEffectNames.begin());
+    test::WhenModal<TForm_Effects>([tag](TForm_Effects* dialog) { test::Click(*test::EffectButton(*dialog, tag)); });
     Click(test::Part<TKVTButton>(*Form, "KVTButton5"));
     ASSERT_EQ(test::Part<TKVTButton>(*Form, "KVTButton5")->MYText(), name);
   }

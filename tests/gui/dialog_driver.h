@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -50,6 +51,29 @@ class TModalAnswerer {
   QTimer FPoll;
   bool FSeen = false;
 };
+
+// What a message box opened over a dialog said.
+struct TRefusal {
+  bool Shown = false;
+  QString Text;
+  QWidget* Parent = nullptr;
+};
+
+// Clicks `button` of `dialog` and reads and closes the message box the click may
+// open over it, as a person does.
+inline TRefusal PressAndAnswer(QWidget& dialog, QAbstractButton* button) {
+  TRefusal refusal;
+  TModalAnswerer answerer(
+      [&refusal](QWidget* modal) {
+        refusal.Shown = true;
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) refusal.Text = box->text();
+        refusal.Parent = modal->parentWidget();
+        modal->close();
+      },
+      &dialog);
+  QTest::mouseClick(button, Qt::LeftButton);
+  return refusal;
+}
 
 // The facts a load leaves for a video of this size, rate and length, the work
 // range being the whole video.

@@ -5,6 +5,7 @@
 #include "app/main_window.h"
 #include "cli/cli_runner.h"
 #include "controls/kvt_button.h"
+#include "controls/up_down.h"
 #include "dialog_driver.h"
 #include "dialogs/effects_form.h"
 #include "dialogs/format_form.h"
@@ -113,9 +114,9 @@ class DialogsRun : public ::testing::Test {
                             steps.Frames);
     UseDialog<TForm_Format>(test::Part<TKVTButton>(form, "KVTButton6"), test::Part<TForm_Format>(form, "Form_Format"),
                             steps.Format);
-    UseDialog<TForm_Effects>(
-        test::Part<TKVTButton>(form, "KVTButton5"), test::Part<TForm_Effects>(form, "Form_Effects"),
-        [&](TForm_Effects& dialog) { test::Click(*dialog.EffectButtons()[static_cast<size_t>(steps.EffectTag)]); });
+    UseDialog<TForm_Effects>(test::Part<TKVTButton>(form, "KVTButton5"),
+                             test::Part<TForm_Effects>(form, "Form_Effects"),
+                             [&](TForm_Effects& dialog) { test::Click(*test::EffectButton(dialog, steps.EffectTag)); });
 
     QString told;
     TModalAnswerer finish(
@@ -149,38 +150,38 @@ TEST_F(DialogsRun, TheRunWritesWhatTheCommandLineWritesWithTheSameOptions) {
   const std::vector<TCase> cases = {
       {"animated GIF, resized, no dither, slower",
        {[](TForm_size& d) {
-          ClickOn(d.RadioButton2);
-          Retype(d.pic_width, "96");  // 16:9 keeps the height at 54
-          d.ComboBox1->setCurrentIndex(0);
-          QTest::mouseClick(d.Button1, Qt::LeftButton);
+          ClickOn(test::Part<QRadioButton>(d, "RadioButton2"));
+          Retype(test::Part<QLineEdit>(d, "pic_width"), "96");  // 16:9 keeps the height at 54
+          test::Part<QComboBox>(d, "ComboBox1")->setCurrentIndex(0);
+          QTest::mouseClick(test::Part<QPushButton>(d, "Button1"), Qt::LeftButton);
         },
         [](TForm_frames& d) {
-          Retype(d.IPS, "4");
-          QTest::mouseClick(d.UpDown1->UpButton(), Qt::LeftButton);
-          QTest::mouseClick(d.Button1, Qt::LeftButton);
+          Retype(test::Part<QLineEdit>(d, "IPS"), "4");
+          QTest::mouseClick(test::Part<TUpDown>(d, "UpDown1")->UpButton(), Qt::LeftButton);
+          QTest::mouseClick(test::Part<QPushButton>(d, "Button1"), Qt::LeftButton);
         },
         [](TForm_Format& d) {
-          d.ComboBox1->setCurrentIndex(2);
-          d.ComboBox2->setCurrentIndex(2);
-          ClickOn(d.DitherColor);
-          d.ScrollBar1->setValue(23);
-          QTest::mouseClick(d.Button1, Qt::LeftButton);
+          test::Part<QComboBox>(d, "ComboBox1")->setCurrentIndex(2);
+          test::Part<QComboBox>(d, "ComboBox2")->setCurrentIndex(2);
+          ClickOn(test::Part<QCheckBox>(d, "DitherColor"));
+          test::Part<QScrollBar>(d, "ScrollBar1")->setValue(23);
+          QTest::mouseClick(test::Part<QPushButton>(d, "Button1"), Qt::LeftButton);
         },
         4},
        {"--ips", "4.1", "--size", "96x54", "--filter", "smooth", "--format", "gif", "--gif-quality", "2", "--no-dither",
         "--delay", "0.23", "--effect", "Invert"},
        {"96 x 54", "8", "Animated GIF", "Invert"}},
       {"Targa stills in 256 colours, compressed",
-       {[](TForm_size& d) { QTest::mouseClick(d.Button1, Qt::LeftButton); },
+       {[](TForm_size& d) { QTest::mouseClick(test::Part<QPushButton>(d, "Button1"), Qt::LeftButton); },
         [](TForm_frames& d) {
-          Retype(d.IPS, "1.5");
-          QTest::mouseClick(d.Button1, Qt::LeftButton);
+          Retype(test::Part<QLineEdit>(d, "IPS"), "1.5");
+          QTest::mouseClick(test::Part<QPushButton>(d, "Button1"), Qt::LeftButton);
         },
         [](TForm_Format& d) {
-          d.ComboBox1->setCurrentIndex(4);
-          ClickOn(d.tga_256);
-          ClickOn(d.tga_comession);
-          QTest::mouseClick(d.Button1, Qt::LeftButton);
+          test::Part<QComboBox>(d, "ComboBox1")->setCurrentIndex(4);
+          ClickOn(test::Part<QRadioButton>(d, "tga_256"));
+          ClickOn(test::Part<QCheckBox>(d, "tga_comession"));
+          QTest::mouseClick(test::Part<QPushButton>(d, "Button1"), Qt::LeftButton);
         },
         3},
        {"--ips", "1.5", "--format", "tga", "--tga-colors", "256", "--tga-compress", "--effect", "Emboss"},

@@ -2,6 +2,7 @@
 #include "controls/kvt_button.h"
 #include "dialogs/effect_pictures.h"
 #include "gui_events.h"
+#include "window_parts.h"
 
 #include <gtest/gtest.h>
 #include <QSignalSpy>
@@ -14,9 +15,9 @@ TEST(EffectsForm, TwelveButtonsInTwoColumnsInTagOrder) {
   TForm_Effects dialog;
   EXPECT_EQ(dialog.windowTitle(), "Effects");
   EXPECT_EQ(dialog.size(), QSize(443, 366));
-  const auto buttons = dialog.EffectButtons();
   for (int tag = 0; tag < 12; ++tag) {
-    const TKVTButton* button = buttons[static_cast<size_t>(tag)];
+    const TKVTButton* button = test::EffectButton(dialog, tag);
+    ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->property("tag").toInt(), tag);
     EXPECT_EQ(button->geometry(), QRect(tag % 2 == 0 ? 20 : 228, 20 + 56 * (tag / 2), 192, 40)) << tag;
     EXPECT_EQ(button->Picture().deviceIndependentSize(), QSizeF(4 * 192, 40));
@@ -56,7 +57,7 @@ TEST(EffectsForm, ClickChoosesTheEffectAndCloses) {
   TForm_Effects dialog;
   QSignalSpy chosen(&dialog, &TForm_Effects::effectChosen);
   for (int tag : {4, 0, 11, 1}) {
-    QTimer::singleShot(0, &dialog, [&dialog, tag] { test::Click(*dialog.EffectButtons()[static_cast<size_t>(tag)]); });
+    QTimer::singleShot(0, &dialog, [&dialog, tag] { test::Click(*test::EffectButton(dialog, tag)); });
     EXPECT_EQ(dialog.exec(), QDialog::Accepted);
   }
   ASSERT_EQ(chosen.count(), 4);

@@ -1,7 +1,10 @@
 #include "dialogs/format_form.h"
+#include "controls/color_swatch.h"
 #include "dialog_driver.h"
+#include "window_parts.h"
 
 #include <gtest/gtest.h>
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QGroupBox>
@@ -9,6 +12,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <clocale>
 
@@ -22,6 +26,12 @@ using test::TModalAnswerer;
 class FormatForm : public ::testing::Test {
  protected:
   void Open() { dialog.Open(Settings); }
+  // A control of the dialog, found by its designed name.
+  template <class T>
+  T* Control(const char* name) {
+    return test::Part<T>(dialog, name);
+  }
+  void Press(const char* button) { QTest::mouseClick(Control<QPushButton>(button), Qt::LeftButton); }
 
   // The name of the one setup group shown, or "" for none.
   static QString ShownGroup(const TForm_Format& dialog) {
@@ -42,21 +52,21 @@ class FormatForm : public ::testing::Test {
 TEST_F(FormatForm, DesignedDialog) {
   EXPECT_EQ(dialog.windowTitle(), "Format");
   EXPECT_EQ(dialog.size(), QSize(433, 197));
-  EXPECT_EQ(dialog.ComboBox1->count(), 9);
-  EXPECT_EQ(dialog.ComboBox1->itemText(7), "Portable Network Graphics (*.png)");
-  EXPECT_EQ(dialog.ComboBox2->itemText(3), "GrayScale ");
-  EXPECT_EQ(dialog.ComboBox2->itemText(5), "Windows 4 GrayScale ");
-  ASSERT_EQ(dialog.ComboBox2->count(), kGifQualityCount);
-  EXPECT_EQ(dialog.ComboBox2->itemText(gqSharedPalette), "High Quality, Small File");
-  EXPECT_EQ(dialog.TIF_COMBOBOX1->itemText(3), "ZIP");
-  EXPECT_EQ(dialog.ico_tc->text(), "TranspColor ");
-  EXPECT_EQ(dialog.jpeg_quality->value(), 90);
-  EXPECT_TRUE(dialog.bmp_24->isChecked());
-  EXPECT_TRUE(dialog.ico_size_32->isChecked());
-  EXPECT_TRUE(dialog.ico_256->isChecked());  // the size and colour choices are separate groups
-  EXPECT_EQ(dialog.ico_c->Color(), QColor(Qt::white));
-  EXPECT_TRUE(dialog.DitherColor->isChecked());
-  EXPECT_TRUE(dialog.ani_delay->isHidden());
+  EXPECT_EQ(Control<QComboBox>("ComboBox1")->count(), 9);
+  EXPECT_EQ(Control<QComboBox>("ComboBox1")->itemText(7), "Portable Network Graphics (*.png)");
+  EXPECT_EQ(Control<QComboBox>("ComboBox2")->itemText(3), "GrayScale ");
+  EXPECT_EQ(Control<QComboBox>("ComboBox2")->itemText(5), "Windows 4 GrayScale ");
+  ASSERT_EQ(Control<QComboBox>("ComboBox2")->count(), kGifQualityCount);
+  EXPECT_EQ(Control<QComboBox>("ComboBox2")->itemText(gqSharedPalette), "High Quality, Small File");
+  EXPECT_EQ(Control<QComboBox>("TIF_COMBOBOX1")->itemText(3), "ZIP");
+  EXPECT_EQ(Control<QCheckBox>("ico_tc")->text(), "TranspColor ");
+  EXPECT_EQ(Control<QScrollBar>("jpeg_quality")->value(), 90);
+  EXPECT_TRUE(Control<QRadioButton>("bmp_24")->isChecked());
+  EXPECT_TRUE(Control<QRadioButton>("ico_size_32")->isChecked());
+  EXPECT_TRUE(Control<QRadioButton>("ico_256")->isChecked());  // the size and colour choices are separate groups
+  EXPECT_EQ(Control<TColorSwatch>("ico_c")->Color(), QColor(Qt::white));
+  EXPECT_TRUE(Control<QCheckBox>("DitherColor")->isChecked());
+  EXPECT_TRUE(Control<QLineEdit>("ani_delay")->isHidden());
 }
 
 TEST_F(FormatForm, OkOnTheDesignedControlsStoresTheSettingsDefaults) {
@@ -91,7 +101,7 @@ TEST_F(FormatForm, OpeningShowsTheStoredFormatAndOutsideTheListNone) {
   for (const auto& c : cases) {
     Settings.OutputFormat = c.format;
     Open();
-    EXPECT_EQ(dialog.ComboBox1->currentIndex(), c.index) << c.format;
+    EXPECT_EQ(Control<QComboBox>("ComboBox1")->currentIndex(), c.index) << c.format;
     dialog.close();
   }
 }
@@ -101,33 +111,33 @@ TEST_F(FormatForm, EachFormatShowsItsSetupGroup) {
   Open();
   EXPECT_EQ(ShownGroup(dialog), "gif_setup");
   for (int format = 0; format < 9; ++format) {
-    dialog.ComboBox1->setCurrentIndex(format);
+    Control<QComboBox>("ComboBox1")->setCurrentIndex(format);
     EXPECT_EQ(ShownGroup(dialog), groups[format]) << format;
   }
   // Opening again shows the group of the selection, whatever was shown before.
-  dialog.ComboBox1->setCurrentIndex(0);
-  QTest::mouseClick(dialog.Button1, Qt::LeftButton);
-  dialog.jpeg_setup->hide();
+  Control<QComboBox>("ComboBox1")->setCurrentIndex(0);
+  Press("Button1");
+  Control<QGroupBox>("jpeg_setup")->hide();
   Open();
   EXPECT_EQ(ShownGroup(dialog), "jpeg_setup");
 }
 
 TEST_F(FormatForm, CancelStoresNothingAndTheNextOpeningShowsTheSettings) {
   Open();
-  dialog.ComboBox1->setCurrentIndex(5);
-  QTest::mouseClick(dialog.Button1, Qt::LeftButton);
+  Control<QComboBox>("ComboBox1")->setCurrentIndex(5);
+  Press("Button1");
   ASSERT_EQ(Settings.OutputFormat, ofTiff);
   const ConversionSettings confirmed = Settings;
 
   Open();
   EXPECT_EQ(ShownGroup(dialog), "TIF_SETUP");
-  dialog.ComboBox1->setCurrentIndex(7);  // PNG
+  Control<QComboBox>("ComboBox1")->setCurrentIndex(7);  // PNG
   EXPECT_EQ(ShownGroup(dialog), "");
-  dialog.TIF_COMBOBOX1->setCurrentIndex(2);
-  ClickOn(dialog.ico_tc);
-  dialog.jpeg_quality->setValue(12);
-  dialog.ScrollBar1->setValue(250);
-  QTest::mouseClick(dialog.Button2, Qt::LeftButton);
+  Control<QComboBox>("TIF_COMBOBOX1")->setCurrentIndex(2);
+  ClickOn(Control<QCheckBox>("ico_tc"));
+  Control<QScrollBar>("jpeg_quality")->setValue(12);
+  Control<QScrollBar>("ScrollBar1")->setValue(250);
+  Press("Button2");
   EXPECT_EQ(Settings.OutputFormat, confirmed.OutputFormat);
   EXPECT_EQ(Settings.TiffCompression, confirmed.TiffCompression);
   EXPECT_EQ(Settings.IcoTransparent, confirmed.IcoTransparent);
@@ -135,39 +145,40 @@ TEST_F(FormatForm, CancelStoresNothingAndTheNextOpeningShowsTheSettings) {
   EXPECT_EQ(Settings.FrameDelay, confirmed.FrameDelay);
 
   Open();
-  EXPECT_EQ(dialog.ComboBox1->currentIndex(), 5);
+  EXPECT_EQ(Control<QComboBox>("ComboBox1")->currentIndex(), 5);
   EXPECT_EQ(ShownGroup(dialog), "TIF_SETUP");
-  EXPECT_EQ(dialog.TIF_COMBOBOX1->currentIndex(), 0);
-  EXPECT_FALSE(dialog.ico_tc->isChecked());
-  EXPECT_EQ(dialog.jpeg_quality->value(), 90);
-  EXPECT_EQ(dialog.Label8->text(), "Quality : 90");
-  EXPECT_EQ(dialog.ScrollBar1->value(), 10);
-  EXPECT_EQ(dialog.ani_delay->text(), "0.1");
+  EXPECT_EQ(Control<QComboBox>("TIF_COMBOBOX1")->currentIndex(), 0);
+  EXPECT_FALSE(Control<QCheckBox>("ico_tc")->isChecked());
+  EXPECT_EQ(Control<QScrollBar>("jpeg_quality")->value(), 90);
+  EXPECT_EQ(Control<QLabel>("Label8")->text(), "Quality : 90");
+  EXPECT_EQ(Control<QScrollBar>("ScrollBar1")->value(), 10);
+  EXPECT_EQ(Control<QLineEdit>("ani_delay")->text(), "0.1");
 }
 
 TEST_F(FormatForm, DelayScrollBarLabelAndTextAgreeFromTheStart) {
-  EXPECT_EQ(dialog.ScrollBar1->value(), 10);
-  EXPECT_EQ(dialog.ani_delay->text(), "0.1");
-  EXPECT_EQ(dialog.Label12->text(), "Time delay for each picture : 0.1 second(s).");
+  EXPECT_EQ(Control<QScrollBar>("ScrollBar1")->value(), 10);
+  EXPECT_EQ(Control<QLineEdit>("ani_delay")->text(), "0.1");
+  EXPECT_EQ(Control<QLabel>("Label12")->text(), "Time delay for each picture : 0.1 second(s).");
   const struct {
     int position;
     const char* delay;
   } cases[] = {{1, "0.01"}, {50, "0.5"}, {500, "5"}, {123, "1.23"}};
   for (const auto& c : cases) {
-    dialog.ScrollBar1->setValue(c.position);
-    EXPECT_EQ(dialog.ani_delay->text(), c.delay);
-    EXPECT_EQ(dialog.Label12->text(), QStringLiteral("Time delay for each picture : %1 second(s).").arg(c.delay));
+    Control<QScrollBar>("ScrollBar1")->setValue(c.position);
+    EXPECT_EQ(Control<QLineEdit>("ani_delay")->text(), c.delay);
+    EXPECT_EQ(Control<QLabel>("Label12")->text(),
+              QStringLiteral("Time delay for each picture : %1 second(s).").arg(c.delay));
   }
   // The run's normalised delay shows in the text at the next opening, the
   // scroll bar staying where OK left it.
   Open();
-  dialog.ScrollBar1->setValue(20);
-  QTest::mouseClick(dialog.Button1, Qt::LeftButton);
+  Control<QScrollBar>("ScrollBar1")->setValue(20);
+  Press("Button1");
   Settings.FrameDelay = "0.2";
   Open();
-  EXPECT_EQ(dialog.ani_delay->text(), "0.2");
-  EXPECT_EQ(dialog.ScrollBar1->value(), 20);
-  QTest::mouseClick(dialog.Button1, Qt::LeftButton);
+  EXPECT_EQ(Control<QLineEdit>("ani_delay")->text(), "0.2");
+  EXPECT_EQ(Control<QScrollBar>("ScrollBar1")->value(), 20);
+  Press("Button1");
   EXPECT_EQ(Settings.FrameDelay, "0.2");
   EXPECT_EQ(Settings.FrameDelayHundredths(), 20);
 }
@@ -177,8 +188,8 @@ TEST_F(FormatForm, DelayUsesTheLocaleSeparator) {
     ~TLocaleGuard() { std::setlocale(LC_NUMERIC, "C"); }
   } guard;
   if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) GTEST_SKIP() << "no comma locale installed";
-  dialog.ScrollBar1->setValue(25);
-  EXPECT_EQ(dialog.Label12->text(), "Time delay for each picture : 0,25 second(s).");
+  Control<QScrollBar>("ScrollBar1")->setValue(25);
+  EXPECT_EQ(Control<QLabel>("Label12")->text(), "Time delay for each picture : 0,25 second(s).");
   ConversionSettings settings;
   dialog.Store(settings);
   EXPECT_EQ(settings.FrameDelayHundredths(), 25);
@@ -186,11 +197,11 @@ TEST_F(FormatForm, DelayUsesTheLocaleSeparator) {
 
 TEST_F(FormatForm, JpegQualityLabelFollowsTheScrollBar) {
   Open();
-  EXPECT_EQ(dialog.Label8->text(), "Quality : 90");
-  dialog.jpeg_quality->setValue(42);
-  EXPECT_EQ(dialog.Label8->text(), "Quality : 42");
-  dialog.jpeg_quality->triggerAction(QAbstractSlider::SliderToMinimum);
-  EXPECT_EQ(dialog.Label8->text(), "Quality : 1");
+  EXPECT_EQ(Control<QLabel>("Label8")->text(), "Quality : 90");
+  Control<QScrollBar>("jpeg_quality")->setValue(42);
+  EXPECT_EQ(Control<QLabel>("Label8")->text(), "Quality : 42");
+  Control<QScrollBar>("jpeg_quality")->triggerAction(QAbstractSlider::SliderToMinimum);
+  EXPECT_EQ(Control<QLabel>("Label8")->text(), "Quality : 1");
 }
 
 TEST_F(FormatForm, SwatchOpensTheColourDialogOnlyWhileTranspColorIsChecked) {
@@ -198,11 +209,11 @@ TEST_F(FormatForm, SwatchOpensTheColourDialogOnlyWhileTranspColorIsChecked) {
   Open();
   {
     TModalAnswerer answerer([](QWidget* modal) { modal->close(); }, &dialog);
-    QTest::mousePress(dialog.ico_c, Qt::LeftButton);
+    QTest::mousePress(Control<TColorSwatch>("ico_c"), Qt::LeftButton);
     QTest::qWait(30);
     EXPECT_FALSE(answerer.Seen()) << "no colour dialog while the box is clear";
   }
-  ClickOn(dialog.ico_tc);
+  ClickOn(Control<QCheckBox>("ico_tc"));
   const auto pickRed = [](QWidget* modal) {
     auto* chooser = qobject_cast<QColorDialog*>(modal);
     ASSERT_NE(chooser, nullptr);
@@ -211,26 +222,26 @@ TEST_F(FormatForm, SwatchOpensTheColourDialogOnlyWhileTranspColorIsChecked) {
   };
   {
     TModalAnswerer answerer(pickRed, &dialog);
-    QTest::mousePress(dialog.ico_c, Qt::LeftButton);
+    QTest::mousePress(Control<TColorSwatch>("ico_c"), Qt::LeftButton);
     EXPECT_TRUE(answerer.Seen());
   }
-  EXPECT_EQ(dialog.ico_c->Color(), QColor(200, 10, 20));
+  EXPECT_EQ(Control<TColorSwatch>("ico_c")->Color(), QColor(200, 10, 20));
   // The colour dialog's closing made the dialog active again; Cancel still
   // stores nothing, and the next opening shows the settings' colour.
   QEvent activate(QEvent::WindowActivate);
   QCoreApplication::sendEvent(&dialog, &activate);
-  QTest::mouseClick(dialog.Button2, Qt::LeftButton);
+  Press("Button2");
   EXPECT_FALSE(Settings.IcoTransparent);
   Open();
-  EXPECT_EQ(dialog.ico_c->Color(), QColor(Qt::white));
-  EXPECT_FALSE(dialog.ico_tc->isChecked());
+  EXPECT_EQ(Control<TColorSwatch>("ico_c")->Color(), QColor(Qt::white));
+  EXPECT_FALSE(Control<QCheckBox>("ico_tc")->isChecked());
 
-  ClickOn(dialog.ico_tc);
+  ClickOn(Control<QCheckBox>("ico_tc"));
   {
     TModalAnswerer answerer(pickRed, &dialog);
-    QTest::mousePress(dialog.ico_c, Qt::LeftButton);
+    QTest::mousePress(Control<TColorSwatch>("ico_c"), Qt::LeftButton);
   }
-  QTest::mouseClick(dialog.Button1, Qt::LeftButton);
+  Press("Button1");
   const ConversionSettings& settings = Settings;
   EXPECT_TRUE(settings.IcoTransparent);
   EXPECT_EQ(settings.IcoTransparentColor, MakeColor(200, 10, 20));
@@ -238,19 +249,19 @@ TEST_F(FormatForm, SwatchOpensTheColourDialogOnlyWhileTranspColorIsChecked) {
 
 TEST_F(FormatForm, OkStoresEveryFormatSetting) {
   Open();
-  dialog.ComboBox1->setCurrentIndex(4);
-  dialog.jpeg_quality->setValue(55);
-  dialog.bmp_bw1->setChecked(true);
-  dialog.tga_256->setChecked(true);
-  dialog.tga_comession->setChecked(true);
-  dialog.TIF_BW->setChecked(true);
-  dialog.TIF_COMBOBOX1->setCurrentIndex(1);
-  dialog.ico_size_64->setChecked(true);
-  dialog.ico_16->setChecked(true);
-  dialog.ComboBox2->setCurrentIndex(3);
-  dialog.DitherColor->setChecked(false);
-  dialog.ScrollBar1->setValue(7);
-  QTest::mouseClick(dialog.Button1, Qt::LeftButton);
+  Control<QComboBox>("ComboBox1")->setCurrentIndex(4);
+  Control<QScrollBar>("jpeg_quality")->setValue(55);
+  Control<QRadioButton>("bmp_bw1")->setChecked(true);
+  Control<QRadioButton>("tga_256")->setChecked(true);
+  Control<QCheckBox>("tga_comession")->setChecked(true);
+  Control<QRadioButton>("TIF_BW")->setChecked(true);
+  Control<QComboBox>("TIF_COMBOBOX1")->setCurrentIndex(1);
+  Control<QRadioButton>("ico_size_64")->setChecked(true);
+  Control<QRadioButton>("ico_16")->setChecked(true);
+  Control<QComboBox>("ComboBox2")->setCurrentIndex(3);
+  Control<QCheckBox>("DitherColor")->setChecked(false);
+  Control<QScrollBar>("ScrollBar1")->setValue(7);
+  Press("Button1");
   const ConversionSettings& settings = Settings;
   EXPECT_EQ(settings.OutputFormat, ofTga);
   EXPECT_EQ(settings.JpegQuality, 55);

@@ -243,8 +243,8 @@ TEST_F(MainWindowTest, FormatOkStoresTheChoiceEvenWhenUnchangedAndCancelNothing)
   auto* dialog = test::Part<TForm_Format>(*FForm, "Form_Format");
   const auto choose = [&](int format, bool ok) {
     QTimer::singleShot(0, dialog, [=] {
-      dialog->ComboBox1->setCurrentIndex(format);
-      QTest::mouseClick(ok ? dialog->Button1 : dialog->Button2, Qt::LeftButton);
+      test::Part<QComboBox>(*dialog, "ComboBox1")->setCurrentIndex(format);
+      QTest::mouseClick(test::Part<QPushButton>(*dialog, ok ? "Button1" : "Button2"), Qt::LeftButton);
     });
     test::Click(*test::Part<TKVTButton>(*FForm, "KVTButton6"));
   };
@@ -274,8 +274,8 @@ TEST_F(MainWindowTest, AFormatThatCannotBeStoredIsToldAndStillHolds) {
     test::Press(modal, QMessageBox::Ok);
   });
   QTimer::singleShot(0, dialog, [=] {
-    dialog->ComboBox1->setCurrentIndex(ofPng);
-    QTest::mouseClick(dialog->Button1, Qt::LeftButton);
+    test::Part<QComboBox>(*dialog, "ComboBox1")->setCurrentIndex(ofPng);
+    QTest::mouseClick(test::Part<QPushButton>(*dialog, "Button1"), Qt::LeftButton);
   });
   test::Click(*test::Part<TKVTButton>(*FForm, "KVTButton6"));
   ASSERT_EQ(told.size(), 1);
@@ -471,8 +471,8 @@ TEST_F(MainWindowTest, CancelWhileTheSharedPaletteGifIsMadeWritesNoGif) {
   Load(ShortClip());
   auto* format = test::Part<TForm_Format>(*FForm, "Form_Format");
   QTimer::singleShot(0, format, [format] {
-    format->ComboBox2->setCurrentIndex(gqSharedPalette);
-    QTest::mouseClick(format->Button1, Qt::LeftButton);
+    test::Part<QComboBox>(*format, "ComboBox2")->setCurrentIndex(gqSharedPalette);
+    QTest::mouseClick(test::Part<QPushButton>(*format, "Button1"), Qt::LeftButton);
   });
   test::Click(*test::Part<TKVTButton>(*FForm, "KVTButton6"));
   ASSERT_EQ(FForm->Settings().GifQuality, gqSharedPalette);

@@ -4,6 +4,8 @@
 #include "player/time_entry.h"
 
 #include <gtest/gtest.h>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -86,6 +88,35 @@ TEST(TimeForm, EditsTakeOnlyDigitsAndPadWhenLeft) {
   form.Edits()[2]->setText("");
   form.Edits()[3]->setFocus();
   EXPECT_EQ(form.Edits()[2]->text(), "0");
+}
+
+TEST(TimeForm, SelectAllCopyPasteAndUndoWorkWhileTypedLettersStayOut) {
+  TForm_time form;
+  form.ShowRange(TenSeconds());  // 00:00:02 to 00:00:10
+  form.show();
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  QLineEdit* endSeconds = form.Edits()[5];
+  endSeconds->setFocus();
+  endSeconds->setCursorPosition(0);
+  QTest::keyClick(endSeconds, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(endSeconds->selectedText(), "10");
+  QTest::keyClick(endSeconds, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "10");
+  QTest::keyClicks(endSeconds, "7");  // replaces the selection
+  EXPECT_EQ(endSeconds->text(), "7");
+  QTest::keyClick(endSeconds, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(endSeconds->text(), "10");
+
+  QLineEdit* startSeconds = form.Edits()[2];
+  startSeconds->setFocus();
+  QTest::keyClick(startSeconds, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(startSeconds, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(startSeconds->text(), "10");
+  QTest::keyClick(startSeconds, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(startSeconds, "x!");  // typed characters are still kept out
+  EXPECT_EQ(startSeconds->text(), "10");
+  EXPECT_EQ(startSeconds->selectedText(), "10");
 }
 
 TEST(TimeForm, OkHandsOverACheckedRangeAndCloses) {

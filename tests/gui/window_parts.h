@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QWidget>
+#include <string>
 
 #include "app/preview_display.h"
 #include "controls/kvt_button.h"
@@ -18,6 +19,11 @@ T* Part(const QObject& window, const char* name) {
   T* part = window.findChild<T*>(QString::fromLatin1(name));
   EXPECT_NE(part, nullptr) << name;
   return part;
+}
+
+// The Effects dialog's button for the effect of `tag` (0..11).
+inline TKVTButton* EffectButton(const QObject& dialog, int tag) {
+  return Part<TKVTButton>(dialog, ("EffectButton" + std::to_string(tag)).c_str());
 }
 
 }  // namespace cw::test
