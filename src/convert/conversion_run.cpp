@@ -454,7 +454,6 @@ bool TConversionRun::SaveAnimation(TGIFImage& gif) {
   return true;
 }
 
-
 void TConversionRun::RunEncoderRoute() {
   TEncoderRoute route(FEncoder, FSettings, FHost, FFlags, ApplyEffect);
   FReport.LastFileName = route.ResultPath();
