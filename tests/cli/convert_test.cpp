@@ -123,6 +123,7 @@ TEST_F(Cli, AMissingOrUnreadableVideoSaysSoWithItsPath) {
   fs::copy_file(Clip, locked);
   fs::permissions(locked, fs::perms::none);
   const bool unreadable = !std::ifstream(locked).is_open();  // the superuser reads it all the same
+  const std::string lockedPath = locked.string();
   const struct {
     std::string Video, Message;
     bool Applies;
@@ -130,7 +131,7 @@ TEST_F(Cli, AMissingOrUnreadableVideoSaysSoWithItsPath) {
       {(Folder / "missing.mp4").string(), "The file \"" + (Folder / "missing.mp4").string() + "\" does not exist.\n",
        true},
       {"missing.mp4", "The file \"missing.mp4\" does not exist.\n", true},
-      {locked.string(), "\"" + locked.string() + "\" cannot be read: Permission denied.\n", unreadable},
+      {lockedPath, "\"" + lockedPath + "\" cannot be read: Permission denied.\n", unreadable},
   };
   for (const auto& c : cases) {
     if (!c.Applies) continue;

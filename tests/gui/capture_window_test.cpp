@@ -123,7 +123,7 @@ TEST_F(Capture, ANameWithoutAPictureExtensionIsSavedInTheChosenType) {
   } cases[] = {
       {"JPEG (*.jpg *.jpeg)", {}, {}, "jpeg"},
       {"PNG (*.png)", Folder.filePath("shot"), Folder.filePath("shot.png"), "png"},
-      {"TIFF (*.tif *.tiff)", Folder.filePath("shot.v2"), Folder.filePath("shot.v2.tif"), "tiff"},
+      {"GIF (*.gif)", Folder.filePath("shot.v2"), Folder.filePath("shot.v2.gif"), "gif"},
       {"JPEG (*.jpg *.jpeg)", Folder.filePath("shot.BMP"), Folder.filePath("shot.BMP"), "bmp"},
   };
   for (const auto& c : cases) {
@@ -136,19 +136,20 @@ TEST_F(Capture, ANameWithoutAPictureExtensionIsSavedInTheChosenType) {
         test::Press(modal, QMessageBox::Ok);
         return;
       }
-      dialog->selectNameFilter(QString::fromLatin1(c.Filter));
+      // Read first: choosing a type in the dialog puts its extension in the name box.
       QString typed = c.Typed;
       if (typed.isEmpty()) {
         typed = Folder.filePath(QFileInfo(dialog->selectedFiles().value(0)).fileName());
         saved = typed + ".jpg";
       }
+      dialog->selectNameFilter(QString::fromLatin1(c.Filter));
       AcceptWithFile(dialog, typed);
     });
     Click(test::Part<TKVTButton>(*Form, "CAP_BUTTON"));
     SCOPED_TRACE(saved.toStdString());
     EXPECT_TRUE(message.isEmpty()) << message.toStdString();
     QImageReader reader(saved);
-    EXPECT_EQ(reader.format(), c.Format);
+    EXPECT_EQ(reader.format(), c.Format) << QDir(Folder.path()).entryList(QDir::Files).join(' ').toStdString();
     EXPECT_EQ(reader.size(), QSize(64, 48));
   }
   EXPECT_TRUE(
