@@ -64,8 +64,8 @@ class TEncoderRoute {
   const std::string& TaskError() const { return FTaskError; }
   // The task put its GIF in place.
   bool Wrote() const { return FWrote; }
-  // A file took the result's name while the task ran; it was kept (the encoder
-  // never replaces a file) and the user told why, as for one there at the start.
+  // A file took the result's name while the task ran; it was kept (no answer
+  // allowed replacing a file) and the user told why.
   bool NameTaken() const { return FNameTaken; }
   // The result existed and the answer kept it (Skip or Cancel): no task ran.
   bool Declined() const { return FDeclined; }
