@@ -16,6 +16,16 @@ namespace {
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 
+// The first extension a name filter lists: "JPEG (*.jpg *.jpeg)" -> "jpg".
+std::string FirstExtensionOf(const QString& filter) {
+  const qsizetype start = filter.indexOf(QLatin1String("(*."));
+  if (start < 0) return {};
+  const qsizetype from = start + 3;
+  qsizetype end = from;
+  while (end < filter.size() && filter[end] != QLatin1Char(' ') && filter[end] != QLatin1Char(')')) ++end;
+  return filter.mid(from, end - from).toStdString();
+}
+
 class TWindowCaptureHost : public TCaptureHost {
  public:
   TWindowCaptureHost(TWindowView& view, TPlayerHost& player) : FView(view), FPlayer(player) {}
@@ -42,7 +52,10 @@ class TWindowCaptureHost : public TCaptureHost {
     if (video.dir().exists()) dialog.setDirectory(video.dir());
     dialog.selectFile(Text(proposedName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return dialog.selectedFiles().first().toStdString();
+    // A name without a picture extension (the proposed "clip.mp4_" kept as it is)
+    // is saved in the type chosen in the dialog.
+    return WithChosenExtension(dialog.selectedFiles().first().toStdString(),
+                               FirstExtensionOf(dialog.selectedNameFilter()));
   }
 
   TOverwriteAnswer AskOverwrite(const TOverwriteQuestion& question) override {

@@ -12,6 +12,7 @@
 #include "app/main_window.h"
 #include "app/timeline.h"
 #include "app/window_host.h"
+#include "controls/kvt_button.h"
 #include "dialogs/frames_form.h"
 #include "dialogs/size_form.h"
 #include "player/video_loader.h"
@@ -110,8 +111,16 @@ void TForm1::LoadVideo(const QString& fileName) {
 }
 
 void TForm1::ShowFailedLoad(const std::string& message) {
+  // The load has left no video: nothing of the previous one stays on show, the
+  // window is as it was before the first load, and the message says why.
+  ui->path->setText(QString::fromLatin1(kPathPrompt));
+  ui->path->setCursorPosition(0);
+  ui->Label8->setText(QString::fromStdString(UnknownInfoText()));
+  for (TKVTButton* option : {ui->KVTButton2, ui->KVTButton5, ui->KVTButton7}) option->SetMYText(QStringLiteral("None"));
+  FTimeline->ShowStartPoint();
+  FTimeline->ShowEndPoint();
+  ShowPlaceholder();
   FHost->ShowMessage(message);
-  ui->path->clear();
 }
 
 void TForm1::ShowLoadedVideo() {

@@ -12,6 +12,7 @@
 
 #include "app/about_form.h"
 #include "app/data_folder.h"
+#include "app/desktop_opener.h"
 #include "app/main_window.h"
 #include "app/preview_player.h"
 #include "app/program_files.h"
@@ -136,7 +137,19 @@ void TForm1::ShowHelp() {
   const QString guide = ProgramFile(QStringLiteral("guide/index.html"));
   const QString address =
       ProgramLink(QStringLiteral("Help"), guide.isEmpty() ? QString() : QUrl::fromLocalFile(guide).toString());
-  if (!address.isEmpty()) QDesktopServices::openUrl(QUrl(address));
+  // Without a browser the guide can still be read: say where it is.
+  const QString where = guide.isEmpty() ? address : guide;
+  const auto tellWhere = [this, where] {
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Help"),
+                    where.isEmpty() ? QStringLiteral("The user guide is not installed with this program.")
+                                    : QStringLiteral("No web browser could show the user guide. It is here:\n") + where,
+                    QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("HelpLocation"));
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    box.exec();
+  };
+  if (address.isEmpty()) tellWhere();
+  else OpenWithDesktop(address, this, tellWhere);
 }
 
 void TForm1::ShowAbout() {

@@ -14,7 +14,9 @@ void TForm1::Run() {
   // until the run locks it.
   TStateScope busy(*this, State());
   TConversionRun run(FDecoder, FEncoder, FPlayerState, FSettings, *FHost, FRunFlags);
-  (void)run.Run();
+  const TRunReport report = run.Run();
+  // After Cancel nothing may read as finished: the window says what happened.
+  if (report.Outcome == roCancelled) FHost->ShowTips(kTaskCancelledMessage);
   // The run appends a separator to the folder; it is shown as the run used it.
   ui->Edit1->setText(QString::fromStdString(FSettings.OutputFolder));
 }

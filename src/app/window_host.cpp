@@ -13,6 +13,13 @@ namespace {
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 
+// The program's texts break lines with a carriage return; a message box wants a line feed.
+QString Lines(const std::string& text) {
+  QString shown = Text(text);
+  shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return shown;
+}
+
 }  // namespace
 
 bool TWindowHost::Closing() const { return FView.State() == TWindowState::Closing; }
@@ -29,22 +36,20 @@ bool TWindowHost::PreviewAdvancing() const { return FView.PreviewAdvancing(); }
 
 void TWindowHost::ShowMessage(const std::string& text) {
   if (Closing()) return;  // the user has asked to close: no more questions
-  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Clipweaver"), Text(text), QMessageBox::Ok, FView.Window());
+  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Clipweaver"), Lines(text), QMessageBox::Ok, FView.Window());
   box.exec();
 }
 
 void TWindowHost::ShowTips(const std::string& text) {
   if (Closing()) return;
-  QMessageBox box(QMessageBox::Information, QStringLiteral("Tips"), Text(text), QMessageBox::Ok, FView.Window());
+  QMessageBox box(QMessageBox::Information, QStringLiteral("Tips"), Lines(text), QMessageBox::Ok, FView.Window());
   box.exec();
 }
 
 bool TWindowHost::AskYesNo(const std::string& caption, const std::string& text) {
   if (Closing()) return false;
-  // The program's texts break lines with a carriage return.
-  QString shown = Text(text);
-  shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  QMessageBox box(QMessageBox::Question, Text(caption), shown, QMessageBox::Yes | QMessageBox::No, FView.Window());
+  QMessageBox box(QMessageBox::Question, Text(caption), Lines(text), QMessageBox::Yes | QMessageBox::No,
+                  FView.Window());
   box.setObjectName(QStringLiteral("FinishQuestion"));
   return box.exec() == QMessageBox::Yes;
 }

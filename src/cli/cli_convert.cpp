@@ -182,13 +182,8 @@ int ExitCode(const TRunReport& report) {
         PrintMessage("Nothing written: an existing file was not overwritten (see --overwrite).");
         return kExitFailure;
       }
-      if (report.Written == 0 && report.Declined == 0 && report.OutputFrameCount > 0) {
-        PrintMessage("No picture could be written: " + report.LastError);
-        return kExitFailure;
-      }
-      if (report.Failed > 0)
-        PrintMessage(std::to_string(report.Failed) + " picture(s) could not be made; last error: " + report.LastError);
-      return 0;
+      // The run has said how many pictures could not be written, and why.
+      return report.Failed > 0 || report.Written == 0 ? kExitFailure : 0;
     case roCancelled:
       return InterruptedExitCode();
     case roDeclined:

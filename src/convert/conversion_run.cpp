@@ -47,6 +47,13 @@ std::string ErrorText(std::exception_ptr error) {
 
 }  // namespace
 
+std::string UnwrittenPicturesNote(const TRunReport& report) {
+  if (report.Failed <= 0) return {};
+  const int32_t asked = std::max(report.OutputFrameCount, report.Failed);
+  return std::to_string(report.Failed) + " of " + std::to_string(asked) + (asked == 1 ? " picture" : " pictures") +
+         " could not be written.\rThe first failed: " + report.FirstError;
+}
+
 TConversionRun::TConversionRun(TFFDecoder& decoder, TFFEncoder& encoder, PlayerState& state,
                                ConversionSettings& settings, TRunHost& host, TRunFlags& flags)
     : FDecoder(decoder), FEncoder(encoder), FState(state), FSettings(settings), FHost(host), FFlags(flags) {}
@@ -226,8 +233,7 @@ void TConversionRun::CollectFrames(TGIFImage& gif, int mayStayPending) {
     } catch (...) {
       // The picture counted as written when it was handed over; it is missing after all.
       --FReport.Written;
-      ++FReport.Failed;
-      FReport.LastError = ErrorText(std::current_exception());
+      PictureFailed(std::current_exception());
     }
   }
 }
@@ -299,10 +305,14 @@ bool TConversionRun::ProcessPicture(TGIFImage* gif, const std::string& fileName,
     }
     return true;
   } catch (...) {
-    ++FReport.Failed;
-    FReport.LastError = ErrorText(std::current_exception());
+    PictureFailed(std::current_exception());
     return false;
   }
+}
+
+void TConversionRun::PictureFailed(std::exception_ptr error) {
+  FReport.LastError = ErrorText(error);
+  if (FReport.Failed++ == 0) FReport.FirstError = FReport.LastError;
 }
 
 // Once decoding reports the end of the stream, the picture held is the last one:
@@ -373,6 +383,9 @@ void TConversionRun::Finish(TGIFImage* gif) {
     if (FReport.Declined > 0) FReport.Written = 0;
   }
   FReport.Outcome = FPromptCancelled ? roDeclined : roFinished;
+  // Missing pictures are told before the run offers its result: a full disk or a
+  // folder that takes no files must not pass for a finished task.
+  if (const std::string note = UnwrittenPicturesNote(FReport); !note.empty()) FHost.ShowMessage(note);
   if (FReport.Written > 0) {
     FHost.Pump();
     AskToOpenResult(FHost, FReport.LastFileName, fs::path(FReport.LastFileName).parent_path().string());
@@ -458,7 +471,11 @@ void TConversionRun::RunEncoderRoute() {
   TEncoderRoute route(FEncoder, FSettings, FHost, FFlags, ApplyEffect);
   FReport.LastFileName = route.ResultPath();
   route.Run();
-  if (FFlags.CancelRequested) {
+  if (route.Declined()) {
+    // As for the other qualities' single GIF: Skip writes nothing, Cancel stops.
+    FReport.Declined = 1;
+    FReport.Outcome = route.PromptCancelled() ? roDeclined : roFinished;
+  } else if (FFlags.CancelRequested) {
     FReport.Outcome = roCancelled;
   } else if (route.Wrote()) {
     FReport.Outcome = roFinished;

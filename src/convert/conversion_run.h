@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -28,6 +29,7 @@ namespace cw {
 inline constexpr const char* kNoVideoMessage = "Please input video file.";
 inline constexpr const char* kNoOutputFolderMessage = "Please select output folder!";
 inline constexpr const char* kFolderDisabledMessage = "Error! current path is disabled!";
+inline constexpr const char* kTaskCancelledMessage = "The task was cancelled.";
 inline constexpr const char* kNothingToConvert = "nothing to convert: the range holds no picture at this rate";
 
 enum TRunOutcome {
@@ -46,12 +48,18 @@ struct TRunReport {
   int32_t Declined = 0;          // pictures not written because the user declined
   int32_t Failed = 0;            // pictures abandoned by an error
   std::string LastError;         // the reason of the last failure, for diagnostics
+  std::string FirstError;        // the reason the first abandoned picture gave
   bool Told = true;              // a failed run has shown the user why (the window's
                                  // encoder route keeps a failed task's reason to itself)
   std::string LastFileName;      // the result name built last
   std::string KeptArrival;       // a file that took a result's name while the run wrote
                                  // it, and was kept (the answer did not allow replacing it)
 };
+
+// What the end of a run says about the pictures that could not be written:
+// "36 of 50 pictures could not be written.\rThe first failed: <reason>", or empty
+// when none failed.
+std::string UnwrittenPicturesNote(const TRunReport& report);
 
 class TConversionRun {
  public:
@@ -72,6 +80,8 @@ class TConversionRun {
   bool Prepare();
   void PictureLoop(TGIFImage* gif);
   bool ProcessPicture(TGIFImage* gif, const std::string& fileName, TReplaceRule rule);
+  // Counts one picture as abandoned for the error being handled.
+  void PictureFailed(std::exception_ptr error);
   // A file took `fileName` while the run wrote it: the name counts as existing now
   // and the overwrite question is asked at once. True to write over it; otherwise
   // the picture counts as declined (and Cancel stops the run).

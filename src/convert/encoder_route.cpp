@@ -6,6 +6,7 @@
 #include "common/number_text.h"
 #include "common/rounding.h"
 #include "convert/finish_question.h"
+#include "convert/overwrite_prompt.h"
 
 namespace cw {
 
@@ -118,6 +119,7 @@ void TEncoderRoute::StartEncoderTask() {
   output.FileName = FResultPath;
   output.Options = texts.Output;
   output.VideoInputHook = FSettings.Effect != "None";
+  output.ReplaceExisting = FReplace;
   if (FEncoder.SetOutput(task, FResultPath, output) < 0) {
     FEncoder.RemoveTask(task);
     FHost.ShowMessage(kCannotConvert + FEncoder.LastErrMsg());
@@ -132,7 +134,22 @@ void TEncoderRoute::StartEncoderTask() {
   }
 }
 
+bool TEncoderRoute::MayWriteResult() {
+  std::error_code ignored;
+  if (!fs::exists(FResultPath, ignored)) return true;
+  const TOverwriteAnswer answer = FHost.AskOverwrite(OverwriteQuestion(FResultPath, kPromptFourAnswers));
+  FHost.Pump();
+  if (answer.Confirmed) {
+    FReplace = true;
+    return true;
+  }
+  FDeclined = true;
+  FPromptCancelled = answer.Cancelled;
+  return false;
+}
+
 void TEncoderRoute::Run() {
+  if (!MayWriteResult()) return;
   FFlags.EncoderRunning = true;
   StartEncoderTask();
   if (!FFlags.EncoderRunning) return;
@@ -148,8 +165,10 @@ void TEncoderRoute::Run() {
   } while (FFlags.EncoderRunning);
   FHost.ShowProgressLabel(false);
 
+  // A cancelled task has finished nothing: the front end says it was cancelled.
+  if (FFlags.CancelRequested) return;
   std::error_code ignored;
-  if (!FWrote && !FFlags.CancelRequested && fs::exists(FResultPath, ignored)) {
+  if (!FWrote && fs::exists(FResultPath, ignored)) {
     FNameTaken = true;
     FHost.ShowMessage(kCannotConvert + FTaskError);
   }

@@ -49,8 +49,10 @@ class TEncoderRoute {
   // Sets up and starts the task; on failure tells the user once and clears
   // EncoderRunning.
   void StartEncoderTask();
-  // The run's part: start, wait while letting events through (Cancel stops the
-  // task and waits for it), then the finish question after every started task.
+  // The run's part: an existing result is asked about first (the overwrite prompt
+  // with four answers); then start, wait while letting events through (Cancel stops
+  // the task and waits for it), and the finish question after every started task
+  // that was not cancelled.
   void Run();
 
   const std::string& ResultPath() const { return FResultPath; }
@@ -60,11 +62,18 @@ class TEncoderRoute {
   const std::string& TaskError() const { return FTaskError; }
   // The task put its GIF in place.
   bool Wrote() const { return FWrote; }
-  // A file took the result's name while the task ran; it was kept (the encoder
-  // never replaces a file) and the user told why, as for one there at the start.
+  // A file took the result's name while the task ran; it was kept (no answer
+  // allowed replacing a file) and the user told why.
   bool NameTaken() const { return FNameTaken; }
+  // The result existed and the answer kept it (Skip or Cancel): no task ran.
+  bool Declined() const { return FDeclined; }
+  // That answer was Cancel.
+  bool PromptCancelled() const { return FPromptCancelled; }
 
  private:
+  // Whether the task may write its result: true when no file has the name, or when
+  // the answer was Replace or Replace all (the task then writes over it).
+  bool MayWriteResult();
   void Progress(const TProgressInfo& info);
   void Terminate(const TTerminateInfo& info);
   void SetBar(int64_t current, int64_t total, bool withLabel);
@@ -79,6 +88,9 @@ class TEncoderRoute {
   bool FSetUpFailed = false;
   bool FWrote = false;
   bool FNameTaken = false;
+  bool FReplace = false;
+  bool FDeclined = false;
+  bool FPromptCancelled = false;
 };
 
 }  // namespace cw

@@ -4,12 +4,18 @@
 #include <system_error>
 
 #include "common/atomic_file.h"
+#include "media/image_io.h"
 #include "picture/effects.h"
 
 namespace cw {
 
 std::string CaptureProposedName(const std::string& inputFile) {
   return std::filesystem::path(inputFile).filename().string() + "_";
+}
+
+std::string WithChosenExtension(const std::string& fileName, const std::string& chosenExtension) {
+  if (chosenExtension.empty() || HasPictureExtension(fileName)) return fileName;
+  return fileName + "." + chosenExtension;
 }
 
 TCaptureResult CaptureFrame(TFFDecoder& decoder, const ConversionSettings& settings, TImageView& view,

@@ -42,6 +42,12 @@ struct TCaptureResult {
 // "_" (movie.mp4 -> movie.mp4_).
 std::string CaptureProposedName(const std::string& inputFile);
 
+// The name the picture is saved under when the user chose a file type
+// (`chosenExtension`, "jpg") in the save dialog: `fileName` as it is when its
+// extension names a picture format, else with "." and the chosen extension added
+// (movie.mp4_ -> movie.mp4_.jpg). Without a chosen type the name stays.
+std::string WithChosenExtension(const std::string& fileName, const std::string& chosenExtension);
+
 // Captures into `view` and saves. A file the toolkit cannot write raises
 // ImageException (nothing is left behind), as the window's default error handler
 // reports it.

@@ -148,14 +148,15 @@ int TFFEncoder::SetOutput(int taskIndex, const std::string& fileName, const TOut
   if (options.VideoInputHook && options.VideoHookBitsPixel != 24 && options.VideoHookBitsPixel != 32)
     return FImpl->Fail("the video hook's bitmaps have 24 or 32 bits per pixel");
   std::error_code failure;
-  if (fs::exists(file, failure)) return FImpl->Fail("Output file \"" + file + "\" already exists");
+  if (!options.ReplaceExisting && fs::exists(file, failure))
+    return FImpl->Fail("Output file \"" + file + "\" already exists");
   const fs::path folder = fs::path(file).parent_path();
   if (!folder.empty() && !fs::is_directory(folder, failure))
     return FImpl->Fail("the folder \"" + folder.string() + "\" does not exist");
   TOutputSettings settings;
   std::string error;
   if (!ParseOutputOptions(JoinOptions(options.Presets, options.Options), settings, error)) return FImpl->Fail(error);
-  task->SetOutput(file, settings, options.VideoInputHook, options.VideoHookBitsPixel);
+  task->SetOutput(file, settings, options.VideoInputHook, options.VideoHookBitsPixel, options.ReplaceExisting);
   return taskIndex;
 }
 

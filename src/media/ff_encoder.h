@@ -9,8 +9,8 @@
 // whose output asked for it.
 //
 // A task writes to a temporary file beside its result and renames it into place
-// when it has finished, so a stopped or failed task leaves no GIF behind, and an
-// existing file is never overwritten.
+// when it has finished, so a stopped or failed task leaves no GIF behind. An
+// existing file is overwritten only when the output asks for it (ReplaceExisting).
 #pragma once
 
 #include <cstdint>
@@ -42,6 +42,9 @@ struct TOutputOptions {
   bool FrameInputHook = false;
   bool FrameOutputHook = false;
   bool Join = false;
+  // Write over a file of the result's name (the user has agreed to replace it);
+  // otherwise such a file makes SetOutput fail, or the finished task keep it.
+  bool ReplaceExisting = false;
   int Tag = 0;
   intptr_t Data = 0;
 };
@@ -90,7 +93,8 @@ class TFFEncoder {
   // number with LastErrMsg set. An empty file name takes options.FileName.
   int AddTask(const std::string& fileName, const TInputOptions& options);
   // Sets where and how the task writes. Negative on failure: unknown task, the file
-  // already exists, a format other than GIF, a bad option, an unsupported hook.
+  // already exists (unless ReplaceExisting), a format other than GIF, a bad option,
+  // an unsupported hook.
   int SetOutput(int taskIndex, const std::string& fileName, const TOutputOptions& options);
   bool RemoveTask(int taskIndex);
 

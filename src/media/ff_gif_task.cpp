@@ -55,6 +55,7 @@ struct TGifTask::TImpl {
   bool HasOutput = false;
   bool VideoInputHook = false;
   int HookBitsPixel = 32;
+  bool ReplaceExisting = false;
 };
 
 namespace {
@@ -331,9 +332,10 @@ bool TGifRun::Finish() {
   if (const int error = avio_closep(&FOutput->pb); error < 0)
     return Fail("writing the GIF failed: " + ff::ErrorText(error));
   FOutput.reset();
-  // Never replace a file that appeared while the task ran.
+  // Never replace a file, there from the start or come while the task ran, unless asked to.
   try {
-    if (!RenameWithoutReplacing(FTemporary, T.OutputFile))
+    if (T.ReplaceExisting) fs::rename(FTemporary, T.OutputFile);
+    else if (!RenameWithoutReplacing(FTemporary, T.OutputFile))
       return Fail("Output file \"" + T.OutputFile + "\" already exists");
   } catch (const std::system_error& error) {
     return Fail(error.what());
@@ -439,8 +441,9 @@ bool TGifTask::OpenInput(const std::string& fileName, const TInputSettings& sett
 }
 
 void TGifTask::SetOutput(const std::string& fileName, const TOutputSettings& settings, bool videoInputHook,
-                         int hookBitsPixel) {
+                         int hookBitsPixel, bool replaceExisting) {
   FImpl->OutputFile = fileName;
+  FImpl->ReplaceExisting = replaceExisting;
   FImpl->Output = settings;
   FImpl->VideoInputHook = videoInputHook;
   FImpl->HookBitsPixel = hookBitsPixel;

@@ -34,7 +34,9 @@ class TGifTask {
   // Opens and probes the input; false with `error` when it cannot be read or has
   // no video stream.
   bool OpenInput(const std::string& fileName, const TInputSettings& settings, std::string& error);
-  void SetOutput(const std::string& fileName, const TOutputSettings& settings, bool videoInputHook, int hookBitsPixel);
+  // With `replaceExisting` the finished task takes the name also from a file there.
+  void SetOutput(const std::string& fileName, const TOutputSettings& settings, bool videoInputHook, int hookBitsPixel,
+                 bool replaceExisting = false);
   bool HasOutput() const;
   const std::string& OutputFileName() const;
 

@@ -34,19 +34,52 @@ void TImageIO::SaveToFileGIF(const std::string& fileName, TReplaceRule rule) {
   SaveGIFFile(Bitmap(), Params, fileName, rule);
 }
 
-void TImageIO::SaveToFile(const std::string& fileName, TReplaceRule rule) {
+namespace {
+
+enum TPictureKind { pkNone, pkJpeg, pkBmp, pkTga, pkTiff, pkPcx, pkPng, pkIco, pkGif };
+
+// The writer a file name's extension picks.
+TPictureKind PictureKindOf(const std::string& fileName) {
   std::string extension = std::filesystem::path(fileName).extension().string();
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  if (extension == ".jpg" || extension == ".jpeg" || extension == ".jpe") SaveToFileJpeg(fileName, rule);
-  else if (extension == ".bmp" || extension == ".dib") SaveToFileBMP(fileName, rule);
-  else if (extension == ".tga" || extension == ".targa") SaveToFileTGA(fileName, rule);
-  else if (extension == ".tif" || extension == ".tiff") SaveToFileTIFF(fileName, rule);
-  else if (extension == ".pcx") SaveToFilePCX(fileName, rule);
-  else if (extension == ".png") SaveToFilePNG(fileName, rule);
-  else if (extension == ".ico") SaveToFileICO(fileName, rule);
-  else if (extension == ".gif") SaveToFileGIF(fileName, rule);
-  else throw ImageException("Unknown picture format: " + fileName);
+  if (extension == ".jpg" || extension == ".jpeg" || extension == ".jpe") return pkJpeg;
+  if (extension == ".bmp" || extension == ".dib") return pkBmp;
+  if (extension == ".tga" || extension == ".targa") return pkTga;
+  if (extension == ".tif" || extension == ".tiff") return pkTiff;
+  if (extension == ".pcx") return pkPcx;
+  if (extension == ".png") return pkPng;
+  if (extension == ".ico") return pkIco;
+  if (extension == ".gif") return pkGif;
+  return pkNone;
+}
+
+}  // namespace
+
+bool HasPictureExtension(const std::string& fileName) { return PictureKindOf(fileName) != pkNone; }
+
+void TImageIO::SaveToFile(const std::string& fileName, TReplaceRule rule) {
+  switch (PictureKindOf(fileName)) {
+    case pkJpeg:
+      return SaveToFileJpeg(fileName, rule);
+    case pkBmp:
+      return SaveToFileBMP(fileName, rule);
+    case pkTga:
+      return SaveToFileTGA(fileName, rule);
+    case pkTiff:
+      return SaveToFileTIFF(fileName, rule);
+    case pkPcx:
+      return SaveToFilePCX(fileName, rule);
+    case pkPng:
+      return SaveToFilePNG(fileName, rule);
+    case pkIco:
+      return SaveToFileICO(fileName, rule);
+    case pkGif:
+      return SaveToFileGIF(fileName, rule);
+    case pkNone:
+      break;
+  }
+  throw ImageException("Unknown picture format: " + fileName);
 }
 
 }  // namespace cw

@@ -11,6 +11,9 @@
 
 namespace cw {
 
+// Whether SaveToFile knows a writer for `fileName`'s extension (letter case ignored).
+bool HasPictureExtension(const std::string& fileName);
+
 class TImageIO {
  public:
   explicit TImageIO(TImageLayers& layers) : FLayers(layers) {}

@@ -36,13 +36,21 @@ int32_t SetWorkRange(PlayerState& state, ConversionSettings& settings, int64_t s
 }
 
 namespace {
-TLoadResult Refusal(TLoadStatus status, const char* message, const std::string& detail) {
-  TLoadResult result;
-  result.Status = status;
-  result.Message = message;
-  result.Detail = detail;
-  return result;
+
+// The decoder closed and both records back to no video, as before the first load;
+// the user's own choices (rate, size, format, ...) and the loops' flags stay.
+void UnloadVideo(TFFDecoder& decoder, PlayerState& state, ConversionSettings& settings) {
+  decoder.CloseFile();
+  PlayerState empty;
+  empty.PlaybackIdle = state.PlaybackIdle;
+  empty.EscapeHeld = state.EscapeHeld;
+  empty.EndStepping = state.EndStepping;
+  empty.SystemSizing = state.SystemSizing;
+  state = empty;
+  SetWorkRange(state, settings, 0, 0);
+  settings.InputFile.clear();
 }
+
 }  // namespace
 
 TLoadResult LoadVideo(TFFDecoder& decoder, PlayerState& state, ConversionSettings& settings, const std::string& path,
@@ -50,42 +58,44 @@ TLoadResult LoadVideo(TFFDecoder& decoder, PlayerState& state, ConversionSetting
   const auto letEventsRun = [&] {
     if (pump) pump();
   };
+  // A load that fails leaves no video at all: the previous one's facts, picture and
+  // commands would otherwise stay on offer over a decoder that no longer holds it.
+  const auto refuse = [&](TLoadStatus status, std::string message, std::string detail) {
+    UnloadVideo(decoder, state, settings);
+    TLoadResult result;
+    result.Status = status;
+    result.Message = std::move(message);
+    result.Detail = std::move(detail);
+    return result;
+  };
   settings.InputFile = path;
   letEventsRun();
 
-  if (!decoder.AVLibLoaded() && !decoder.LoadAVLib(libraryFolder))
-    return Refusal(lsLibraryFailed, kLaunchErrorMessage, decoder.LastErrMsg());
-
-  letEventsRun();
-  if (std::string refusal = NotAVideoFileMessage(path); !refusal.empty()) {
-    settings.InputFile.clear();
-    TLoadResult result = Refusal(lsOpenFailed, "", "");
-    result.Message = std::move(refusal);
+  if (!decoder.AVLibLoaded() && !decoder.LoadAVLib(libraryFolder)) {
+    TLoadResult result;  // nothing was touched: the previous video stays
+    result.Status = lsLibraryFailed;
+    result.Message = kLaunchErrorMessage;
+    result.Detail = decoder.LastErrMsg();
     return result;
   }
-  if (!decoder.LoadFile(path)) {
-    settings.InputFile.clear();
-    return Refusal(lsOpenFailed, kUnrecognisedVideoMessage, decoder.LastErrMsg());
-  }
+
+  letEventsRun();
+  if (std::string refusal = NotAVideoFileMessage(path); !refusal.empty())
+    return refuse(lsOpenFailed, std::move(refusal), "");
+  if (!decoder.LoadFile(path)) return refuse(lsOpenFailed, kUnrecognisedVideoMessage, decoder.LastErrMsg());
 
   const int64_t duration = decoder.FileStreamInfo().Duration;
+  const TVideoStreamInfo video = decoder.FirstVideoStreamInfo();
+  const std::optional<TVideoFacts> facts = DeriveVideoFacts(duration, video.FrameRate);
+  if (!facts || video.Height <= 0)
+    return refuse(lsBadVideo, kUnrecognisedVideoMessage,
+                  duration <= 0 ? "the file reports no duration" : "the frame rate is unusable");
+
   state.TimelinePos = 0;
   SetWorkRange(state, settings, 0, duration);
   state.VideoDuration = duration;
-
-  const TVideoStreamInfo video = decoder.FirstVideoStreamInfo();
   state.VideoWidth = video.Width;
   state.VideoHeight = video.Height;
-  const std::optional<TVideoFacts> facts = DeriveVideoFacts(duration, video.FrameRate);
-  if (!facts || video.Height <= 0) {
-    // The decoder now holds this file, so the previous video's facts no longer
-    // apply: count no video as loaded.
-    state.TotalFrames = 0;
-    state.FrameDuration = 0;
-    settings.InputFile.clear();
-    return Refusal(lsBadVideo, kUnrecognisedVideoMessage,
-                   duration <= 0 ? "the file reports no duration" : "the frame rate is unusable");
-  }
   state.AspectRatio = static_cast<double>(video.Width) / video.Height;
   state.FrameRate = facts->FrameRate;
   state.TotalFrames = facts->TotalFrames;
@@ -94,12 +104,7 @@ TLoadResult LoadVideo(TFFDecoder& decoder, PlayerState& state, ConversionSetting
 
   // The first picture for the preview. A file that yields none has no video to
   // offer, whatever its header says.
-  if (!decoder.Decode(-1)) {
-    state.TotalFrames = 0;
-    state.FrameDuration = 0;
-    settings.InputFile.clear();
-    return Refusal(lsBadVideo, kUnrecognisedVideoMessage, decoder.LastErrMsg());
-  }
+  if (!decoder.Decode(-1)) return refuse(lsBadVideo, kUnrecognisedVideoMessage, decoder.LastErrMsg());
 
   // The size dialog and the effect start from the new video.
   settings.SizeMode = smOriginalSize;

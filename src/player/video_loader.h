@@ -21,10 +21,13 @@ inline constexpr const char* kUnrecognisedVideoMessage = "Fail to recognize the 
 enum TLoadStatus {
   lsLoaded,
   lsLibraryFailed,  // the media libraries could not be loaded; nothing changed
-  lsOpenFailed,     // the decoder could not open the file, or the path names no file (a
-                    // folder, pipe, socket or device); the previous video's state is kept
-  lsBadVideo        // opened, but its facts are unusable; no video counts as loaded
+  lsOpenFailed,     // the decoder could not open the file, or the path names no file it
+                    // can read (missing, unreadable, a folder, pipe, socket or device)
+  lsBadVideo        // opened, but its facts are unusable
 };
+// After lsOpenFailed and lsBadVideo no video is loaded: the decoder holds no file,
+// the player state is that of a fresh start (its loops' flags kept) and the
+// settings' input file and work range are empty.
 
 struct TLoadResult {
   TLoadStatus Status = lsLoaded;

@@ -97,14 +97,14 @@ TEST_F(Batch, BadInputIsRefusedOrReportedPerVideo) {
        {"-j", "2"},
        1,
        {(Folder / "a_folder.mp4").string() + ": \"a_folder.mp4\" is a folder, not a video file.",
-        (Folder / "missing.mp4").string() + ": Fail to recognize the video format! (cannot open",
+        (Folder / "missing.mp4").string() + ": The file \"" + (Folder / "missing.mp4").string() + "\" does not exist.",
         text + ": Fail to recognize the video format!", "3 of 5 videos not converted"},
        {"good.gif", "other.gif"}},
       {"after \"--\" an option is one more video",
        {"--", good, "--ips"},
        {},
        1,
-       {"--ips: Fail to recognize the video format!"},
+       {"--ips: The file \"--ips\" does not exist."},
        {"good.gif"}},
   };
   for (const auto& c : cases) {

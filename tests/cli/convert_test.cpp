@@ -1,5 +1,6 @@
 // clipweaver-cli convert and capture as a user runs them: files, what is printed
 // where, and the exit codes.
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -7,7 +8,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -112,30 +115,71 @@ TEST_F(Cli, AFileThatIsNoVideoExitsWith1) {
   EXPECT_NE(run.Err.find("Fail to recognize the video format!"), std::string::npos) << run.Err;
 }
 
-// Without a terminal nobody can be asked: existing files stop the run unless
-// --overwrite says otherwise.
-TEST_F(Cli, ExistingFilesFollowTheOverwritePolicy) {
-  fs::create_directories(Results());
-  const fs::path gif = Results() / (Base + ".gif");
-  std::ofstream(gif) << "old";
-  const std::vector<std::string> convert = {"convert", Clip, "-o", Folder.string(), "--ips", "2", "--gif-quality", "6"};
-  const auto with = [&](const std::string& policy) {
-    std::vector<std::string> arguments = convert;
-    if (!policy.empty()) arguments.insert(arguments.end(), {"--overwrite", policy});
-    return RunCli(arguments);
+// A missing or unreadable video is named with its path, for what it is: not a
+// format the program fails to recognise.
+TEST_F(Cli, AMissingOrUnreadableVideoSaysSoWithItsPath) {
+  fs::create_directories(Folder);
+  const fs::path locked = Folder / "locked.mp4";
+  fs::copy_file(Clip, locked);
+  fs::permissions(locked, fs::perms::none);
+  const bool unreadable = !std::ifstream(locked).is_open();  // the superuser reads it all the same
+  const std::string lockedPath = locked.string();
+  const struct {
+    std::string Video, Message;
+    bool Applies;
+  } cases[] = {
+      {(Folder / "missing.mp4").string(), "The file \"" + (Folder / "missing.mp4").string() + "\" does not exist.\n",
+       true},
+      {"missing.mp4", "The file \"missing.mp4\" does not exist.\n", true},
+      {lockedPath, "\"" + lockedPath + "\" cannot be read: Permission denied.\n", unreadable},
   };
+  for (const auto& c : cases) {
+    if (!c.Applies) continue;
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"convert", c.Video, "-o", Folder.string()}, {"probe", c.Video}}) {
+      const TCliRun run = RunCli(command);
+      EXPECT_EQ(run.ExitCode, 1) << command[0] << " " << c.Video;
+      EXPECT_EQ(run.Err, c.Message) << command[0];
+    }
+  }
+  EXPECT_FALSE(fs::exists(Results()));
+}
 
-  TCliRun run = with("");
-  EXPECT_EQ(run.ExitCode, 1);
-  EXPECT_EQ(ReadBytes(gif), "old");
-  run = with("skip");  // nothing asked for was written: a refusal, said on stderr
-  EXPECT_EQ(run.ExitCode, 1);
-  EXPECT_TRUE(run.Out.empty());
-  EXPECT_NE(run.Err.find("not overwritten"), std::string::npos) << run.Err;
-  EXPECT_EQ(ReadBytes(gif), "old");
-  run = with("all");
-  EXPECT_EQ(run.ExitCode, 0) << run.Err;
-  EXPECT_EQ(ReadBytes(gif).substr(0, 6), "GIF89a");
+// Without a terminal nobody can be asked: existing files stop the run unless
+// --overwrite says otherwise, on every route to an animated GIF (quality 1 hands
+// the GIF to FFmpeg's muxer, which names it after the whole file name).
+TEST_F(Cli, ExistingFilesFollowTheOverwritePolicy) {
+  const struct {
+    const char* Quality;
+    std::string Name;
+  } routes[] = {{"6", Base + ".gif"}, {"1", fs::path(Clip).filename().string() + ".gif"}};
+  for (const auto& route : routes) {
+    SCOPED_TRACE(std::string("quality ") + route.Quality);
+    fs::create_directories(Results());
+    const fs::path gif = Results() / route.Name;
+    std::ofstream(gif) << "old";
+    const std::vector<std::string> convert = {"convert",       Clip,         "-o", Folder.string(), "--ips", "2",
+                                              "--gif-quality", route.Quality};
+    const auto with = [&](const std::string& policy) {
+      std::vector<std::string> arguments = convert;
+      if (!policy.empty()) arguments.insert(arguments.end(), {"--overwrite", policy});
+      return RunCli(arguments);
+    };
+
+    TCliRun run = with("");
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(ReadBytes(gif), "old");
+    run = with("skip");  // nothing asked for was written: a refusal, said on stderr
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_TRUE(run.Out.empty());
+    EXPECT_NE(run.Err.find("not overwritten"), std::string::npos) << run.Err;
+    EXPECT_EQ(ReadBytes(gif), "old");
+    run = with("all");
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(Lines(run.Out), std::vector<std::string>{gif.string()});
+    EXPECT_EQ(ReadBytes(gif).substr(0, 6), "GIF89a");
+    fs::remove_all(Folder);
+  }
 }
 
 // Ctrl-C and SIGTERM cancel like the Cancel button: the stills written stay, no
@@ -248,6 +292,69 @@ TEST_F(Cli, RefusedWritesSayWhy) {
     const std::string message = ReadBytes(err);
     EXPECT_NE(message.find("File too large"), std::string::npos) << c.name << ": " << message;
     for (const auto& entry : fs::directory_iterator(Results())) ADD_FAILURE() << c.name << " left " << entry.path();
+  }
+}
+
+// A small file system of its own at `folder` (a tmpfs of `size`, read-only when
+// asked), unmounted at the end; Mounted() is false where the test may not mount.
+class TScratchMount {
+ public:
+  TScratchMount(const fs::path& folder, const char* size, bool readOnly) : FFolder(folder) {
+    fs::create_directories(folder);
+    const std::string options = std::string("size=") + size;
+    FMounted = mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) == 0;
+    if (!FMounted) return;
+    fs::create_directories(folder / "OutputPics");
+    if (readOnly) FMounted = mount("tmpfs", folder.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, options.c_str()) == 0;
+  }
+  ~TScratchMount() { umount2(FFolder.c_str(), MNT_DETACH); }
+  bool Mounted() const { return FMounted; }
+
+ private:
+  fs::path FFolder;
+  bool FMounted = false;
+};
+
+// Pictures the system does not let the run write (a nearly full disk, a read-only
+// output folder, a folder in the way) do not pass for a finished run: the end says
+// how many could not be written and the system's reason for the first, and the
+// exit code is 1. The pictures written are listed as usual.
+TEST_F(Cli, PicturesThatCouldNotBeWrittenAreToldAndTheExitCodeIs1) {
+  const struct {
+    const char* What;
+    const char* MountSize;  // a tmpfs of this size as the output folder, or none
+    bool ReadOnly;
+    const char* Reason;
+  } cases[] = {
+      {"folder in the way", nullptr, false, ": Is a directory"},
+      {"nearly full disk", "64k", false, ": No space left on device"},
+      {"read-only folder", "64k", true, ": Read-only file system"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    fs::remove_all(Folder);
+    std::unique_ptr<TScratchMount> scratch;
+    if (c.MountSize) {
+      scratch = std::make_unique<TScratchMount>(Folder, c.MountSize, c.ReadOnly);
+      if (!scratch->Mounted()) {
+        std::cout << c.What << ": skipped, no tmpfs can be mounted here\n";
+        continue;
+      }
+    } else {
+      fs::create_directories(Results() / (Base + "03.bmp"));
+    }
+    // Ten stills of 9270 bytes: five fit in 64 KiB.
+    const TCliRun run = RunCli({"convert", Clip, "-o", Folder.string(), "--format", "bmp", "--ips", "5", "--size",
+                                "64x48", "--overwrite", "all"});
+    EXPECT_EQ(run.ExitCode, 1) << run.Err;
+    const size_t written = Lines(run.Out).size();
+    const size_t failed = 10 - written;
+    if (c.ReadOnly) EXPECT_EQ(written, 0u);
+    else EXPECT_GE(written, 1u);
+    ASSERT_GE(failed, 1u);
+    const std::string note = std::to_string(failed) + " of 10 pictures could not be written.\nThe first failed: ";
+    EXPECT_EQ(run.Err.rfind(note, 0), 0u) << run.Err;
+    EXPECT_NE(run.Err.find(c.Reason), std::string::npos) << run.Err;
   }
 }
 

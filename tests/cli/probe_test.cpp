@@ -91,7 +91,11 @@ TEST(Probe, RefusesWhatIsNotAVideo) {
   for (const cw::test::TBadInput& input : cw::test::BadInputs()) {
     const TRun run = RunCli({"probe", input.Path});
     EXPECT_EQ(run.ExitCode, 1) << input.What;
-    EXPECT_EQ(run.Err, "Fail to recognize the video format!\n") << input.What;
+    // A missing file is named as missing, not as a format the program does not know.
+    const std::string expected = input.What == std::string("missing file")
+                                     ? "The file \"" + input.Path + "\" does not exist.\n"
+                                     : std::string("Fail to recognize the video format!\n");
+    EXPECT_EQ(run.Err, expected) << input.What;
     EXPECT_EQ(run.Out, "") << input.What;
   }
 }

@@ -196,17 +196,18 @@ TEST(EncoderRoute, SetUpFailureIsShownOnceAndEndsTheRun) {
   TOutputFolder folder("failure");
   const std::string clip = test::TestPatternClip("25", 1, "mp4");
   ConversionSettings s = Settings(clip, folder, 0, 1'000'000);
-  const std::string result = EncoderResultPath(s);
-  std::ofstream(result) << "an earlier result";
+  const fs::path gone = folder.Root / "gone";  // an output folder removed after the run's checks
 
   const struct {
-    std::string input, message;
+    std::string input, outputFolder, message;
   } cases[] = {
-      {clip, "Cannot do convert, Error: Output file \"" + result + "\" already exists"},
-      {(folder.Root / "missing.mp4").string(), ""},
+      {clip, gone.string() + "/",
+       "Cannot do convert, Error: the folder \"" + (gone / "OutputPics").string() + "\" does not exist"},
+      {(folder.Root / "missing.mp4").string(), s.OutputFolder, ""},
   };
   for (const auto& c : cases) {
     s.InputFile = c.input;
+    s.OutputFolder = c.outputFolder;
     TFakeHost host;
     TRunFlags flags;
     TEncoderRoute route(encoder, s, host, flags, Invert);
@@ -221,7 +222,7 @@ TEST(EncoderRoute, SetUpFailureIsShownOnceAndEndsTheRun) {
     EXPECT_TRUE(host.Questions.empty());
     EXPECT_FALSE(encoder.Running());
   }
-  EXPECT_EQ(folder.Results(), std::vector<std::string>{fs::path(result).filename().string()});  // untouched
+  EXPECT_TRUE(folder.Results().empty());
 }
 
 static std::string FileBytes(const std::string& path) {
@@ -408,7 +409,8 @@ TEST(EncoderRoute, OriginalColoursWithoutEffect) {
   EXPECT_NEAR(gif.Centre.Blue, 192, 6);
 }
 
-TEST(EncoderRoute, CancelStopsTheTaskLeavesNoGifAndStillAsks) {
+// After Cancel nothing has finished: no GIF, and no finish question.
+TEST(EncoderRoute, CancelStopsTheTaskLeavesNoGifAndAsksNothing) {
   TFFEncoder encoder;
   ASSERT_TRUE(encoder.LoadAVLib("LibAV"));
   TOutputFolder folder("cancel");
@@ -426,7 +428,6 @@ TEST(EncoderRoute, CancelStopsTheTaskLeavesNoGifAndStillAsks) {
   EXPECT_FALSE(encoder.Running());
   EXPECT_LT(calls, 100);  // stopped well before the clip's end
   EXPECT_TRUE(folder.Results().empty());
-  ASSERT_EQ(host.Questions.size(), 1u);
-  EXPECT_EQ(host.Questions[0].second, "Task has been finished.\rDo you want to open output folder?");
-  EXPECT_EQ(host.Opened, (std::vector<std::pair<std::string, bool>>{{s.ResultFolder(), true}}));
+  EXPECT_TRUE(host.Questions.empty());
+  EXPECT_TRUE(host.Opened.empty());
 }

@@ -121,6 +121,23 @@ TEST_F(Capture, CancelledSaveDialogWritesNothing) {
   EXPECT_TRUE(fs::is_empty(Folder));
 }
 
+// The type chosen in the save dialog gives its extension to a name without a
+// picture extension of its own, the proposed "clip.mp4_" among them.
+TEST(CaptureFileName, TakesTheChosenTypesExtensionWhenItHasNoPictureExtension) {
+  const struct {
+    const char *Name, *Chosen, *Saved;
+  } cases[] = {
+      {"/shots/clip.mp4_", "jpg", "/shots/clip.mp4_.jpg"},
+      {"/shots/shot", "png", "/shots/shot.png"},
+      {"/shots/v1.2/shot", "tif", "/shots/v1.2/shot.tif"},
+      {"/shots/shot.JPEG", "png", "/shots/shot.JPEG"},  // its own extension, in capitals
+      {"/shots/shot.bmp", "jpg", "/shots/shot.bmp"},
+      {"/shots/shot.txt", "bmp", "/shots/shot.txt.bmp"},
+      {"/shots/shot", "", "/shots/shot"},  // no type chosen
+  };
+  for (const auto& c : cases) EXPECT_EQ(WithChosenExtension(c.Name, c.Chosen), c.Saved) << c.Name;
+}
+
 TEST(CaptureWithoutPicture, ShowsTheDecodersError) {
   TFFDecoder decoder;  // nothing loaded
   ConversionSettings settings;

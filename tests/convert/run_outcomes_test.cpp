@@ -173,6 +173,40 @@ TEST_F(RunOutcome, APictureThatFailsIsSkipped) {
   EXPECT_TRUE(fs::is_directory(ResultFileName(Settings, 1, 4)));
 }
 
+// Pictures that cannot be written (here a folder holds their names) do not pass
+// for a finished task: the end of the run says how many are missing and the
+// system's reason for the first, before the finish question (asked only when
+// something was written).
+TEST_F(RunOutcome, PicturesThatCouldNotBeWrittenAreCountedWithTheFirstReason) {
+  const struct {
+    const char* What;
+    std::vector<int> Blocked;
+    int Written;
+  } cases[] = {
+      {"one of four", {2}, 3},
+      {"all four", {0, 1, 2, 3}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    LoadStills();
+    fs::remove_all(Results());
+    for (int j : c.Blocked) fs::create_directories(fs::path(ResultFileName(Settings, j, 4)));
+    Host.Messages.clear();
+    Host.FinishQuestions = 0;
+    Host.Answers = {kReplaceAll};
+    const TRunReport report = Run();
+    EXPECT_EQ(report.Outcome, roFinished);
+    EXPECT_EQ(report.Written, c.Written);
+    EXPECT_EQ(report.Failed, static_cast<int>(c.Blocked.size()));
+    const std::string first = ResultFileName(Settings, c.Blocked.front(), 4);
+    EXPECT_EQ(Host.Messages, std::vector<std::string>{std::to_string(c.Blocked.size()) +
+                                                      " of 4 pictures could not be written.\rThe first failed: "
+                                                      "Cannot write file " +
+                                                      first + ": Is a directory"});
+    EXPECT_EQ(Host.FinishQuestions, c.Written > 0 ? 1 : 0);
+  }
+}
+
 TEST_F(RunOutcome, ProgressAndFinishOpenTheLastFile) {
   LoadStills();
   Host.FinishAnswer = true;
@@ -223,7 +257,7 @@ TEST_F(RunOutcome, EveryStillFormatWritesNumberedFiles) {
   }
 }
 
-TEST_F(RunOutcome, EncoderRouteNamesTheGifAfterTheWholeFileAndRefusesToOverwrite) {
+TEST_F(RunOutcome, EncoderRouteNamesTheGifAfterTheWholeFile) {
   Load(RunClip(1));
   ASSERT_TRUE(Encoder.LoadAVLib(""));
   Settings.OutputFormat = ofAnimatedGif;
@@ -236,12 +270,46 @@ TEST_F(RunOutcome, EncoderRouteNamesTheGifAfterTheWholeFileAndRefusesToOverwrite
   EXPECT_EQ(Host.Written, std::vector<std::string>{gif.string()});
   EXPECT_EQ(ReadBytes(gif).substr(0, 3), "GIF");
   EXPECT_EQ(Host.FinishQuestions, 1);
+}
 
-  report = Run();
-  EXPECT_EQ(report.Outcome, roFailed);
-  ASSERT_EQ(Host.Messages.size(), 1u);
-  EXPECT_EQ(Host.Messages[0].rfind("Cannot do convert, Error: ", 0), 0u) << Host.Messages[0];
-  EXPECT_EQ(Host.FinishQuestions, 1);
+// "Windows 256 Colors" meets an existing GIF as the other qualities do: the
+// overwrite prompt, and its answers decide.
+TEST_F(RunOutcome, EncoderRouteAsksBeforeReplacingAnExistingGif) {
+  const struct {
+    const char* What;
+    TOverwriteAnswer Answer;
+    TRunOutcome Outcome;
+    bool Replaced;
+  } cases[] = {
+      {"Replace", kReplace, roFinished, true},
+      {"Replace all", kReplaceAll, roFinished, true},
+      {"Skip", kSkip, roFinished, false},
+      {"Cancel", kCancel, roDeclined, false},
+  };
+  Load(RunClip(1));
+  ASSERT_TRUE(Encoder.LoadAVLib(""));
+  Settings.OutputFormat = ofAnimatedGif;
+  Settings.GifQuality = gqWindows256;
+  Settings.ImagesPerSecond = "5";
+  const fs::path gif = Results() / (fs::path(Settings.InputFile).filename().string() + ".gif");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    fs::create_directories(Results());
+    std::ofstream(gif) << "old";
+    Host.Prompts.clear();
+    Host.Messages.clear();
+    Host.FinishQuestions = 0;
+    Host.Answers = {c.Answer};
+    const TRunReport report = Run();
+    EXPECT_EQ(report.Outcome, c.Outcome);
+    EXPECT_EQ(Host.Prompts, std::vector<std::string>{gif.filename().string() + "\r" + kOverwriteQuestion});
+    EXPECT_TRUE(Host.Messages.empty()) << Host.Messages[0];
+    EXPECT_EQ(report.Written, c.Replaced ? 1 : 0);
+    EXPECT_EQ(report.Declined, c.Replaced ? 0 : 1);
+    EXPECT_EQ(ReadBytes(gif).substr(0, 3), c.Replaced ? "GIF" : "old");
+    EXPECT_EQ(Host.FinishQuestions, c.Replaced ? 1 : 0);
+    EXPECT_EQ(FilesIn(Results()), std::set<std::string>{gif.filename().string()});  // no temporary file left
+  }
 }
 
 // Two runs of the same video into one folder, both starting with no result there:

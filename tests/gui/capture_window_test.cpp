@@ -7,6 +7,7 @@
 #include "controls/kvt_button.h"
 #include "dialogs/effects_form.h"
 #include "gui_events.h"
+#include "modal_answers.h"
 #include "modal_helpers.h"
 #include "player_window_fixture.h"
 #include "settings/settings_tables.h"
@@ -15,6 +16,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -110,13 +112,56 @@ TEST_F(Capture, AsksBeforeReplacingAFile) {
             kept.convertToFormat(QImage::Format_RGB888));  // replaced by the inverted picture
 }
 
+// Accepting the proposed name ("clip.mp4_") saves the picture in the type chosen in
+// the dialog, its extension added; a name with a picture extension of its own keeps it.
+TEST_F(Capture, ANameWithoutAPictureExtensionIsSavedInTheChosenType) {
+  const struct {
+    const char* Filter;
+    QString Typed;  // empty: the proposed name, as the dialog offers it
+    QString Saved;
+    QByteArray Format;
+  } cases[] = {
+      {"JPEG (*.jpg *.jpeg)", {}, {}, "jpeg"},
+      {"PNG (*.png)", Folder.filePath("shot"), Folder.filePath("shot.png"), "png"},
+      {"GIF (*.gif)", Folder.filePath("shot.v2"), Folder.filePath("shot.v2.gif"), "gif"},
+      {"JPEG (*.jpg *.jpeg)", Folder.filePath("shot.BMP"), Folder.filePath("shot.BMP"), "bmp"},
+  };
+  for (const auto& c : cases) {
+    QString saved = c.Saved;
+    QString message;
+    test::TModalAnswers answers([&](QWidget& modal) {
+      auto* dialog = qobject_cast<QFileDialog*>(&modal);
+      if (!dialog) {
+        message = test::MessageText(modal);
+        test::Press(modal, QMessageBox::Ok);
+        return;
+      }
+      // Read first: choosing a type in the dialog puts its extension in the name box.
+      QString typed = c.Typed;
+      if (typed.isEmpty()) {
+        typed = Folder.filePath(QFileInfo(dialog->selectedFiles().value(0)).fileName());
+        saved = typed + ".jpg";
+      }
+      dialog->selectNameFilter(QString::fromLatin1(c.Filter));
+      AcceptWithFile(dialog, typed);
+    });
+    Click(test::Part<TKVTButton>(*Form, "CAP_BUTTON"));
+    SCOPED_TRACE(saved.toStdString());
+    EXPECT_TRUE(message.isEmpty()) << message.toStdString();
+    QImageReader reader(saved);
+    EXPECT_EQ(reader.format(), c.Format) << QDir(Folder.path()).entryList(QDir::Files).join(' ').toStdString();
+    EXPECT_EQ(reader.size(), QSize(64, 48));
+  }
+  EXPECT_TRUE(
+      QFileInfo::exists(Folder.filePath(QFileInfo(test::Part<QLineEdit>(*Form, "path")->text()).fileName() + "_.jpg")));
+}
+
 TEST_F(Capture, AFailedWriteSaysSoAndLeavesNoFile) {
   const struct {
     const char* What;
     QString File;
   } cases[] = {
       {"missing folder", Folder.filePath("no such folder/shot.png")},
-      {"unknown extension", Folder.filePath("shot.mp4_")},
   };
   for (const auto& c : cases) {
     QString message;

@@ -334,14 +334,47 @@ TEST_F(MainWindowTest, LoadSetsEveryControlForTheVideo) {
   EXPECT_NE(shown.pixelColor(shown.width() / 2, 0), QColor(Qt::black));
 }
 
-TEST_F(MainWindowTest, AFileThatIsNoVideoIsRefusedAndThePreviousVideoStays) {
-  Load(ShortClip());
-  const QString info = test::Part<QLabel>(*FForm, "Label8")->text();
-  const QStringList messages = Load(test::MakeFile("notes.mp4", "This is a text file, not a video.\n"));
-  EXPECT_EQ(messages, QStringList{"Fail to recognize the video format!"});
-  EXPECT_TRUE(test::Part<QLineEdit>(*FForm, "path")->text().isEmpty());
-  EXPECT_EQ(test::Part<QLabel>(*FForm, "Label8")->text(), info);
-  EXPECT_TRUE(test::Part<TKVTButton>(*FForm, "OPEN_BUTTON")->isEnabled());
+// A load that fails after a good one leaves the window as before any load: no
+// picture, facts or commands of the earlier video stay on offer, and the message
+// says why.
+TEST_F(MainWindowTest, AFailedLoadAfterAGoodOneLeavesNoVideoAndSaysWhy) {
+  const TBitmap placeholder = FForm->PreviewPicture();
+  const fs::path folder = Home() / "clips.mp4";
+  fs::create_directories(folder);
+  const std::string missing = (Home() / "missing.mp4").string();
+  const struct {
+    const char* What;
+    std::string Video;
+    QString Message;
+  } cases[] = {
+      {"no video", test::MakeFile("notes.mp4", "This is a text file, not a video.\n"),
+       "Fail to recognize the video format!"},
+      {"missing", missing, QString::fromStdString("The file \"" + missing + "\" does not exist.")},
+      {"folder", folder.string(), "\"clips.mp4\" is a folder, not a video file."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    ASSERT_TRUE(Load(ShortClip()).isEmpty());
+    EXPECT_EQ(Load(c.Video), QStringList{c.Message});
+
+    EXPECT_EQ(FForm->State(), TWindowState::NoVideo);
+    EXPECT_FALSE(FForm->Player().VideoLoaded());
+    EXPECT_FALSE(FForm->Decoder().FileLoaded());
+    EXPECT_EQ(test::Part<QLineEdit>(*FForm, "path")->text(), QString::fromLatin1(kPathPrompt));
+    EXPECT_EQ(test::Part<QLabel>(*FForm, "Label8")->text(), "Original Info: Unknown");
+    EXPECT_EQ(test::Part<QLabel>(*FForm, "Label12")->text(), "End point: 00:00:00");
+    EXPECT_EQ(test::Part<TKVTButton>(*FForm, "KVTButton2")->MYText(), "None");
+    EXPECT_EQ(test::Part<TKVTButton>(*FForm, "KVTButton7")->MYText(), "None");
+    for (const char* name : {"PLAY_BUTTON", "STOP_BUTTON", "CAP_BUTTON", "RUN_BUTTON", "KVTButton2", "KVTButton8"})
+      EXPECT_FALSE(test::Part<TKVTButton>(*FForm, name)->isEnabled()) << name;
+    EXPECT_TRUE(test::Part<TKVTButton>(*FForm, "OPEN_BUTTON")->isEnabled());
+    EXPECT_FALSE(test::Part<QLabel>(*FForm, "Panel1")->isVisible());
+    ASSERT_EQ(FForm->PreviewPicture().BitsSize(), placeholder.BitsSize());
+    EXPECT_EQ(std::memcmp(FForm->PreviewPicture().Bits(), placeholder.Bits(), placeholder.BitsSize()), 0);
+    // Run is not offered: pressed all the same, it starts nothing and says nothing.
+    EXPECT_TRUE(Run(Home() / "out").isEmpty());
+    EXPECT_FALSE(fs::exists(Home() / "out" / "OutputPics"));
+  }
 }
 
 TEST_F(MainWindowTest, ADropLoadsTheFirstFileAndIsIgnoredDuringARun) {
@@ -460,7 +493,7 @@ TEST_F(MainWindowTest, CancelDuringTheRunWritesNoGif) {
   watch.start(1);
   const QStringList messages = Run(Home());
   EXPECT_TRUE(pressed);
-  EXPECT_TRUE(messages.isEmpty());  // no finish question after Cancel
+  EXPECT_EQ(messages, QStringList{"The task was cancelled."});  // no finish question after Cancel
   EXPECT_FALSE(fs::exists(Home() / "OutputPics" / (fs::path(LongClip()).stem().string() + ".gif")));
   EXPECT_TRUE(test::Part<TKVTButton>(*FForm, "RUN_BUTTON")->isVisible());
 }
@@ -489,7 +522,7 @@ TEST_F(MainWindowTest, CancelWhileTheSharedPaletteGifIsMadeWritesNoGif) {
   const QStringList messages = Run(Home());
   watch.stop();
   EXPECT_TRUE(pressed);
-  EXPECT_TRUE(messages.isEmpty());  // no finish question after Cancel
+  EXPECT_EQ(messages, QStringList{"The task was cancelled."});  // no finish question after Cancel
   EXPECT_FALSE(fs::exists(Home() / "OutputPics" / (fs::path(ShortClip()).stem().string() + ".gif")));
   EXPECT_FALSE(test::Part<QLabel>(*FForm, "Panel_wait")->isVisible());
   EXPECT_TRUE(test::Part<TKVTButton>(*FForm, "RUN_BUTTON")->isVisible());

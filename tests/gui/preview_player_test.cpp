@@ -9,10 +9,24 @@
 #include "window_parts.h"
 
 #include <QLabel>
+#include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "convert/result_names.h"
+#include "media/ff_decoder.h"
+#include "modal_answers.h"
+#include "settings/settings_tables.h"
 
 namespace cw {
 namespace {
+
+namespace fs = std::filesystem;
 
 class Player : public test::PlayerWindow {
  protected:
@@ -172,6 +186,67 @@ TEST_F(Player, SurvivesPausePlayAMarkerDropAndAnotherVideoWhilePlaying) {
   EXPECT_GE(afterDrop, startAfterDrop);
   ExpectIdle(*Form, "after everything");
   EXPECT_EQ(State().VideoWidth, 80);
+}
+
+// A video loaded while the player runs plays on, and Run is not offered until the
+// player stands still (Run then would sample from wherever playback had taken the
+// decoder). Paused, the run samples exactly: at 1 image per second from a 25 fps
+// video, pictures 0, 25 ... 600.
+TEST_F(Player, ALoadDuringPlaybackNeverOffersRunAndTheRunSamplesExactly) {
+  // 25 s, each picture different from every other, every picture a key picture.
+  const std::string clip = test::MakeClip(
+      "-f lavfi -i nullsrc=s=64x48:r=25 -vf \"format=yuv420p,geq=lum='mod(N+X,256)':cb='128+40*floor(N/256)':cr=128\" "
+      "-t 25 -c:v libx264 -preset ultrafast -g 1 -pix_fmt yuv420p -an",
+      "mp4");
+  QTemporaryDir out;
+  Form->Settings().OutputFolder = out.path().toStdString();
+  Form->Settings().OutputFormat = ofBmp;
+  bool offeredAfterLoad = true, offeredLater = true, playingOn = false;
+  After(300, [&] {
+    Form->OpenFile(QString::fromStdString(clip));
+    offeredAfterLoad = test::Part<TKVTButton>(*Form, "RUN_BUTTON")->isEnabled();
+    Form->Run();  // pressed all the same: nothing starts
+    After(300, [&] {
+      playingOn = State().VideoWidth == 64 && State().TotalFrames == 625 && !State().PlaybackIdle;
+      offeredLater = test::Part<TKVTButton>(*Form, "RUN_BUTTON")->isEnabled();
+      Click(test::Part<TKVTButton>(*Form, "PAUSE_BUTTON"));
+    });
+  });
+  Click(test::Part<TKVTButton>(*Form, "PLAY_BUTTON"));
+  EXPECT_TRUE(playingOn);
+  EXPECT_FALSE(offeredAfterLoad);
+  EXPECT_FALSE(offeredLater);
+  const fs::path results = fs::path(out.path().toStdString()) / "OutputPics";
+  EXPECT_FALSE(fs::exists(results));
+  ExpectIdle(*Form, "paused after the load");
+  ASSERT_GT(DecoderPts(), 0);  // playback took the decoder on from the start
+
+  test::TModalAnswers answers([](QWidget& modal) { test::Press(modal, QMessageBox::No); });
+  Form->Run();
+
+  // Every decoded picture at 24 bits, to tell which one each still holds.
+  std::vector<std::vector<uint8_t>> pictures;
+  TFFDecoder decoder;
+  ASSERT_TRUE(decoder.LoadAVLib(""));
+  ASSERT_TRUE(decoder.LoadFile(clip));
+  decoder.SetBitmapBitsPixel(24);
+  TBitmap bitmap;
+  while (decoder.Decode(-1) && decoder.CopyToBitmap(bitmap))
+    pictures.emplace_back(bitmap.Bits(), bitmap.Bits() + bitmap.BitsSize());
+  ASSERT_EQ(pictures.size(), 625u);
+  std::vector<int> sampled, expected;
+  for (int j = 0; j < 25; ++j) {
+    expected.push_back(25 * j);
+    const std::string file = ResultFileName(Form->Settings(), j, 25);
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    uint32_t offset = 0;  // where the pixel rows start, as the BMP header says
+    if (bytes.size() >= 54) std::memcpy(&offset, bytes.data() + 10, 4);
+    const std::vector<uint8_t> pixels(bytes.begin() + std::min<std::ptrdiff_t>(offset, std::ssize(bytes)), bytes.end());
+    const auto found = std::find(pictures.begin(), pictures.end(), pixels);
+    sampled.push_back(found == pictures.end() ? -1 : static_cast<int>(found - pictures.begin()));
+  }
+  EXPECT_EQ(sampled, expected);
 }
 
 // A resize by the border keeps the preview playing, composed at the new size.

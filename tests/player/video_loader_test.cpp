@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "common/rounding.h"
+#include "player/input_kind.h"
 #include "player/video_loader.h"
 #include "support/clip_fixtures.h"
 
@@ -134,24 +138,55 @@ TEST(LoadVideo, ResetsTheVideoDependentSettingsOnly) {
   EXPECT_EQ(settings.GifQuality, gqMonochrome);
 }
 
-TEST(LoadVideo, AFileThatIsNotAVideoKeepsThePreviousVideo) {
+// A load that fails after a good one leaves no video: the decoder holds no file and
+// the player state is that of a fresh start, so nothing of the earlier video stays
+// on offer. The user's own choices stay.
+TEST(LoadVideo, AFileThatIsNotAVideoLeavesNoVideo) {
   TFFDecoder decoder;
   PlayerState state;
   ConversionSettings settings;
-  ASSERT_TRUE(LoadVideo(decoder, state, settings, test::TestPatternClip("25", 2, "mkv", "96x54"), "LibAV").Loaded());
-  const PlayerState loaded = state;
+  const std::string good = test::TestPatternClip("25", 2, "mkv", "96x54");
   for (const test::TBadInput& input : test::BadInputs()) {
     SCOPED_TRACE(input.What);
-    settings.InputFile = "previous";
+    ASSERT_TRUE(LoadVideo(decoder, state, settings, good, "LibAV").Loaded());
+    settings.ImagesPerSecond = "3";
+    state.PlaybackIdle = false;  // a load during playback: the loop's flag is the loop's
     const TLoadResult result = LoadVideo(decoder, state, settings, input.Path, "LibAV");
     EXPECT_EQ(result.Status, lsOpenFailed);
-    EXPECT_EQ(result.Message, "Fail to recognize the video format!");
+    EXPECT_EQ(result.Message, input.What == std::string("missing file")
+                                  ? "The file \"" + input.Path + "\" does not exist."
+                                  : std::string("Fail to recognize the video format!"));
     EXPECT_EQ(settings.InputFile, "");
-    EXPECT_EQ(state.TotalFrames, loaded.TotalFrames);
-    EXPECT_EQ(state.VideoDuration, loaded.VideoDuration);
-    EXPECT_EQ(state.VideoWidth, loaded.VideoWidth);
-    EXPECT_EQ(state.EndTime, loaded.EndTime);
+    EXPECT_FALSE(decoder.FileLoaded());
+    EXPECT_FALSE(state.VideoLoaded());
+    EXPECT_EQ(state.VideoDuration, 0);
+    EXPECT_EQ(state.VideoWidth, 0);
+    EXPECT_EQ(state.EndTime, 0);
+    EXPECT_EQ(settings.EndTime, 0);
+    EXPECT_EQ(state.OutputFrameCount, 0);
+    EXPECT_FALSE(state.PlaybackIdle);
+    EXPECT_EQ(settings.ImagesPerSecond, "3");
+    state.PlaybackIdle = true;
   }
+}
+
+// What a path names when it is no file a video can be read from is said in the
+// user's terms, with the path; a readable file passes to the decoder.
+TEST(LoadVideo, InputsThatCannotBeReadAreNamedForWhatTheyAre) {
+  const std::filesystem::path folder = test::FixtureFolder() / ("inputs_" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder / "clips");
+  const std::string text = test::MakeFile("readable.txt", "text");
+  const struct {
+    std::string Path, Message;
+  } cases[] = {
+      {(folder / "missing.mp4").string(), "The file \"" + (folder / "missing.mp4").string() + "\" does not exist."},
+      {text + "/clip.mp4", "The file \"" + text + "/clip.mp4\" does not exist."},  // a file on the way
+      {(folder / "clips").string(), "\"clips\" is a folder, not a video file."},
+      {"/dev/null", "\"null\" is a character device, not a video file."},
+      {text, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(NotAVideoFileMessage(c.Path), c.Message) << c.Path;
+  std::filesystem::remove_all(folder);
 }
 
 TEST(WorkRange, KeepsBothRecordsInStep) {
