@@ -91,6 +91,9 @@ struct TQualityCase {
   std::set<uint32_t> Allowed;  // empty: any colours
   size_t MinColours;           // at least this many distinct colours appear
 };
+// ctest lists a case by its name, not by its bytes.
+void PrintTo(const TQualityCase& c, std::ostream* out) { *out << c.Name; }
+
 
 std::vector<TQualityCase> QualityCases() {
   return {

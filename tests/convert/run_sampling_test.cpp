@@ -15,6 +15,9 @@ struct TSamplingCase {
   std::vector<int> Pictures;  // index of the decoded picture in each file, in file order
   int Digits;                 // of the numbers in the names
 };
+// ctest lists a case by its name, not by its bytes.
+void PrintTo(const TSamplingCase& c, std::ostream* out) { *out << c.Name; }
+
 
 // Pictures of the 25 per second clip lie 40 ms apart.
 const TSamplingCase kSamplingCases[] = {

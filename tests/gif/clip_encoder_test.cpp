@@ -83,6 +83,9 @@ struct TExactCase {
   const char* Name;
   int Colours, Pictures;
 };
+// ctest lists a case by its name, not by its bytes.
+void PrintTo(const TExactCase& c, std::ostream* out) { *out << c.Name; }
+
 
 class ClipEncoderExact : public ClipEncoder, public ::testing::WithParamInterface<TExactCase> {};
 
@@ -137,6 +140,9 @@ struct TStillCase {
   const char* Name;
   int Flicker;  // +-levels of noise that changes every picture, as a video decoder gives
 };
+// ctest lists a case by its name, not by its bytes.
+void PrintTo(const TStillCase& c, std::ostream* out) { *out << c.Name; }
+
 
 class ClipEncoderStill : public ClipEncoder, public ::testing::WithParamInterface<TStillCase> {};
 

@@ -20,6 +20,9 @@ struct TPassCase {
   int64_t Stamp;                    // the picture in question
   bool MayPass;
 };
+// ctest lists a case by its name, not by its bytes.
+void PrintTo(const TPassCase& c, std::ostream* out) { *out << c.Name; }
+
 
 // Sampling times 100, 200, 300 ... 900 unless said otherwise.
 const TPassCase kPassCases[] = {
