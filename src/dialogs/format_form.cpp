@@ -1,6 +1,7 @@
 #include "dialogs/format_form.h"
 
 #include "common/number_text.h"
+#include "dialogs/gif_level_controls.h"
 #include "settings/settings_tables.h"
 #include "settings/stored_settings.h"
 
@@ -48,6 +49,9 @@ TForm_Format::TForm_Format(QWidget* parent) : TOptionDialog(parent) {
   for (int quality = ComboBox2->count(); quality < kGifQualityCount; ++quality)
     ComboBox2->addItem(QString::fromLatin1(kGifQualities[static_cast<size_t>(quality)].ListText));
 
+  FGifLevel = new TGifLevelControls(
+      {ComboBox2, gif_level, gif_level_value, gif_max_size, {gif_level_label, gif_max_size_label, gif_max_size_unit}},
+      this);
   connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TForm_Format::ComboBox1Change);
   connect(jpeg_quality, &QScrollBar::valueChanged, this, &TForm_Format::jpeg_qualityChange);
   connect(ScrollBar1, &QScrollBar::valueChanged, this, &TForm_Format::ScrollBar1Change);
@@ -120,6 +124,7 @@ void TForm_Format::Load(const ConversionSettings& settings) {
   ico_c->SetColor(QColor(ColorRed(c), ColorGreen(c), ColorBlue(c)));
   ComboBox2->setCurrentIndex(settings.GifQuality);
   DitherColor->setChecked(settings.GifDither);
+  FGifLevel->Load(settings);
   // The scroll bar writes its delay into the text: the stored delay goes in after it.
   ScrollBar1->setValue(FDelayPosition);
   ScrollBar1Change();
@@ -143,6 +148,7 @@ void TForm_Format::Store(ConversionSettings& settings) {
                                            static_cast<uint8_t>(swatch.blue()));
   settings.GifQuality = ComboBox2->currentIndex();
   settings.GifDither = DitherColor->isChecked();
+  FGifLevel->Store(settings);
   settings.FrameDelay = ani_delay->text().toStdString();
 }
 

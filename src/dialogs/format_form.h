@@ -14,6 +14,8 @@ class QGroupBox;
 
 namespace cw {
 
+class TGifLevelControls;
+
 class TForm_Format : public TOptionDialog, public Ui::TForm_Format {
   Q_OBJECT
 
@@ -39,6 +41,7 @@ class TForm_Format : public TOptionDialog, public Ui::TForm_Format {
   void ShowSetupGroup();
 
   int FDelayPosition = 0;
+  TGifLevelControls* FGifLevel = nullptr;  // the shared-palette quality's level and size limit
 };
 
 }  // namespace cw
