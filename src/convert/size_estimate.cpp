@@ -146,6 +146,27 @@ std::vector<TSampleWindow> PlanSampleWindows(int32_t pictures, bool animation) {
   return plan;
 }
 
+std::vector<TSampleWindow> PlaceAtKeyPictures(std::vector<TSampleWindow> plan, int32_t pictures,
+                                              const std::vector<int64_t>& keyTimes, int64_t start, int64_t step) {
+  if (plan.size() < 2 || step <= 0) return plan;
+  const auto count = static_cast<int64_t>(plan.size());
+  for (int64_t i = 0; i < count; ++i) {
+    TSampleWindow& window = plan[static_cast<size_t>(i)];
+    // The stretch may start anywhere in its share that leaves room for it.
+    const int64_t lowest = pictures * i / count;
+    const int64_t highest = pictures * (i + 1) / count - window.Count;
+    int64_t best = -1;
+    for (const int64_t key : keyTimes) {
+      if (key < start) continue;
+      const int64_t first = (key - start + step - 1) / step;  // the first picture at or after the key
+      if (first < lowest || first > highest) continue;
+      if (best < 0 || std::abs(first - window.First) < std::abs(best - window.First)) best = first;
+    }
+    if (best >= 0) window.First = static_cast<int32_t>(best);
+  }
+  return plan;
+}
+
 TSizeEstimator::TSizeEstimator(std::string libraryFolder) : FLibraryFolder(std::move(libraryFolder)) {}
 
 TSizeEstimator::~TSizeEstimator() { FEncoder.Stop(true); }
@@ -174,7 +195,9 @@ std::optional<TSizeEstimate> TSizeEstimator::Estimate(const ConversionSettings& 
   const bool animation = settings.EffectiveOutputFormat() == ofAnimatedGif;
   ConversionSettings whole = settings;
   const int32_t pictures = SetWorkRange(FState, whole, settings.StartTime, settings.EndTime);
-  const std::vector<TSampleWindow> plan = PlanSampleWindows(pictures, animation);
+  const int64_t step = settings.FrameStep();
+  const std::vector<TSampleWindow> plan = PlaceAtKeyPictures(PlanSampleWindows(pictures, animation), pictures,
+                                                             FDecoder.KeyPictureTimes(), settings.StartTime, step);
   if (plan.empty()) {
     FLastError = kNothingToConvert;
     return std::nullopt;
@@ -188,7 +211,6 @@ std::optional<TSizeEstimate> TSizeEstimator::Estimate(const ConversionSettings& 
   TRunFlags flags;
   TEstimateHost host(flags, stop);
   TSampleSums sums;
-  const int64_t step = settings.FrameStep();
   for (size_t w = 0; w < plan.size(); ++w) {
     ConversionSettings sample = settings;
     sample.GifMaxSize = 0;  // the limit is applied to the estimate, not to each sample

@@ -41,6 +41,36 @@ TEST(SampleWindows, ALongRangeIsSampledFromItsFirstToItsLastPicture) {
   }
 }
 
+// A stretch moves to the key picture nearest it within its share of the range.
+TEST(SampleWindows, StartAfterKeyPicturesWhereTheirShareHasOne) {
+  constexpr int64_t kStep = 100000;  // 10 pictures a second
+  const std::vector<TSampleWindow> even = PlanSampleWindows(100, true);
+  ASSERT_EQ(even.size(), 3U);
+  const auto firsts = [](const std::vector<TSampleWindow>& plan) {
+    std::vector<int32_t> f;
+    for (const TSampleWindow& w : plan) f.push_back(w.First);
+    return f;
+  };
+  const struct {
+    std::vector<int64_t> Keys;
+    int64_t Start;
+    std::vector<int32_t> Firsts;
+  } cases[] = {
+      {{}, 0, firsts(even)},                                  // no index: the even plan
+      {{0}, 0, firsts(even)},                                 // one key picture at the start
+      {{0, 4200000, 8400000}, 0, {0, 42, 84}},                // a key in every share
+      {{0, 4150000, 8400000}, 0, {0, 42, 84}},                // between two pictures: the one after
+      {{4200000, 8400000}, 5000000, {0, 34, even[2].First}},  // keys before the range count for nothing
+      {{9800000}, 0, firsts(even)},                           // too late for the last stretch to fit
+      {{3000000, 4000000, 6000000}, 0, {0, 40, even[2].First}},
+  };
+  for (const auto& c : cases) {
+    const std::vector<TSampleWindow> placed = PlaceAtKeyPictures(even, 100, c.Keys, c.Start, kStep);
+    EXPECT_EQ(firsts(placed), c.Firsts) << c.Keys.size() << " keys from " << c.Start;
+    for (const TSampleWindow& w : placed) EXPECT_EQ(w.Count, 5);
+  }
+}
+
 // --- The byte layout of a GIF -------------------------------------------------------
 
 // A 2x1 GIF89a: screen with a 2-colour global table, a NETSCAPE loop extension,
