@@ -3,9 +3,9 @@
 # bench/make_clips.sh), every animated GIF quality and every still format,
 # `clipweaver-cli convert --estimate` and then the conversion itself, at 10
 # pictures a second over the whole clip. Prints a Markdown table: estimate,
-# actual bytes, error %, and the wall time of the estimate (the whole CLI call:
-# start, load and estimate) and of the run; then the largest error and the
-# slowest estimate.
+# actual bytes, error %, and the wall and CPU (user+sys) time of the estimate
+# (the whole CLI call: start, load and estimate) and of the run; then the largest
+# error and the slowest estimate.
 #
 #   bench/compare_estimate.sh [build folder]
 # WIDTH=480 (default) makes the output that wide (height by the aspect); WIDTH=source
@@ -20,20 +20,19 @@ trap 'rm -rf "$WORK"' EXIT
 CLIPS="${CLIPS:-$WORK/clips}"
 bench/make_clips.sh "$CLIPS" 10
 
-# Wall seconds of a command, its stdout kept in $WORK/out.txt.
+# Runs a command, its stdout kept in $WORK/out.txt; prints its wall and CPU
+# (user+sys) seconds.
 timed() {
-  local start end
-  start=$(date +%s.%N)
-  "$@" >"$WORK/out.txt" 2>"$WORK/err.txt" || { cat "$WORK/err.txt" >&2; return 1; }
-  end=$(date +%s.%N)
-  awk -v a="$start" -v b="$end" 'BEGIN {printf "%.2f", b - a}'
+  /usr/bin/time -f "%e %U %S" -o "$WORK/time.txt" "$@" >"$WORK/out.txt" 2>"$WORK/err.txt" ||
+    { cat "$WORK/err.txt" >&2; return 1; }
+  awk '{printf "%.2f %.2f", $1, $2 + $3}' "$WORK/time.txt"
 }
 
 CASES=("gif 0" "gif 1" "gif 2" "gif 3" "gif 4" "gif 5" "gif 6" "gif 7"
   "jpg" "bmp" "still-gif" "tga" "tif" "pcx" "png" "ico")
 
-echo "| clip | format | estimate bytes | actual bytes | error % | estimate s | run s |"
-echo "|---|---|---:|---:|---:|---:|---:|"
+echo "| clip | format | estimate bytes | actual bytes | error % | estimate wall s | estimate CPU s | run wall s | run CPU s |"
+echo "|---|---|---:|---:|---:|---:|---:|---:|---:|"
 for clip in photo_pan_720p gradients_480p screen_1080p60 grain_480p; do
   src="$CLIPS/$clip.mp4"
   size=()
@@ -45,16 +44,17 @@ for clip in photo_pan_720p gradients_480p screen_1080p60 grain_480p; do
     read -r format quality <<<"$c"
     options=(--format "$format" --ips 10 "${size[@]}")
     [ -n "${quality:-}" ] && options+=(--gif-quality "$quality")
-    estimateTime=$(timed "$CLI" convert "$src" "${options[@]}" --estimate)
+    read -r estimateWall estimateCpu < <(timed "$CLI" convert "$src" "${options[@]}" --estimate)
     estimate=$(sed -n 's/.*(\([0-9]*\) bytes.*/\1/p' "$WORK/out.txt")
     rm -rf "$WORK/run"
-    runTime=$(timed "$CLI" convert "$src" "${options[@]}" -o "$WORK/run" -q --overwrite all)
+    read -r runWall runCpu < <(timed "$CLI" convert "$src" "${options[@]}" -o "$WORK/run" -q --overwrite all)
     actual=$(find "$WORK/run/OutputPics" -type f -printf '%s\n' | awk '{s += $1} END {print s}')
     error=$(awk -v e="$estimate" -v a="$actual" 'BEGIN {printf "%+.1f", (e - a) * 100 / a}')
     label="$format${quality:+ quality $quality}"
-    echo "| $clip | $label | $estimate | $actual | $error | $estimateTime | $runTime |"
+    echo "| $clip | $label | $estimate | $actual | $error | $estimateWall | $estimateCpu | $runWall | $runCpu |"
   done
 done | tee "$WORK/table.md"
 awk -F'|' 'NR > 2 {e = $6 + 0; if (e < 0) e = -e; if (e > worst) {worst = e; wl = $2 $3}
-  if ($7 + 0 > slow) {slow = $7 + 0; sl = $2 $3}}
-  END {printf "\nLargest error: %.1f %% (%s); slowest estimate: %.2f s (%s)\n", worst, wl, slow, sl}' "$WORK/table.md"
+  if ($7 + 0 > slow) {slow = $7 + 0; sl = $2 $3} if ($8 + 0 > cpu) {cpu = $8 + 0; cl = $2 $3}}
+  END {printf "\nLargest error: %.1f %% (%s); slowest estimate: %.2f s wall (%s), %.2f s CPU (%s)\n",
+    worst, wl, slow, sl, cpu, cl}' "$WORK/table.md"
