@@ -35,10 +35,10 @@ HOME="$home" xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
   eval "$(xdotool getwindowgeometry --shell "$d")"
   click $((X + 255)) $((Y + 147)); xdotool key End Return; sleep 0.5
   click $((X + 200)) $((Y + 199)); xdotool key Page_Down Page_Down; sleep 0.3
-  click $((X + 352)) $((Y + 199)); xdotool type --delay 80 "8"; sleep 0.3
+  click $((X + 352)) $((Y + 199)); xdotool type --delay 80 "0.2"; sleep 0.3
   xdotool mousemove 0 0; sleep 0.3
   import -window "$d" "$OUT/dialog-format-gif-level.png"
-  xdotool key Return; sleep 4   # OK: the estimate follows the new choice
+  xdotool key Return; sleep 10   # OK: the estimate follows the new choice
   import -window "$main" "$OUT/main-estimate-limit.png"
 ' session "$OUT" "$BIN" "$CLIP"
 ls "$OUT"/main-estimate*.png "$OUT"/dialog-format-gif-level.png

@@ -51,7 +51,7 @@ const char* const kStyle = R"(
   QWidget#Panel5 QLabel#Label8, QWidget#Panel5 QLabel#Label9, QWidget#Panel5 QLabel#Label12 {
     color: #9aa3b2; font-size: 13px; }
   QWidget#Panel5 QLabel#Label11 { color: #5cdbce; font: bold 11px; }
-  QWidget#Panel5 QLabel#EstimateLabel { color: #6e7480; font-size: 11px; }
+  QWidget#Panel5 QLabel#EstimateLabel { color: #8a93a2; font-size: 11px; }
   QLineEdit#path, QLineEdit#Edit1 { background: #2a2b30; color: #c0c0c0; border: none; font-size: 12px; }
   QLabel#Image1, QLabel#Image11 { border-image: url(:/artwork/field.png) 5 5 5 5 stretch; }
   QLabel#Image7 { border-image: url(:/artwork/top_bar.png) 0 0 0 0 stretch; }

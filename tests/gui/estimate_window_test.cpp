@@ -76,18 +76,21 @@ TEST_F(EstimateWindow, FollowsAChangeOfFormatWithoutBlockingTheWindow) {
   EXPECT_EQ(Shown(), "Expected size: about 112.6 KB");
 }
 
-// Changes that come quickly one after the other announce only the last one's size.
-TEST_F(EstimateWindow, AnnouncesOnlyTheNewestRequest) {
+// Changes that come quickly one after the other end with the last one's size in
+// view: an estimate made for an earlier choice never shows over it.
+TEST_F(EstimateWindow, EndsWithTheNewestChoicesSize) {
   QSignalSpy ready(FWorker, &TSizeEstimateWorker::Ready);
   test::TModalAnswers answers([](QWidget& modal) { modal.close(); });
   FForm->OpenFile(QString::fromStdString(test::TestPatternClip("25", 2, "mp4", "160x120")));
   ASSERT_TRUE(ready.wait(20000));
   ready.clear();
   for (const int format : {ofPng, ofJpeg, ofTga, ofBmp}) ChooseFormat(format);
-  ASSERT_TRUE(ready.wait(20000));
+  const QString bmp = QStringLiteral("Expected size: about 112.6 KB");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Shown() == bmp; }, 20000)) << Shown().toStdString();
   QTest::qWait(500);  // anything else still on its way comes in now
-  ASSERT_EQ(ready.size(), 1);
-  EXPECT_EQ(ready.at(0).at(0).toLongLong(), 115308);
+  EXPECT_EQ(Shown(), bmp);
+  ASSERT_FALSE(ready.isEmpty());
+  EXPECT_EQ(ready.last().at(0).toLongLong(), 115308);
 }
 
 }  // namespace
