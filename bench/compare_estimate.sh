@@ -37,7 +37,7 @@ for clip in photo_pan_720p gradients_480p screen_1080p60 grain_480p; do
   src="$CLIPS/$clip.mp4"
   size=()
   if [ "$WIDTH" != source ]; then
-    read -r w h < <(ffprobe -v error -select_streams v:0 -show_entries stream=width,height -of csv=p=0:s=' ' "$src")
+    IFS=x read -r w h < <(ffprobe -v error -select_streams v:0 -show_entries stream=width,height -of csv=p=0:s=x "$src")
     size=(--size "${WIDTH}x$(((WIDTH * h / w + 1) / 2 * 2))")
   fi
   for c in "${CASES[@]}"; do

@@ -42,16 +42,18 @@ TEST_F(CliEstimate, PrintsTheSizeTheRunWritesAndWritesNothing) {
   const std::vector<std::string> options = {"-o", Folder.string(), "--ips", "5", "--gif-quality", "7"};
   std::vector<std::string> estimate = {"convert", Clip, "--estimate"};
   estimate.insert(estimate.end(), options.begin(), options.end());
-  const TCliRun told = RunCli(estimate);
+  // Its own temporary folder, to see that the samples are cleared away.
+  const fs::path temporary = Folder.string() + "-tmp";
+  fs::create_directories(temporary);
+  const TCliRun told = RunCli(estimate, {{{"TMPDIR", temporary.string()}}});
   ASSERT_EQ(told.ExitCode, 0) << told.Err;
   EXPECT_TRUE(told.Err.empty()) << told.Err;
   ASSERT_EQ(Lines(told.Out).size(), 1U) << told.Out;
   const long long bytes = EstimatedBytes(told.Out);
   ASSERT_GT(bytes, 0) << told.Out;
   EXPECT_FALSE(fs::exists(Folder)) << "the output folder was made";
-  const std::string mine = "clipweaver-estimate-";
-  for (const auto& entry : fs::directory_iterator(fs::temp_directory_path()))
-    EXPECT_NE(entry.path().filename().string().rfind(mine, 0), 0U) << entry.path() << " left behind";
+  EXPECT_TRUE(fs::is_empty(temporary)) << "samples left behind";
+  fs::remove_all(temporary);
 
   std::vector<std::string> convert = {"convert", Clip, "-q"};
   convert.insert(convert.end(), options.begin(), options.end());
