@@ -25,7 +25,7 @@ bench/make_clips.sh "$CLIPS" 10
 timed() {
   /usr/bin/time -f "%e %U %S" -o "$WORK/time.txt" "$@" >"$WORK/out.txt" 2>"$WORK/err.txt" ||
     { cat "$WORK/err.txt" >&2; return 1; }
-  awk '{printf "%.2f %.2f", $1, $2 + $3}' "$WORK/time.txt"
+  awk '{printf "%.2f %.2f\n", $1, $2 + $3}' "$WORK/time.txt"
 }
 
 CASES=("gif 0" "gif 1" "gif 2" "gif 3" "gif 4" "gif 5" "gif 6" "gif 7"

@@ -27,6 +27,8 @@ constexpr int32_t kAnimationWindows = 3;
 constexpr int32_t kAnimationWindowPictures = 5;
 constexpr int32_t kStillWindows = 6;
 constexpr int32_t kWholeRangeExtra = 5;
+// Pictures between a key picture's decoding time and its showing time allowed for.
+constexpr int64_t kKeyPictureMargin = 4;
 
 // A run's host that shows nothing, keeps the last message as the reason, and
 // turns the stop query into the run's Cancel.
@@ -147,18 +149,22 @@ std::vector<TSampleWindow> PlanSampleWindows(int32_t pictures, bool animation) {
 }
 
 std::vector<TSampleWindow> PlaceAtKeyPictures(std::vector<TSampleWindow> plan, int32_t pictures,
-                                              const std::vector<int64_t>& keyTimes, int64_t start, int64_t step) {
+                                              const std::vector<int64_t>& keyTimes, int64_t start, int64_t step,
+                                              int64_t margin) {
   if (plan.size() < 2 || step <= 0) return plan;
   const auto count = static_cast<int64_t>(plan.size());
-  for (int64_t i = 0; i < count; ++i) {
+  // The first stretch stays at the range's start: the run begins there too, and
+  // its first picture is the file's first.
+  for (int64_t i = 1; i < count; ++i) {
     TSampleWindow& window = plan[static_cast<size_t>(i)];
     // The stretch may start anywhere in its share that leaves room for it.
     const int64_t lowest = pictures * i / count;
     const int64_t highest = pictures * (i + 1) / count - window.Count;
     int64_t best = -1;
-    for (const int64_t key : keyTimes) {
+    for (const int64_t keyTime : keyTimes) {
+      const int64_t key = keyTime + margin;
       if (key < start) continue;
-      const int64_t first = (key - start + step - 1) / step;  // the first picture at or after the key
+      const int64_t first = (key - start + step - 1) / step;  // the first picture at or after it
       if (first < lowest || first > highest) continue;
       if (best < 0 || std::abs(first - window.First) < std::abs(best - window.First)) best = first;
     }
@@ -196,8 +202,11 @@ std::optional<TSizeEstimate> TSizeEstimator::Estimate(const ConversionSettings& 
   ConversionSettings whole = settings;
   const int32_t pictures = SetWorkRange(FState, whole, settings.StartTime, settings.EndTime);
   const int64_t step = settings.FrameStep();
-  const std::vector<TSampleWindow> plan = PlaceAtKeyPictures(PlanSampleWindows(pictures, animation), pictures,
-                                                             FDecoder.KeyPictureTimes(), settings.StartTime, step);
+  // The index of an MP4 gives decoding times: a key picture with pictures that
+  // refer back to it is shown a few pictures later.
+  const std::vector<TSampleWindow> plan =
+      PlaceAtKeyPictures(PlanSampleWindows(pictures, animation), pictures, FDecoder.KeyPictureTimes(),
+                         settings.StartTime, step, kKeyPictureMargin * FState.FrameDuration);
   if (plan.empty()) {
     FLastError = kNothingToConvert;
     return std::nullopt;

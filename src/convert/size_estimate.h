@@ -38,12 +38,15 @@ struct TSampleWindow {
 std::vector<TSampleWindow> PlanSampleWindows(int32_t pictures, bool animation);
 
 // Moves each stretch of an even plan, within its share of the range, to start at
-// the first output picture after the key picture nearest to it, so that reaching
-// it decodes hardly any picture more. `keyTimes` are the key pictures' times (µs,
-// in order), `start` the range's start and `step` the time between output
-// pictures. A stretch whose share holds no key picture stays where it is.
+// the first output picture at least `margin` after the key picture nearest to it,
+// so that reaching it decodes hardly any picture more. `keyTimes` are the key
+// pictures' times (µs, in order; an index may give decoding times, which come
+// before the picture is shown: the margin covers that), `start` the range's start
+// and `step` the time between output pictures. A stretch whose share holds no key
+// picture stays where it is, and so does the first, at the range's start.
 std::vector<TSampleWindow> PlaceAtKeyPictures(std::vector<TSampleWindow> plan, int32_t pictures,
-                                              const std::vector<int64_t>& keyTimes, int64_t start, int64_t step);
+                                              const std::vector<int64_t>& keyTimes, int64_t start, int64_t step,
+                                              int64_t margin = 0);
 
 // Asked often while an estimate is made; true abandons it.
 using TEstimateStop = std::function<bool()>;

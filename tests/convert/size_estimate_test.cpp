@@ -69,6 +69,9 @@ TEST(SampleWindows, StartAfterKeyPicturesWhereTheirShareHasOne) {
     EXPECT_EQ(firsts(placed), c.Firsts) << c.Keys.size() << " keys from " << c.Start;
     for (const TSampleWindow& w : placed) EXPECT_EQ(w.Count, 5);
   }
+  // A margin after each key picture (its decoding time comes before its showing time).
+  EXPECT_EQ(firsts(PlaceAtKeyPictures(even, 100, {0, 4100000, 8300000}, 0, kStep, 133333)),
+            (std::vector<int32_t>{0, 43, 85}));
 }
 
 // --- The byte layout of a GIF -------------------------------------------------------
