@@ -22,9 +22,11 @@ namespace fs = std::filesystem;
 namespace {
 
 // An animated GIF is sampled in this many stretches of this many pictures; stills
-// in this many single pictures. Up to the extra pictures more, the whole range is made.
-constexpr int32_t kAnimationWindows = 3;
-constexpr int32_t kAnimationWindowPictures = 5;
+// in this many single pictures. Up to the extra pictures more, the whole range is
+// made. Five stretches rather than three: a clip that repeats itself (a pan that
+// starts over at each cut) is otherwise seen at one phase only.
+constexpr int32_t kAnimationWindows = 5;
+constexpr int32_t kAnimationWindowPictures = 4;
 constexpr int32_t kStillWindows = 6;
 constexpr int32_t kWholeRangeExtra = 5;
 // Pictures between a key picture's decoding time and its showing time allowed for.

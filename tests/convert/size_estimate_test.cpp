@@ -20,7 +20,7 @@ namespace {
 
 TEST(SampleWindows, ASmallRangeIsMadeWhole) {
   EXPECT_TRUE(PlanSampleWindows(0, true).empty());
-  for (const auto& [pictures, animation] : {std::pair{1, true}, {20, true}, {11, false}}) {
+  for (const auto& [pictures, animation] : {std::pair{1, true}, {25, true}, {11, false}}) {
     const auto plan = PlanSampleWindows(pictures, animation);
     ASSERT_EQ(plan.size(), 1U) << pictures;
     EXPECT_EQ(plan[0].First, 0);
@@ -29,7 +29,7 @@ TEST(SampleWindows, ASmallRangeIsMadeWhole) {
 }
 
 TEST(SampleWindows, ALongRangeIsSampledFromItsFirstToItsLastPicture) {
-  for (const auto& [pictures, animation] : {std::pair{21, true}, {1000, true}, {12, false}, {100001, false}}) {
+  for (const auto& [pictures, animation] : {std::pair{26, true}, {1000, true}, {12, false}, {100001, false}}) {
     const auto plan = PlanSampleWindows(pictures, animation);
     ASSERT_GT(plan.size(), 1U) << pictures;
     EXPECT_EQ(plan.front().First, 0) << pictures;
@@ -44,8 +44,7 @@ TEST(SampleWindows, ALongRangeIsSampledFromItsFirstToItsLastPicture) {
 // A stretch moves to the key picture nearest it within its share of the range.
 TEST(SampleWindows, StartAfterKeyPicturesWhereTheirShareHasOne) {
   constexpr int64_t kStep = 100000;  // 10 pictures a second
-  const std::vector<TSampleWindow> even = PlanSampleWindows(100, true);
-  ASSERT_EQ(even.size(), 3U);
+  const std::vector<TSampleWindow> even = {{0, 5}, {47, 5}, {95, 5}};
   const auto firsts = [](const std::vector<TSampleWindow>& plan) {
     std::vector<int32_t> f;
     for (const TSampleWindow& w : plan) f.push_back(w.First);
