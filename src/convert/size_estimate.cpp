@@ -31,6 +31,10 @@ constexpr int32_t kStillWindows = 6;
 constexpr int32_t kWholeRangeExtra = 5;
 // Pictures between a key picture's decoding time and its showing time allowed for.
 constexpr int64_t kKeyPictureMargin = 4;
+// How long after a key picture a stretch starts at the earliest (µs): right after
+// one, an encoder still sharpens still parts picture by picture, so the GIF's
+// pictures change more than they do further on (+73 % on the screen clip).
+constexpr int64_t kAfterKeyPicture = 500000;
 
 // A run's host that shows nothing, keeps the last message as the reason, and
 // turns the stop query into the run's Cancel.
@@ -206,9 +210,9 @@ std::optional<TSizeEstimate> TSizeEstimator::Estimate(const ConversionSettings& 
   const int64_t step = settings.FrameStep();
   // The index of an MP4 gives decoding times: a key picture with pictures that
   // refer back to it is shown a few pictures later.
-  const std::vector<TSampleWindow> plan =
-      PlaceAtKeyPictures(PlanSampleWindows(pictures, animation), pictures, FDecoder.KeyPictureTimes(),
-                         settings.StartTime, step, kKeyPictureMargin * FState.FrameDuration);
+  const std::vector<TSampleWindow> plan = PlaceAtKeyPictures(
+      PlanSampleWindows(pictures, animation), pictures, FDecoder.KeyPictureTimes(), settings.StartTime, step,
+      std::max(kKeyPictureMargin * FState.FrameDuration, kAfterKeyPicture));
   if (plan.empty()) {
     FLastError = kNothingToConvert;
     return std::nullopt;
