@@ -17,6 +17,7 @@
 #include "app/bitmap_image.h"
 #include "app/data_folder.h"
 #include "app/preview_player.h"
+#include "app/size_estimate_worker.h"
 #include "app/sure_form.h"
 #include "app/timeline.h"
 #include "app/window_host.h"
@@ -50,6 +51,7 @@ const char* const kStyle = R"(
   QWidget#Panel5 QLabel#Label8, QWidget#Panel5 QLabel#Label9, QWidget#Panel5 QLabel#Label12 {
     color: #9aa3b2; font-size: 13px; }
   QWidget#Panel5 QLabel#Label11 { color: #5cdbce; font: bold 11px; }
+  QWidget#Panel5 QLabel#EstimateLabel { color: #8a93a2; font-size: 11px; }
   QLineEdit#path, QLineEdit#Edit1 { background: #2a2b30; color: #c0c0c0; border: none; font-size: 12px; }
   QLabel#Image1, QLabel#Image11 { border-image: url(:/artwork/field.png) 5 5 5 5 stretch; }
   QLabel#Image7 { border-image: url(:/artwork/top_bar.png) 0 0 0 0 stretch; }
@@ -100,6 +102,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(new Ui::TForm1) {
                                   FPlayerState);
   FHost = std::make_unique<TWindowHost>(*this);
   FPlayer = new TPreviewPlayer(*this, *FHost, this);
+  FEstimate = new TSizeEstimateWorker(LibraryFolder(), this);
+  connect(FEstimate, &TSizeEstimateWorker::Ready, this, &TForm1::ShowEstimate);
+  connect(FEstimate, &TSizeEstimateWorker::Failed, this, [this] { ui->EstimateLabel->clear(); });
   DressControls();
   ui->cancel_run->move(ui->RUN_BUTTON->pos());
 

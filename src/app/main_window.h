@@ -40,6 +40,7 @@ class TForm_size;
 class TForm_time;
 class TOptionDialog;
 class TPreviewPlayer;
+class TSizeEstimateWorker;
 class TTimeline;
 class TWindowHost;
 
@@ -136,6 +137,9 @@ class TForm1 : public QMainWindow, public TWindowView {
   void ShowLoadedVideo();
   void ShowFailedLoad(const std::string& message);
   void ShowSettings();
+  // Asks for the expected size of the result anew; the label shows it when it comes.
+  void RequestEstimate();
+  void ShowEstimate(qint64 bytes, bool limited);
   bool EditSettings(TOptionDialog& dialog);
   void ChooseEffect(const QString& name);
   void OpenTimeSet();
@@ -166,6 +170,7 @@ class TForm1 : public QMainWindow, public TWindowView {
   std::unique_ptr<TTimeline> FTimeline;
   std::unique_ptr<TWindowHost> FHost;
   TPreviewPlayer* FPlayer = nullptr;
+  TSizeEstimateWorker* FEstimate = nullptr;
   QLabel* FWaitPanel = nullptr;  // "You're almost done, please wait..."
   QMenu* FMenu = nullptr;
   TAnchors* FTopAnchors = nullptr;

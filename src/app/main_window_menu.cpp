@@ -43,6 +43,11 @@ void TForm1::CreateDialogs() {
   if (!stored.Problem.empty())
     QMessageBox::critical(this, QStringLiteral("Clipweaver"), QString::fromStdString(stored.Problem));
   FSettings.OutputFormat = stored.Format;
+  const TStoredGifLevel level = ReadStoredGifLevel(*FSetup);
+  if (!level.Problem.empty())
+    QMessageBox::warning(this, QStringLiteral("Clipweaver"), QString::fromStdString(level.Problem));
+  FSettings.GifLevel = level.Level;
+  FSettings.GifMaxSize = level.MaxSize;
   ShowSettings();
 
   connect(ui->KVTButton2, &TKVTButton::OnClick, this, [this] { EditSettings(*FSize); });
@@ -51,6 +56,7 @@ void TForm1::CreateDialogs() {
     if (!EditSettings(*FFormat)) return;
     try {
       StoreOutputFormat(*FSetup, FSettings.OutputFormat);
+      StoreGifLevel(*FSetup, FSettings.GifLevel, FSettings.GifMaxSize);
     } catch (const std::exception& error) {
       // The choice still holds for this run of the program; only keeping it failed.
       QMessageBox::warning(
@@ -68,6 +74,7 @@ void TForm1::ShowSettings() {
   const int format = FSettings.OutputFormat;
   const bool listed = format >= 0 && format < kOutputFormatCount;
   if (listed) ui->KVTButton6->SetMYText(QString::fromLatin1(kOutputFormats[static_cast<size_t>(format)].ButtonText));
+  RequestEstimate();
   if (!FPlayerState.VideoLoaded()) return;
   ui->KVTButton2->SetMYText(SizeCaption(FSettings, FPlayerState));
   ui->KVTButton5->SetMYText(QString::fromStdString(FSettings.Effect));
@@ -89,6 +96,7 @@ void TForm1::ChooseEffect(const QString& name) {
 void TForm1::OutputCountChanged(int count) {
   ui->KVTButton7->SetMYText(QString::number(count));
   if (FFrames) FFrames->ShowOutputCount(count);
+  RequestEstimate();
 }
 
 void TForm1::OpenTimeSet() {

@@ -6,10 +6,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "cli/cli_arguments.h"
 #include "cli/cli_batch.h"
 #include "cli/cli_commands.h"
+#include "cli/cli_estimate.h"
 #include "cli/cli_host.h"
 #include "common/number_text.h"
 #include "convert/conversion_run.h"
@@ -42,6 +44,7 @@ constexpr const char* kConvertUsage =
     "  --ico-size 16|32|64  --ico-colors 16|256|16m  --ico-transparent RRGGBB\n"
     "  --overwrite ask|all|skip|cancel   existing files (default: ask on a terminal, else cancel)\n"
     "  -q, --quiet               no progress display\n"
+    "  --estimate                print the expected size of the result; nothing is written\n"
     "  -j, --jobs N              with several VIDEOs: conversions at once (default: the cores)\n"
     "  --                        ends the options (for a VIDEO whose name starts with \"-\")\n";
 
@@ -60,6 +63,7 @@ struct TConvertOptions {
   std::string Effect;
   TOverwritePolicy Overwrite = InteractiveTerminal() ? opAsk : opCancel;
   bool Quiet = false;
+  bool Estimate = false;  // print the expected size instead of running
 };
 
 // The documents folder ($XDG_DOCUMENTS_DIR, else ~/Documents) when it exists,
@@ -153,6 +157,8 @@ void ReadOptions(const std::vector<std::string>& arguments, TConvertOptions& opt
           ParseChoice(argument, reader.Value(argument), {"ask", "all", "skip", "cancel"}));
     } else if (argument == "-q" || argument == "--quiet") {
       options.Quiet = true;
+    } else if (argument == "--estimate") {
+      options.Estimate = true;
     } else {
       throw TUsageError("unexpected argument \"" + argument + "\"");
     }
@@ -169,6 +175,47 @@ void ApplyWorkRange(const TConvertOptions& options, PlayerState& state, Conversi
   if (end > state.VideoDuration) end = state.VideoDuration;
   if (start >= end) throw TUsageError("the work range is empty: --start must lie before --end and the video's end");
   SetWorkRange(state, settings, start, end);
+}
+
+// Loads `video` and applies the options the load resets (range, size, effect);
+// the exit code when that fails.
+std::optional<int> LoadWithOptions(const TConvertOptions& options, const std::string& video, TFFDecoder& decoder,
+                                   PlayerState& state, ConversionSettings& settings) {
+  const TLoadResult load = LoadVideo(decoder, state, settings, video, LibraryFolder());
+  if (!load.Loaded()) {
+    PrintMessage(load.Message + (load.Detail.empty() ? "" : " (" + load.Detail + ")"));
+    return kExitFailure;
+  }
+  if (Interrupted()) return InterruptedExitCode();
+  try {
+    ApplyWorkRange(options, state, settings);
+  } catch (const TUsageError& error) {
+    std::fprintf(stderr, "clipweaver-cli convert: %s\n", error.what());
+    return kExitUsage;
+  }
+  if (options.SizeGiven) {
+    settings.SizeMode = smUserDefined;
+    settings.OutputWidth = std::to_string(options.Size.first);
+    settings.OutputHeight = std::to_string(options.Size.second);
+  }
+  if (!options.Effect.empty()) settings.Effect = options.Effect;
+  return std::nullopt;
+}
+
+// --estimate: each video's expected size, one after the other, nothing written.
+// The exit code is the first failure's, else 0.
+int EstimateEach(const TConvertOptions& options, const ConversionSettings& chosen) {
+  int exitCode = 0;
+  for (const std::string& video : options.Videos) {
+    TFFDecoder decoder;
+    PlayerState state;
+    ConversionSettings settings = chosen;
+    std::optional<int> result = LoadWithOptions(options, video, decoder, state, settings);
+    if (!result) result = PrintEstimate(settings, options.Videos.size() > 1 ? video : std::string());
+    if (Interrupted()) return InterruptedExitCode();
+    if (exitCode == 0) exitCode = *result;
+  }
+  return exitCode;
 }
 
 int ExitCode(const TRunReport& report) {
@@ -217,6 +264,7 @@ int RunConvert(const std::vector<std::string>& arguments) {
     std::fprintf(stderr, "clipweaver-cli convert: %s\n%s", error.what(), kConvertUsage);
     return kExitUsage;
   }
+  if (options.Estimate) return EstimateEach(options, settings);
   if (options.Videos.size() > 1 && options.BatchItem < 0)
     return RunBatch({arguments, options.Videos, options.Jobs, options.Overwrite, options.Quiet,
                      settings.EffectiveOutputFormat() != ofAnimatedGif});
@@ -227,24 +275,8 @@ int RunConvert(const std::vector<std::string>& arguments) {
   }
   TFFDecoder decoder;
   PlayerState state;
-  const TLoadResult load = LoadVideo(decoder, state, settings, options.Video, LibraryFolder());
-  if (!load.Loaded()) {
-    PrintMessage(load.Message + (load.Detail.empty() ? "" : " (" + load.Detail + ")"));
-    return kExitFailure;
-  }
-  if (Interrupted()) return InterruptedExitCode();
-  try {
-    ApplyWorkRange(options, state, settings);
-  } catch (const TUsageError& error) {
-    std::fprintf(stderr, "clipweaver-cli convert: %s\n", error.what());
-    return kExitUsage;
-  }
-  if (options.SizeGiven) {
-    settings.SizeMode = smUserDefined;
-    settings.OutputWidth = std::to_string(options.Size.first);
-    settings.OutputHeight = std::to_string(options.Size.second);
-  }
-  if (!options.Effect.empty()) settings.Effect = options.Effect;
+  if (const std::optional<int> failed = LoadWithOptions(options, options.Video, decoder, state, settings))
+    return *failed;
   if (options.OutputFolder.empty()) {
     settings.OutputFolder = DefaultOutputFolder();
   } else {

@@ -35,7 +35,8 @@ _clipweaver_cli() {
       if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "-o --output-folder --start --end --ips --size --filter --effect --format
           --gif-quality --no-dither --delay --jpeg-quality --bmp-colors --tga-colors --tga-compress --tiff-colors
-          --tiff-compression --ico-size --ico-colors --ico-transparent --overwrite -j --jobs -q --quiet --help" -- "$cur"))
+          --tiff-compression --ico-size --ico-colors --ico-transparent --overwrite -j --jobs -q --quiet --help
+          --estimate" -- "$cur"))
         return
       fi
       _filedir "$videos"

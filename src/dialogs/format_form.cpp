@@ -1,6 +1,7 @@
 #include "dialogs/format_form.h"
 
 #include "common/number_text.h"
+#include "dialogs/gif_level_controls.h"
 #include "settings/settings_tables.h"
 #include "settings/stored_settings.h"
 #include "ui_format_form.h"
@@ -49,6 +50,12 @@ TForm_Format::TForm_Format(QWidget* parent) : TOptionDialog(parent), ui(new Ui::
   for (int quality = ui->ComboBox2->count(); quality < kGifQualityCount; ++quality)
     ui->ComboBox2->addItem(QString::fromLatin1(kGifQualities[static_cast<size_t>(quality)].ListText));
 
+  FGifLevel = new TGifLevelControls({ui->ComboBox2,
+                                     ui->gif_level,
+                                     ui->gif_level_value,
+                                     ui->gif_max_size,
+                                     {ui->gif_level_label, ui->gif_max_size_label, ui->gif_max_size_unit}},
+                                    this);
   connect(ui->ComboBox1, &QComboBox::currentIndexChanged, this, &TForm_Format::ComboBox1Change);
   connect(ui->jpeg_quality, &QScrollBar::valueChanged, this, &TForm_Format::jpeg_qualityChange);
   connect(ui->ScrollBar1, &QScrollBar::valueChanged, this, &TForm_Format::ScrollBar1Change);
@@ -124,6 +131,7 @@ void TForm_Format::Load(const ConversionSettings& settings) {
   ui->ico_c->SetColor(QColor(ColorRed(c), ColorGreen(c), ColorBlue(c)));
   ui->ComboBox2->setCurrentIndex(settings.GifQuality);
   ui->DitherColor->setChecked(settings.GifDither);
+  FGifLevel->Load(settings);
   // The scroll bar writes its delay into the text: the stored delay goes in after it.
   ui->ScrollBar1->setValue(FDelayPosition);
   ScrollBar1Change();
@@ -147,6 +155,7 @@ void TForm_Format::Store(ConversionSettings& settings) {
                                            static_cast<uint8_t>(swatch.blue()));
   settings.GifQuality = ui->ComboBox2->currentIndex();
   settings.GifDither = ui->DitherColor->isChecked();
+  FGifLevel->Store(settings);
   settings.FrameDelay = ui->ani_delay->text().toStdString();
 }
 

@@ -15,6 +15,8 @@ class TForm_Format;
 
 namespace cw {
 
+class TGifLevelControls;
+
 class TForm_Format : public TOptionDialog {
   Q_OBJECT
 
@@ -41,6 +43,7 @@ class TForm_Format : public TOptionDialog {
   Ui::TForm_Format* ui;
 
   int FDelayPosition = 0;
+  TGifLevelControls* FGifLevel = nullptr;  // the shared-palette quality's level and size limit
 };
 
 }  // namespace cw

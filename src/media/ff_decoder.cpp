@@ -363,6 +363,20 @@ bool TFFDecoder::Seek(int64_t pts) {
   return true;
 }
 
+std::vector<int64_t> TFFDecoder::KeyPictureTimes() const {
+  const TImpl& d = *FImpl;
+  std::vector<int64_t> times;
+  if (!d.Stream) return times;
+  const int count = avformat_index_get_entries_count(d.Stream);
+  for (int i = 0; i < count; ++i) {
+    const AVIndexEntry* entry = avformat_index_get_entry(d.Stream, i);
+    if (entry && (entry->flags & AVINDEX_KEYFRAME) && entry->timestamp != AV_NOPTS_VALUE)
+      times.push_back(d.Microseconds(entry->timestamp));
+  }
+  std::sort(times.begin(), times.end());
+  return times;
+}
+
 bool TFFDecoder::Decode(int streamIndex) {
   TImpl& d = *FImpl;
   if (!d.Codec) return d.Fail("no file is open");

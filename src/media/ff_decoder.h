@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/bitmap.h"
 #include "media/picture_passing.h"
@@ -68,6 +69,10 @@ class TFFDecoder {
   // Positions the input so that decoding resumes at the key picture at or before
   // `pts` (µs). The held picture stays until the next Decode.
   bool Seek(int64_t pts);
+  // The times (µs) of the key pictures the file's index lists, in order: where a
+  // seek can start decoding. Some containers (MP4) list decoding times, a few
+  // pictures before the key picture is shown. Empty when the container keeps no index.
+  std::vector<int64_t> KeyPictureTimes() const;
   // Decodes the next picture of the first video stream into the current picture.
   // False at the end of the stream or on a read error; the previous picture is
   // then still held. Only -1 (the first video stream) is accepted as stream.

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
+#include <optional>
+#include <type_traits>
 
 #include "common/number_text.h"
 #include "settings/settings_tables.h"
@@ -75,6 +78,31 @@ TStoredFormat ReadStoredOutputFormat(const TSetupIni& setup) {
                    std::to_string(kOutputFormatCount - 1) + "; \"" + kOutputFormats[ofAnimatedGif].ButtonText +
                    "\" is used instead.";
   return stored;
+}
+
+TStoredGifLevel ReadStoredGifLevel(const TSetupIni& setup) {
+  TStoredGifLevel stored;
+  // The key's whole number within [min, max], or a line for Problem.
+  const auto read = [&](const char* key, long long min, long long max, auto& into, const std::string& form) {
+    const std::optional<std::string> value = setup.Read(kSection, key);
+    if (!value) return;
+    const std::optional<long long> number = ParseWhole(*value);
+    if (number && *number >= min && *number <= max) {
+      into = static_cast<std::remove_reference_t<decltype(into)>>(*number);
+      return;
+    }
+    if (!stored.Problem.empty()) stored.Problem += '\n';
+    stored.Problem +=
+        Naming(setup, key, *value) + " is not " + form + "; " + std::to_string(into) + " is used instead.";
+  };
+  read("GifLevel", 1, 100, stored.Level, "a level from 1 to 100");
+  read("GifMaxSize", 0, std::numeric_limits<int64_t>::max(), stored.MaxSize, "a size in bytes (0 for none)");
+  return stored;
+}
+
+void StoreGifLevel(TSetupIni& setup, int level, int64_t maxSize) {
+  setup.Write(kSection, "GifLevel", std::to_string(level));
+  setup.Write(kSection, "GifMaxSize", std::to_string(maxSize));
 }
 
 }  // namespace cw

@@ -1,8 +1,9 @@
-// The two settings Setup.ini keeps, read with their checks. A value the program
+// The settings Setup.ini keeps, read with their checks. A value the program
 // cannot use is not used: the default takes its place, and `Problem` says so,
 // naming the file, the key and the value, for the front end to show.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "settings/conversion_settings.h"
@@ -27,6 +28,20 @@ struct TStoredFormat {
 // "OutputFormat" of "Setup": a whole number from 0 to 8; Animated GIF when the key
 // is missing or its value is anything else.
 TStoredFormat ReadStoredOutputFormat(const TSetupIni& setup);
+
+struct TStoredGifLevel {
+  int Level = 100;
+  int64_t MaxSize = 0;
+  std::string Problem;  // one line per unusable value
+};
+
+// "GifLevel" (a whole number from 1 to 100, default 100) and "GifMaxSize" (bytes, a
+// whole number from 0, 0 for no limit) of "Setup": the shared-palette quality's
+// level and size limit. A missing key gives the default; an unusable value too,
+// with a Problem.
+TStoredGifLevel ReadStoredGifLevel(const TSetupIni& setup);
+// Writes both keys (each write is atomic).
+void StoreGifLevel(TSetupIni& setup, int level, int64_t maxSize);
 
 // The text with each control character written as \xNN, so a message can show it.
 std::string ShownWithControls(const std::string& text);

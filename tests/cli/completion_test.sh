@@ -30,6 +30,7 @@ expect "clipweaver-cli convert a.mp4 b.mkv --gif" "--gif-quality"
 expect "clipweaver-cli convert --overwrite " "ask all skip cancel"
 expect "clipweaver-cli convert --tiff-compression l" "lzw"
 expect "clipweaver-cli capture clip.mp4 --overwrite " "ask all cancel"
+expect "clipweaver-cli convert a.mp4 --est" "--estimate"
 expect "clipweaver-cli probe --j" "--json"
 expect "clipweaver-cli help " "convert capture probe"
 exit $((failures > 0))

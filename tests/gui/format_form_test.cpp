@@ -51,7 +51,7 @@ class FormatForm : public ::testing::Test {
 
 TEST_F(FormatForm, DesignedDialog) {
   EXPECT_EQ(dialog.windowTitle(), "Format");
-  EXPECT_EQ(dialog.size(), QSize(433, 197));
+  EXPECT_EQ(dialog.size(), QSize(433, 225));
   EXPECT_EQ(Control<QComboBox>("ComboBox1")->count(), 9);
   EXPECT_EQ(Control<QComboBox>("ComboBox1")->itemText(7), "Portable Network Graphics (*.png)");
   EXPECT_EQ(Control<QComboBox>("ComboBox2")->itemText(3), "GrayScale ");

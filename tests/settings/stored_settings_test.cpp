@@ -1,4 +1,4 @@
-// The two stored settings as the program starts with them: a value it cannot use
+// The stored settings as the program starts with them: a value it cannot use
 // gives the default and a message naming the file, the key and the value.
 #include <gtest/gtest.h>
 
@@ -90,6 +90,45 @@ TEST_F(StoredSettings, FileWithByteOrderMarkAndCrlfLinesIsRead) {
   const TSetupIni setup = Store("\xEF\xBB\xBF[Setup]\r\nOutputDir=/media/gifs\r\nOutputFormat=7\r\n");
   EXPECT_EQ(ReadStoredOutputFolder(setup, "/data/").Folder, "/media/gifs/");
   EXPECT_EQ(ReadStoredOutputFormat(setup).Format, ofPng);
+}
+
+TEST_F(StoredSettings, SharedPaletteLevelAndLimitAreReadWithTheirChecks) {
+  const struct {
+    const char* Lines;
+    int Level;
+    int64_t MaxSize;
+    bool Told;
+  } cases[] = {
+      {"", 100, 0, false},
+      {"GifLevel=37\nGifMaxSize=8388608\n", 37, 8388608, false},
+      {"GifLevel=1\nGifMaxSize=0\n", 1, 0, false},
+      {"GifLevel=0\n", 100, 0, true},
+      {"GifLevel=101\n", 100, 0, true},
+      {"GifLevel=50.5\n", 100, 0, true},
+      {"GifMaxSize=-1\n", 100, 0, true},
+      {"GifMaxSize=8M\n", 100, 0, true},
+      {"GifLevel=x\nGifMaxSize=99999999999999999999\n", 100, 0, true},
+  };
+  for (const auto& c : cases) {
+    const TStoredGifLevel stored = ReadStoredGifLevel(Store(std::string("[Setup]\n") + c.Lines));
+    EXPECT_EQ(stored.Level, c.Level) << c.Lines;
+    EXPECT_EQ(stored.MaxSize, c.MaxSize) << c.Lines;
+    EXPECT_EQ(!stored.Problem.empty(), c.Told) << c.Lines;
+  }
+  EXPECT_EQ(ReadStoredGifLevel(Store("[Setup]\nGifLevel=0\n")).Problem,
+            Quoted(File.string()) + ": GifLevel=0 is not a level from 1 to 100; 100 is used instead.");
+}
+
+// The new keys join the file; the keys already there keep their values.
+TEST_F(StoredSettings, SharedPaletteLevelAndLimitAreStoredBesideTheOtherKeys) {
+  TSetupIni setup = Store("[Setup]\nOutputDir=/media/gifs\nOutputFormat=7\n");
+  StoreGifLevel(setup, 42, 750 * 1024);
+  const TSetupIni again(File);
+  const TStoredGifLevel stored = ReadStoredGifLevel(again);
+  EXPECT_EQ(stored.Level, 42);
+  EXPECT_EQ(stored.MaxSize, 750 * 1024);
+  EXPECT_EQ(ReadStoredOutputFolder(again, "/data/").Folder, "/media/gifs/");
+  EXPECT_EQ(ReadStoredOutputFormat(again).Format, ofPng);
 }
 
 }  // namespace

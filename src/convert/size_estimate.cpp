@@ -1,0 +1,289 @@
+#include "convert/size_estimate.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <utility>
+
+#include "common/number_text.h"
+#include "convert/conversion_run.h"
+#include "convert/gif_byte_layout.h"
+#include "player/video_loader.h"
+
+namespace cw {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// An animated GIF is sampled in this many stretches of this many pictures; stills
+// in this many single pictures. Up to the extra pictures more, the whole range is
+// made. Five stretches rather than three: a clip that repeats itself (a pan that
+// starts over at each cut) is otherwise seen at one phase only.
+constexpr int32_t kAnimationWindows = 5;
+constexpr int32_t kAnimationWindowPictures = 4;
+constexpr int32_t kStillWindows = 6;
+constexpr int32_t kWholeRangeExtra = 5;
+// Pictures between a key picture's decoding time and its showing time allowed for.
+constexpr int64_t kKeyPictureMargin = 4;
+// How long after a key picture a stretch starts at the earliest (µs): right after
+// one, an encoder still sharpens still parts picture by picture, so the GIF's
+// pictures change more than they do further on (+73 % on the screen clip).
+constexpr int64_t kAfterKeyPicture = 500000;
+
+// A run's host that shows nothing, keeps the last message as the reason, and
+// turns the stop query into the run's Cancel.
+class TEstimateHost : public TRunHost {
+ public:
+  TEstimateHost(TRunFlags& flags, const TEstimateStop& stop) : FFlags(flags), FStop(stop) {}
+
+  void Pump() override {
+    if (Stopped()) FFlags.CancelRequested = true;
+  }
+  bool FinalWriteInterrupted() override { return Stopped(); }
+  void ShowMessage(const std::string& text) override { Message = text; }
+  bool AskYesNo(const std::string&, const std::string&) override { return false; }
+  int TrackWidth() const override { return 0; }
+  void SetProgress(double, const std::string&) override {}
+  void ShowProgressLabel(bool) override {}
+  void OpenResult(const std::string&, bool) override {}
+
+  bool Stopped() const { return FStop && FStop(); }
+
+  std::string Message;
+
+ private:
+  TRunFlags& FFlags;
+  const TEstimateStop& FStop;
+};
+
+// A folder of its own under the system's temporary folder, removed with its contents.
+class TScratchFolder {
+ public:
+  TScratchFolder() {
+    static std::atomic<int> counter{0};
+    std::error_code error;
+    const fs::path base = fs::temp_directory_path(error);
+    for (int attempt = 0; attempt < 100 && FPath.empty(); ++attempt) {
+      const fs::path candidate =
+          base / ("clipweaver-estimate-" + std::to_string(getpid()) + "-" + std::to_string(counter.fetch_add(1)));
+      if (fs::create_directory(candidate, error)) FPath = candidate;
+    }
+  }
+  ~TScratchFolder() {
+    std::error_code ignored;
+    if (!FPath.empty()) fs::remove_all(FPath, ignored);
+  }
+  TScratchFolder(const TScratchFolder&) = delete;
+  TScratchFolder& operator=(const TScratchFolder&) = delete;
+
+  const fs::path& Path() const { return FPath; }
+
+ private:
+  fs::path FPath;
+};
+
+std::string ReadFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The results a sample run left in `folder` (temporary files start with a dot).
+std::vector<fs::path> ResultFiles(const fs::path& folder) {
+  std::vector<fs::path> files;
+  std::error_code ignored;
+  for (const auto& entry : fs::directory_iterator(folder, ignored))
+    if (entry.is_regular_file(ignored) && entry.path().filename().string().front() != '.')
+      files.push_back(entry.path());
+  return files;
+}
+
+// What the sample runs measured, summed.
+struct TSampleSums {
+  bool Any = false;
+  int64_t Fixed = 0;          // the first stretch's bytes outside its pictures (animation)
+  int64_t FirstPicture = 0;   // the first stretch's first picture (animation)
+  int64_t LaterBytes = 0;     // the bytes of every picture but a stretch's first
+  int64_t LaterPictures = 0;  // how many pictures those are
+  int64_t FirstBytes = 0;     // every stretch's first picture, for stretches of one
+  int64_t Firsts = 0;
+  int32_t Made = 0;  // pictures made in all
+};
+
+// Adds the animated GIF a stretch of `asked` pictures produced.
+bool AddAnimation(TSampleSums& sums, const fs::path& file, int32_t asked) {
+  const std::optional<TGifByteLayout> layout = GifByteLayout(ReadFile(file));
+  if (!layout || layout->Pictures.empty()) return false;
+  int64_t later = 0;
+  for (size_t i = 1; i < layout->Pictures.size(); ++i) later += layout->Pictures[i];
+  if (!sums.Any) {
+    sums.Fixed = layout->Fixed;
+    sums.FirstPicture = layout->Pictures.front();
+  }
+  sums.FirstBytes += layout->Pictures.front();
+  ++sums.Firsts;
+  // Pictures the optimiser merged into the one before still count as pictures.
+  sums.LaterBytes += later;
+  sums.LaterPictures += std::max(asked - 1, 0);
+  sums.Any = true;
+  return true;
+}
+
+int64_t Scaled(int64_t bytes, int64_t part, int64_t whole) {
+  return part > 0 ? std::llround(static_cast<double>(bytes) / static_cast<double>(part) * static_cast<double>(whole))
+                  : 0;
+}
+
+}  // namespace
+
+std::vector<TSampleWindow> PlanSampleWindows(int32_t pictures, bool animation) {
+  if (pictures <= 0) return {};
+  const int32_t windows = animation ? kAnimationWindows : kStillWindows;
+  const int32_t length = animation ? kAnimationWindowPictures : 1;
+  if (pictures <= windows * length + kWholeRangeExtra) return {{0, pictures}};
+  std::vector<TSampleWindow> plan;
+  for (int32_t i = 0; i < windows; ++i) {
+    const int64_t first = static_cast<int64_t>(pictures - length) * i / (windows - 1);
+    plan.push_back({static_cast<int32_t>(first), length});
+  }
+  return plan;
+}
+
+std::vector<TSampleWindow> PlaceAtKeyPictures(std::vector<TSampleWindow> plan, int32_t pictures,
+                                              const std::vector<int64_t>& keyTimes, int64_t start, int64_t step,
+                                              int64_t margin) {
+  if (plan.size() < 2 || step <= 0) return plan;
+  const auto count = static_cast<int64_t>(plan.size());
+  // The first stretch stays at the range's start: the run begins there too, and
+  // its first picture is the file's first.
+  for (int64_t i = 1; i < count; ++i) {
+    TSampleWindow& window = plan[static_cast<size_t>(i)];
+    // The stretch may start anywhere in its share that leaves room for it.
+    const int64_t lowest = pictures * i / count;
+    const int64_t highest = pictures * (i + 1) / count - window.Count;
+    int64_t best = -1;
+    for (const int64_t keyTime : keyTimes) {
+      const int64_t key = keyTime + margin;
+      if (key < start) continue;
+      const int64_t first = (key - start + step - 1) / step;  // the first picture at or after it
+      if (first < lowest || first > highest) continue;
+      if (best < 0 || std::abs(first - window.First) < std::abs(best - window.First)) best = first;
+    }
+    if (best >= 0) window.First = static_cast<int32_t>(best);
+  }
+  return plan;
+}
+
+TSizeEstimator::TSizeEstimator(std::string libraryFolder) : FLibraryFolder(std::move(libraryFolder)) {}
+
+TSizeEstimator::~TSizeEstimator() { FEncoder.Stop(true); }
+
+bool TSizeEstimator::Open(const std::string& file) {
+  if (file == FLoadedFile && FDecoder.FileLoaded()) return true;
+  FLoadedFile.clear();
+  ConversionSettings scratch;
+  const TLoadResult load = LoadVideo(FDecoder, FState, scratch, file, FLibraryFolder);
+  if (!load.Loaded()) {
+    FLastError = load.Message + (load.Detail.empty() ? "" : " (" + load.Detail + ")");
+    return false;
+  }
+  // The encoder route's samples need the encoder's libraries as well.
+  if (!FEncoder.AVLibLoaded() && !FEncoder.LoadAVLib(FLibraryFolder)) {
+    FLastError = kLaunchErrorMessage;
+    return false;
+  }
+  FLoadedFile = file;
+  return true;
+}
+
+std::optional<TSizeEstimate> TSizeEstimator::Estimate(const ConversionSettings& settings, const TEstimateStop& stop) {
+  FLastError.clear();
+  if (!Open(settings.InputFile)) return std::nullopt;
+  const bool animation = settings.EffectiveOutputFormat() == ofAnimatedGif;
+  ConversionSettings whole = settings;
+  const int32_t pictures = SetWorkRange(FState, whole, settings.StartTime, settings.EndTime);
+  const int64_t step = settings.FrameStep();
+  // The index of an MP4 gives decoding times: a key picture with pictures that
+  // refer back to it is shown a few pictures later.
+  const std::vector<TSampleWindow> plan = PlaceAtKeyPictures(
+      PlanSampleWindows(pictures, animation), pictures, FDecoder.KeyPictureTimes(), settings.StartTime, step,
+      std::max(kKeyPictureMargin * FState.FrameDuration, kAfterKeyPicture));
+  if (plan.empty()) {
+    FLastError = kNothingToConvert;
+    return std::nullopt;
+  }
+  const TScratchFolder scratch;
+  if (scratch.Path().empty()) {
+    FLastError = "no temporary folder to make the samples in";
+    return std::nullopt;
+  }
+
+  TRunFlags flags;
+  TEstimateHost host(flags, stop);
+  TSampleSums sums;
+  for (size_t w = 0; w < plan.size(); ++w) {
+    ConversionSettings sample = settings;
+    sample.GifMaxSize = 0;  // the limit is applied to the estimate, not to each sample
+    sample.OutputFolder = (scratch.Path() / std::to_string(w)).string();
+    std::error_code ignored;
+    fs::create_directory(sample.OutputFolder, ignored);
+    const bool wholeRange = plan.size() == 1;
+    const int64_t start = wholeRange ? settings.StartTime : settings.StartTime + plan[w].First * step;
+    const int64_t end = wholeRange ? settings.EndTime : std::min(settings.EndTime, start + plan[w].Count * step);
+    SetWorkRange(FState, sample, start, end);
+    TConversionRun run(FDecoder, FEncoder, FState, sample, host, flags);
+    const TRunReport report = run.Run();
+    if (host.Stopped() || report.Outcome == roCancelled) return std::nullopt;
+    if (report.Outcome != roFinished || report.Written == 0) {
+      FLastError = !host.Message.empty() ? host.Message : report.LastError;
+      continue;
+    }
+    const std::vector<fs::path> files = ResultFiles(sample.ResultFolder());
+    if (animation) {
+      if (files.size() == 1 && AddAnimation(sums, files.front(), report.OutputFrameCount))
+        sums.Made += report.OutputFrameCount;
+      continue;
+    }
+    for (const fs::path& file : files) {
+      sums.FirstBytes += static_cast<int64_t>(fs::file_size(file, ignored));
+      ++sums.Firsts;
+    }
+    sums.Made += static_cast<int32_t>(files.size());
+    sums.Any = sums.Any || !files.empty();
+  }
+  if (!sums.Any) {
+    if (FLastError.empty()) FLastError = "no sample picture could be made";
+    return std::nullopt;
+  }
+
+  TSizeEstimate estimate;
+  estimate.Pictures = pictures;
+  estimate.Sampled = sums.Made;
+  estimate.Exact = plan.size() == 1;
+  if (!animation) estimate.Bytes = Scaled(sums.FirstBytes, sums.Firsts, pictures);
+  else if (estimate.Exact) estimate.Bytes = sums.Fixed + sums.FirstBytes + sums.LaterBytes;
+  else if (sums.LaterPictures > 0)
+    estimate.Bytes = sums.Fixed + sums.FirstPicture + Scaled(sums.LaterBytes, sums.LaterPictures, pictures - 1);
+  else estimate.Bytes = sums.Fixed + Scaled(sums.FirstBytes, sums.Firsts, pictures);
+  if (animation && settings.GifQuality == gqSharedPalette && settings.GifMaxSize > 0 &&
+      estimate.Bytes > settings.GifMaxSize) {
+    estimate.Bytes = settings.GifMaxSize;
+    estimate.Limited = true;
+  }
+  return estimate;
+}
+
+std::string SizeText(int64_t bytes) {
+  if (bytes < kBytesPerKilobyte) return std::to_string(bytes) + " bytes";
+  const double kilobytes = static_cast<double>(bytes) / static_cast<double>(kBytesPerKilobyte);
+  const bool mega = kilobytes >= 1023.95;  // what would round to "1024 KB" is shown as "1 MB"
+  const double shown = std::round((mega ? kilobytes / 1024.0 : kilobytes) * 10.0) / 10.0;
+  return FormatDecimal(shown) + (mega ? " MB" : " KB");
+}
+
+}  // namespace cw
