@@ -46,6 +46,9 @@ bool TWindowHost::AskYesNo(const std::string& caption, const std::string& text) 
   shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   QMessageBox box(QMessageBox::Question, Text(caption), shown, QMessageBox::Yes | QMessageBox::No, FView.Window());
   box.setObjectName(QStringLiteral("FinishQuestion"));
+  // The question at the end of a run says what it made.
+  box.setInformativeText(Text(FResults.Text()));
+  FResults.Clear();
   return box.exec() == QMessageBox::Yes;
 }
 
@@ -66,6 +69,7 @@ void TWindowHost::OpenResult(const std::string& path, bool isFolder) { ShowInFil
 void TWindowHost::LockWindow() {
   if (FLocked) return;
   FLocked = true;
+  FResults.Clear();
   FView.EnterState(TWindowState::Running);
 }
 
@@ -77,5 +81,7 @@ void TWindowHost::UnlockWindow() {
 }
 
 void TWindowHost::ShowWaitPanel(bool visible) { FView.ShowWaitPanel(visible); }
+
+void TWindowHost::ResultWritten(const std::string& path) { FResults.Add(path); }
 
 }  // namespace cw

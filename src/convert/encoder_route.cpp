@@ -155,6 +155,8 @@ void TEncoderRoute::Run() {
     FHost.ShowMessage(kCannotConvert + FTaskError);
   }
 
+  // Told before the finish question, which shows what was written.
+  if (FWrote && !FFlags.CancelRequested) FHost.ResultWritten(FResultPath);
   if (FHost.AskYesNo(kFinishCaption, kFinishQuestion)) {
     if (fs::exists(FResultPath, ignored)) FHost.OpenResult(FResultPath, false);
     else FHost.OpenResult(FSettings.ResultFolder(), true);
