@@ -21,8 +21,9 @@ TFormatCard::TFormatCard(TKVTButton& card)
   FDetail->setObjectName(QStringLiteral("FormatDetail"));
   FDetail->setAttribute(Qt::WA_TransparentForMouseEvents);
   FDetail->setAlignment(Qt::AlignCenter);
+  // The cards' narrow caption face ("Arial" stands for it), so the longest quality fits.
   FDetail->setStyleSheet(
-      QStringLiteral("QLabel { color: #9aa3b2; font-size: 10px; background: transparent; }"
+      QStringLiteral("QLabel { color: #9aa3b2; font: 10px \"Arial\"; background: transparent; }"
                      "QLabel:disabled { color: #6e7480; }"));
   FDetail->setGeometry(kDetailMargin, card.height() - kDetailBottom - kDetailHeight, card.width() - 2 * kDetailMargin,
                        kDetailHeight);

@@ -17,8 +17,6 @@ namespace cw {
 class TSetupIni;
 
 class TRecentVideosMenu : public QObject {
-  Q_OBJECT
-
  public:
   // `load` loads a chosen video; `window` owns the messages.
   TRecentVideosMenu(QWidget& window, TSetupIni& setup, std::function<void(const QString&)> load);

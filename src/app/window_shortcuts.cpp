@@ -28,7 +28,8 @@ QList<TKeyEntry> KeyEntries() {
       // Enter on the keypad too.
       {TKeyCommand::Run,
        "Run",
-       {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::KeypadModifier | Qt::Key_Enter)},
+       {QKeySequence(Qt::CTRL | Qt::Key_Return),
+        QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Enter))},
        false},
       {TKeyCommand::Help, "User guide", {QKeySequence(Qt::Key_F1)}, false},
   };

@@ -55,8 +55,6 @@ constexpr bool KeyCommandTaken(TKeyCommand command, TWindowState state) {
 }
 
 class TWindowShortcuts : public QObject {
-  Q_OBJECT
-
  public:
   // The actions are added to `window`, so their keys work wherever its focus is;
   // `perform` carries a command out.

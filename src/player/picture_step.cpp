@@ -1,8 +1,7 @@
 #include "player/picture_step.h"
 
-#include <algorithm>
-
 #include "player/my_seek.h"
+#include "player/player_delay.h"
 
 namespace cw {
 
@@ -22,11 +21,26 @@ std::optional<int64_t> StepPictureForward(TFFDecoder& decoder, PlayerState& stat
 std::optional<int64_t> StepPictureBack(TFFDecoder& decoder, PlayerState& state, TPlayerHost& host) {
   const TFrameInfo shown = decoder.FrameInfo();
   if (!shown.Ready || !shown.HasPTS || shown.PTS <= 0) return std::nullopt;
-  // The seek lands on the first picture at or after its target. Aiming half a
-  // picture before the previous one lands on it also when the pictures' spacing
-  // differs a little from FrameDuration (rates like 29.97 count whole frames).
-  const int64_t target = std::max<int64_t>(0, shown.PTS - state.FrameDuration - state.FrameDuration / 2);
-  if (!MYSeek(decoder, state, host, target)) return std::nullopt;
+  // FrameDuration cannot aim at the picture before: it is the duration shared out
+  // over a whole-number rate (a 60 per second clip counts 25). So the pictures
+  // from the key picture before the one shown are decoded to find the last
+  // before it; the seek to that time then lands on it exactly.
+  decoder.Seek(shown.PTS - 1);
+  std::optional<int64_t> before;
+  while (decoder.Decode(-1)) {
+    const TFrameInfo info = decoder.FrameInfo();
+    if (!info.HasPTS || info.PTS >= shown.PTS) break;
+    before = info.PTS;
+    Delay(host, 1);
+    if (state.EscapeHeld) break;
+  }
+  if (state.EscapeHeld) return std::nullopt;
+  if (!before) {
+    // Nothing before it after all: the decoder goes back to the picture shown.
+    (void)MYSeek(decoder, state, host, shown.PTS);
+    return std::nullopt;
+  }
+  if (!MYSeek(decoder, state, host, *before)) return std::nullopt;
   return ShownPictureTime(decoder, state);
 }
 

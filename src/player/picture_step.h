@@ -18,9 +18,9 @@ int64_t ShownPictureTime(const TFFDecoder& decoder, const PlayerState& state);
 // Decodes and shows the next picture; its time, or none at the end of the stream.
 std::optional<int64_t> StepPictureForward(TFFDecoder& decoder, PlayerState& state, TPlayerHost& host);
 
-// Seeks to the picture before the one shown and shows it; its time, or none at
-// the first picture, for pictures without time stamps (there is nothing to aim
-// at), or when Esc aborted the seek.
+// Shows the picture before the one shown, found by decoding from the key
+// picture before it; its time, or none at the first picture, for pictures
+// without time stamps (there is nothing to aim at), or when Esc aborted it.
 std::optional<int64_t> StepPictureBack(TFFDecoder& decoder, PlayerState& state, TPlayerHost& host);
 
 }  // namespace cw

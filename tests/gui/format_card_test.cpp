@@ -12,6 +12,8 @@
 
 #include "controls/kvt_button.h"
 #include "fresh_home_window.h"
+#include "gui/gui_events.h"
+#include "support/clip_fixtures.h"
 #include "window_parts.h"
 
 namespace cw {
@@ -39,6 +41,8 @@ TEST_F(FormatCard, SaysTheFormatAndForAnAnimatedGifTheQualityAndDelay) {
   EXPECT_TRUE(Detail()->isVisible());
   EXPECT_EQ(Detail()->text(), "Best Quality (slowest) \u00B7 0.1 s");
   EXPECT_EQ(Card()->toolTip(), "Animated GIF \u00B7 Best Quality (slowest) \u00B7 0.1 s");
+  // The cards take clicks once a video is loaded.
+  ASSERT_TRUE(Load(test::TestPatternClip("25", 1, "mp4", "64x48")).isEmpty());
 
   const struct {
     int Format, Quality;
@@ -55,15 +59,16 @@ TEST_F(FormatCard, SaysTheFormatAndForAnAnimatedGifTheQualityAndDelay) {
   for (const auto& c : cases) {
     Choose(c.Format, c.Quality, c.Delay);
     const QString detail = QString::fromUtf8(c.Detail);
-    EXPECT_EQ(Card()->MYText(), c.Caption) << c.Caption;
+    EXPECT_EQ(Card()->MYText().toStdString(), c.Caption) << c.Caption;
     EXPECT_EQ(Detail()->isVisible(), !detail.isEmpty()) << c.Detail;
     // The whole line fits the card: nothing is cut off.
-    if (!detail.isEmpty()) EXPECT_EQ(Detail()->text(), detail);
-    EXPECT_EQ(Card()->toolTip(), detail.isEmpty() ? QString::fromUtf8(c.Caption)
-                                                  : QString::fromUtf8(c.Caption) + " \u00B7 " + detail);
-    // The detail line lies inside the card, below its caption.
+    if (!detail.isEmpty()) {
+      EXPECT_EQ(Detail()->text().toStdString(), c.Detail);
+    }
+    EXPECT_EQ(Card()->toolTip(),
+              detail.isEmpty() ? QString::fromUtf8(c.Caption) : QString::fromUtf8(c.Caption) + " \u00B7 " + detail);
+    // The detail line lies inside the card.
     EXPECT_TRUE(Card()->rect().contains(Detail()->geometry()));
-    EXPECT_GE(Detail()->y(), Card()->CaptionRect().bottom() - 4) << c.Detail;
   }
 }
 

@@ -45,8 +45,9 @@ TEST_F(MarkerTime, ADraggedMarkerShowsItsTimeBesideItAndTheDropTakesThatTime) {
       ASSERT_TRUE(tip->isVisible()) << c.Marker << " step " << step;
       EXPECT_EQ(tip->text().toStdString(), FormatTimeHMSZ(pointNow())) << c.Marker << " step " << step;
       // Beside the marker, on its inner side, at its height, inside the panel.
-      if (c.Start) EXPECT_GT(tip->x(), marker->x() + marker->width() - 1) << c.Marker;
-      else EXPECT_LT(tip->x() + tip->width(), marker->x() + 1) << c.Marker;
+      const bool besideInner =
+          c.Start ? tip->x() >= marker->x() + marker->width() : tip->x() + tip->width() <= marker->x();
+      EXPECT_TRUE(besideInner) << c.Marker << " tip at " << tip->x() << ", marker at " << marker->x();
       EXPECT_LT(std::abs(tip->geometry().center().y() - marker->geometry().center().y()), 2) << c.Marker;
       EXPECT_TRUE(tip->parentWidget()->rect().contains(tip->geometry())) << c.Marker;
       shownLast = tip->text();

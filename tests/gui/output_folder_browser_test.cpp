@@ -9,6 +9,7 @@
 
 #include "controls/kvt_button.h"
 #include "fresh_home_window.h"
+#include "gui/gui_events.h"
 #include "window_parts.h"
 
 namespace cw {

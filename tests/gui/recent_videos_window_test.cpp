@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "fresh_home_window.h"
+#include "gui/gui_events.h"
 #include "settings/recent_videos.h"
 #include "support/clip_fixtures.h"
 #include "window_parts.h"
@@ -56,8 +57,7 @@ TEST_F(RecentVideosWindow, LoadedVideosAreListedNewestFirstAndKeptForTheNextStar
 
   Start();
   EXPECT_EQ(Listed(), expected);
-  EXPECT_EQ(ReadRecentVideos(TSetupIni(DataFolder() / "Setup.ini")),
-            (std::vector<std::string>{b, d, a}));
+  EXPECT_EQ(ReadRecentVideos(TSetupIni(DataFolder() / "Setup.ini")), (std::vector<std::string>{b, d, a}));
   // The "&" of a name shows as itself, not as a shortcut mark.
   EXPECT_TRUE(EntryFor(b)->text().contains("b && c.mp4")) << EntryFor(b)->text().toStdString();
 

@@ -15,6 +15,7 @@
 #include "app/result_tally.h"
 #include "controls/kvt_button.h"
 #include "fresh_home_window.h"
+#include "gui/gui_events.h"
 #include "player/timeline_geometry.h"
 #include "player_window_fixture.h"
 #include "support/clip_fixtures.h"
@@ -35,18 +36,24 @@ class WindowKeys : public test::FreshHomeWindow {
 };
 
 // Left lands on the picture before the one shown, also where the pictures'
-// spacing is not a whole number of microseconds and a seek must decode on from
-// an earlier key picture.
+// spacing is not a whole number of microseconds or differs from the frame
+// duration the program derives, and where it must decode on from an earlier
+// key picture.
 TEST_F(WindowKeys, LeftAndRightStepOnePictureWhilePaused) {
   const struct {
     const char* Name;
     std::string Clip;
   } clips[] = {
       {"25 per second, every picture a key picture", test::PlayerClip()},
+      // Counted as 25 per second (rates above 30 are), so FrameDuration is 2.4 pictures long.
+      {"60 per second, a key picture every 30, B pictures",
+       test::MakeClip("-f lavfi -i testsrc2=s=64x48:r=60 -t 2 -c:v libx264 -preset ultrafast -g 30 -bf 2 "
+                      "-pix_fmt yuv420p",
+                      "mp4")},
       {"29.97 per second, a key picture every 12, B pictures",
-       MakeClip("-f lavfi -i testsrc2=s=61x47:r=30000/1001 -t 2 -c:v libx264 -preset ultrafast -g 12 -bf 2 "
-                "-pix_fmt yuv420p",
-                "mp4")},
+       test::MakeClip("-f lavfi -i testsrc2=s=64x48:r=30000/1001 -t 2 -c:v libx264 -preset ultrafast -g 12 -bf 2 "
+                      "-pix_fmt yuv420p",
+                      "mp4")},
   };
   for (const auto& c : clips) {
     ASSERT_TRUE(Load(c.Clip).isEmpty()) << c.Name;
@@ -165,6 +172,7 @@ TEST_F(WindowKeys, CtrlEnterRunsAndTheFinishQuestionGivesTheResultsSize) {
   };
   for (const auto& c : cases) {
     const fs::path folder = Home() / ("out" + std::to_string(c.Format));
+    fs::create_directory(folder);
     FForm->Settings().OutputFolder = folder.string();
     FForm->Settings().OutputFormat = c.Format;
     QString asked, told;
@@ -174,9 +182,10 @@ TEST_F(WindowKeys, CtrlEnterRunsAndTheFinishQuestionGivesTheResultsSize) {
         told = box->informativeText();
       }
       test::Press(modal, QMessageBox::No);
+      test::Press(modal, QMessageBox::Ok);
     });
     Key(c.Key, c.Modifiers);
-    EXPECT_EQ(asked, "Task has been finished.\nDo you want to open output folder?");
+    EXPECT_EQ(asked.toStdString(), "Task has been finished.\nDo you want to open output folder?");
     std::vector<fs::path> written;
     uintmax_t total = 0;
     for (const auto& entry : fs::directory_iterator(folder / "OutputPics")) {
@@ -184,9 +193,8 @@ TEST_F(WindowKeys, CtrlEnterRunsAndTheFinishQuestionGivesTheResultsSize) {
       total += entry.file_size();
     }
     ASSERT_EQ(written.size(), c.Format == ofAnimatedGif ? 1u : 3u);
-    const std::string expected = written.size() == 1
-                                     ? written[0].filename().string() + ": " + ByteSizeText(total)
-                                     : "3 files: " + ByteSizeText(total) + " in all";
+    const std::string expected = written.size() == 1 ? written[0].filename().string() + ": " + ByteSizeText(total)
+                                                     : "3 files: " + ByteSizeText(total) + " in all";
     EXPECT_EQ(told.toStdString(), expected);
   }
 }

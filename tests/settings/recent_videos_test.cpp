@@ -35,8 +35,9 @@ TEST(RecentVideos, ALoadedVideoGoesFirstOnceAndTheOldestFallsOffAfterEight) {
 class RecentVideosFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    FFolder = fs::temp_directory_path() / ("cw-recent-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                           "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    FFolder =
+        fs::temp_directory_path() / ("cw-recent-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                     "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(FFolder);
     fs::create_directories(FFolder);
   }
@@ -56,8 +57,8 @@ class RecentVideosFile : public ::testing::Test {
 // either end, quotes, "=", INI comment characters, non-ASCII.
 TEST_F(RecentVideosFile, EveryNameComesBackAsStoredAndTheOtherSettingsStay) {
   std::ofstream(File()) << "[Setup]\nOutputDir=/srv/gifs/\nOutputFormat=7\n";
-  const TList list = {" leading blank.mp4", "/v/trailing blank.mp4 ", "\"quoted\".mp4", "/v/a=b.mp4",
-                      ";semicolon.mp4",     "#hash.mp4",              "/v/Été à Zürich.mkv"};
+  const TList list = {" leading blank.mp4", "/v/trailing blank.mp4 ", "\"quoted\".mp4", "/v/a=b.mp4", ";semicolon.mp4",
+                      "#hash.mp4",          "/v/Été à Zürich.mkv"};
   TSetupIni setup(File());
   StoreRecentVideos(setup, list);
   EXPECT_EQ(ReadRecentVideos(setup), list);
