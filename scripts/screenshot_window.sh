@@ -2,8 +2,8 @@
 # Runs the desktop program on a virtual X screen and saves, at 1x and 2x scale,
 # screenshots of the main window's keyboard menu, the recent videos list, a
 # marker being dragged with its time beside it, the exact start point in the
-# start point's tooltip, the Format card with its quality and delay, and the
-# finish question with the result's size. Driven as a person would, with xdotool.
+# start point's tooltip, and the Format card with its quality and delay.
+# Driven as a person would, with xdotool.
 #   scripts/screenshot_window.sh [output folder]      (default: docs/images)
 # Needs a built program (build/clipweaver, or CLIPWEAVER_BIN), xvfb-run, xdotool,
 # ImageMagick and ffmpeg.
@@ -62,9 +62,9 @@ shots() {
     xdotool mousemove $(at 450 120)
     for _ in $(seq 83); do xdotool key Right; done
     xdotool key i
-    xdotool mousemove $(atRight 100 31)
+    xdotool mousemove $(atRight 150 31)
     sleep 1.2
-    shot start-point-tooltip 560 $((HEIGHT / s - 189)) 343 110
+    shot start-point-tooltip 560 $((HEIGHT / s - 189)) 460 110
 
     # The end marker dragged, the button held: its time shows beside it.
     xdotool mousemove $(atRight 13 19) mousedown 1 mousemove $(atRight 40 19) mousemove $(atRight 140 19) \
@@ -74,7 +74,7 @@ shots() {
 
     # The Format card: the quality chosen in the Format dialog with the keyboard.
     xdotool mousemove $(at 595 120) click 1; sleep 1
-    dialog="$(xdotool search --onlyvisible --name "^Output Format$" | head -1 || true)"
+    dialog="$(xdotool search --onlyvisible --name "^Format$" | head -1 || true)"
     if [ -n "$dialog" ]; then
       xdotool key --window "$dialog" Tab; sleep 0.2
       xdotool key End; sleep 0.2
@@ -85,12 +85,6 @@ shots() {
     xdotool mousemove $(at 450 40)
     shot format-card 0 $((HEIGHT / s - 189 + 80)) 903 70
 
-    # Run (Ctrl+Enter); the finish question says what was made and its size.
-    xdotool key ctrl+Return
-    for _ in $(seq 240); do xdotool search --onlyvisible --name "^Tips$" >/dev/null 2>&1 && break; sleep 0.5; done
-    sleep 0.8
-    import -window root "$out/finish-result-size$suffix.png"
-    echo "$out/finish-result-size$suffix.png"
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   ' shots "$1" "$BIN" "$OUT" "$3" "$WORK"
