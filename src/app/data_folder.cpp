@@ -70,6 +70,17 @@ std::string WithTrailingSeparator(std::string path) {
   return path;
 }
 
+std::string NearestExistingFolder(const std::string& folder, const std::string& fallback) {
+  std::error_code error;
+  for (fs::path candidate(folder); !candidate.empty();) {
+    if (fs::is_directory(candidate, error)) return candidate.string();
+    const fs::path parent = candidate.parent_path();  // "a/b/" gives "a/b" first
+    if (parent == candidate) break;
+    candidate = parent;
+  }
+  return fallback;
+}
+
 void StoreOutputFormat(TSetupIni& setup, int format) { setup.Write("Setup", "OutputFormat", std::to_string(format)); }
 
 }  // namespace cw

@@ -37,6 +37,10 @@ std::filesystem::path EnsureDataFolder(const std::filesystem::path& folder, cons
 // an empty text stays empty.
 std::string WithTrailingSeparator(std::string path);
 
+// `folder` when it is there, else its nearest parent that is, else `fallback`
+// (a folder browser opens there).
+std::string NearestExistingFolder(const std::string& folder, const std::string& fallback);
+
 // Keeps the format choice ("OutputFormat" of "Setup"); throws what the write throws.
 void StoreOutputFormat(TSetupIni& setup, int format);
 

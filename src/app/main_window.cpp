@@ -16,7 +16,9 @@
 #include "app/anchors.h"
 #include "app/bitmap_image.h"
 #include "app/data_folder.h"
+#include "app/format_card.h"
 #include "app/preview_player.h"
+#include "app/recent_videos_menu.h"
 #include "app/size_estimate_worker.h"
 #include "app/sure_form.h"
 #include "app/timeline.h"
@@ -106,6 +108,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(new Ui::TForm1) {
   connect(FEstimate, &TSizeEstimateWorker::Ready, this, &TForm1::ShowEstimate);
   connect(FEstimate, &TSizeEstimateWorker::Failed, this, [this] { ui->EstimateLabel->clear(); });
   DressControls();
+  WireKeys();
   ui->cancel_run->move(ui->RUN_BUTTON->pos());
 
   FBitmap = FPlaceholder;
@@ -263,6 +266,8 @@ void TForm1::ShowControls() {
   FTimeline->SetShown(c.Track, c.Markers);
   // The preview takes clicks (play, pause) while the player does.
   ui->Display->setCursor(c.Player ? Qt::PointingHandCursor : Qt::ArrowCursor);
+  FShortcuts->ShowFor(State());
+  FRecent->SetEnabled(c.Open);
 }
 
 // --- The preview ------------------------------------------------------------------

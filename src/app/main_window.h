@@ -7,7 +7,8 @@
 // Handlers are spread over files by job: main_window.cpp (creation, state,
 // resize, keys, closing), main_window_load.cpp (loading a video),
 // main_window_run.cpp (the conversion run), main_window_menu.cpp (output
-// folder, option dialogs, menu, help).
+// folder, option dialogs, menu, help), main_window_keys.cpp (the keys, the
+// recent videos and the Format card).
 #pragma once
 
 #include <QMainWindow>
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app/window_shortcuts.h"
 #include "app/window_view.h"
 #include "convert/run_host.h"
 #include "media/ff_encoder.h"
@@ -33,6 +35,8 @@ namespace cw {
 
 class TAboutForm;
 class TAnchors;
+class TFormatCard;
+class TRecentVideosMenu;
 class TForm_Effects;
 class TForm_Format;
 class TForm_frames;
@@ -131,6 +135,8 @@ class TForm1 : public QMainWindow, public TWindowView {
   void FindDataFolder();
   void DressControls();
   void WireCommands();
+  void WireKeys();
+  void PerformKey(TKeyCommand command);
   void FormResize();
   void PlaceWaitPanel();
   void LoadVideo(const QString& fileName);
@@ -175,6 +181,9 @@ class TForm1 : public QMainWindow, public TWindowView {
   QMenu* FMenu = nullptr;
   TAnchors* FTopAnchors = nullptr;
   TAnchors* FBottomAnchors = nullptr;
+  TWindowShortcuts* FShortcuts = nullptr;
+  TRecentVideosMenu* FRecent = nullptr;
+  std::unique_ptr<TFormatCard> FFormatCard;
 
   TAboutForm* FAbout = nullptr;
   Tsure_Form* FPrompt = nullptr;

@@ -10,6 +10,7 @@
 #include <exception>
 
 #include "app/main_window.h"
+#include "app/recent_videos_menu.h"
 #include "app/timeline.h"
 #include "app/window_host.h"
 #include "controls/kvt_button.h"
@@ -97,6 +98,7 @@ void TForm1::LoadVideo(const QString& fileName) {
         ShowFailedLoad(result.Message);
         break;
       case lsLoaded:
+        FRecent->Remember(fileName);
         try {
           ShowLoadedVideo();
         } catch (const std::exception&) {

@@ -13,9 +13,11 @@
 #include "app/about_form.h"
 #include "app/data_folder.h"
 #include "app/desktop_opener.h"
+#include "app/format_card.h"
 #include "app/main_window.h"
 #include "app/preview_player.h"
 #include "app/program_files.h"
+#include "app/recent_videos_menu.h"
 #include "app/sure_form.h"
 #include "app/window_host.h"
 #include "controls/kvt_button.h"
@@ -73,7 +75,7 @@ void TForm1::ShowSettings() {
   // A format number outside the list keeps the designed caption.
   const int format = FSettings.OutputFormat;
   const bool listed = format >= 0 && format < kOutputFormatCount;
-  if (listed) ui->KVTButton6->SetMYText(QString::fromLatin1(kOutputFormats[static_cast<size_t>(format)].ButtonText));
+  if (listed) FFormatCard->Show(FSettings);
   RequestEstimate();
   if (!FPlayerState.VideoLoaded()) return;
   ui->KVTButton2->SetMYText(SizeCaption(FSettings, FPlayerState));
@@ -106,8 +108,10 @@ void TForm1::OpenTimeSet() {
 
 void TForm1::ChooseOutputFolder() {
   if (!ControlsFor(State()).Folder) return;  // the run has read its folder; a new one would not apply
+  // The browser opens at the current output folder (or the nearest folder of it that is there).
+  const std::string start = NearestExistingFolder(FSettings.OutputFolder, FDataFolder.string());
   const QString chosen = QFileDialog::getExistingDirectory(this, QString::fromLatin1(kFolderBrowserTitle),
-                                                           QStringLiteral("/"), QFileDialog::ShowDirsOnly);
+                                                           QString::fromStdString(start), QFileDialog::ShowDirsOnly);
   QCoreApplication::processEvents();
   if (chosen.isEmpty()) return;
   const std::string folder = WithTrailingSeparator(chosen.toStdString());
@@ -126,6 +130,13 @@ void TForm1::ShowMenu() {
   if (!FMenu) {
     FMenu = new QMenu(this);
     FMenu->setObjectName(QStringLiteral("PopupMenu"));
+    FMenu->addAction(FShortcuts->Action(TKeyCommand::Open));
+    FMenu->addMenu(FRecent->Menu());
+    QMenu* keys = FMenu->addMenu(QStringLiteral("Keyboard"));
+    keys->setObjectName(QStringLiteral("KeyboardMenu"));
+    FShortcuts->AddPlayerKeysTo(*keys);
+    FMenu->addAction(FShortcuts->Action(TKeyCommand::Help));
+    FMenu->addSeparator();
     FMenu->addAction(QStringLiteral("Product overview"), this, [this] { OpenLink("ProductOverview"); });
     FMenu->addAction(QStringLiteral("Support via email"), this, [this] { OpenLink("SupportEmail"); });
     FMenu->addAction(QStringLiteral("Support via Twitter"), this, [this] { OpenLink("SupportTwitter"); });

@@ -51,6 +51,13 @@ class TPreviewPlayer : public QObject {
   // A checked range typed in the TimeSet dialog.
   void TypedRangeAccepted(int64_t startTime, int64_t endTime);
 
+  // The keys' commands (preview_player_keys.cpp): the paused preview one picture
+  // back or on; the preview to the start or end point; the start or end point
+  // at the picture shown.
+  void StepPicture(bool forward);
+  void GoToPoint(bool start);
+  void MarkPoint(bool start);
+
   // Positions the decoder on the first picture at or after `pts` (µs) and shows
   // it; false when Esc or a close aborted the seek.
   [[nodiscard]] bool Seek(int64_t pts);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "common/time_text.h"
 #include "player/timeline_geometry.h"
 #include "player/video_loader.h"
 
@@ -72,9 +73,16 @@ void TTimeline::FollowMarkers() {
   F.WorkBar->setGeometry(bar.Left, F.WorkBar->y(), std::max(0, bar.Width), F.WorkBar->height());
 }
 
-void TTimeline::ShowStartPoint() { F.StartText->setText(QString::fromStdString(StartPointText(FState.StartTime))); }
+// The labels keep their whole seconds; the exact point is in their tooltips.
+void TTimeline::ShowStartPoint() {
+  F.StartText->setText(QString::fromStdString(StartPointText(FState.StartTime)));
+  F.StartText->setToolTip(QStringLiteral("Start point: ") + QString::fromStdString(FormatTimeHMSZ(FState.StartTime)));
+}
 
-void TTimeline::ShowEndPoint() { F.EndText->setText(QString::fromStdString(EndPointText(FState.EndTime))); }
+void TTimeline::ShowEndPoint() {
+  F.EndText->setText(QString::fromStdString(EndPointText(FState.EndTime)));
+  F.EndText->setToolTip(QStringLiteral("End point: ") + QString::fromStdString(FormatTimeHMSZ(FState.EndTime)));
+}
 
 QWidget* TTimeline::StartMarker() const { return F.StartMarker; }
 

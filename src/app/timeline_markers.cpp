@@ -4,14 +4,20 @@
 #include <QMouseEvent>
 #include <QWidget>
 
+#include "app/marker_time_tip.h"
 #include "app/preview_player.h"
 #include "app/timeline.h"
 #include "app/window_view.h"
+#include "player/timeline_geometry.h"
 
 namespace cw {
 
 TTimelineMarkers::TTimelineMarkers(TWindowView& view, TTimeline& timeline, TPreviewPlayer& player)
-    : QObject(&player), FView(view), FTimeline(timeline), FPlayer(player) {
+    : QObject(&player),
+      FView(view),
+      FTimeline(timeline),
+      FPlayer(player),
+      FTip(std::make_unique<TMarkerTimeTip>(*timeline.StartMarker()->parentWidget())) {
   qApp->installEventFilter(this);
 }
 
@@ -30,18 +36,32 @@ bool TTimelineMarkers::eventFilter(QObject* watched, QEvent* event) {
     FDragActive = true;
   }
   const bool takesMarkers = ControlsFor(FView.State()).Player;
-  if (type == QEvent::MouseMove && FDragActive && takesMarkers) {
+  if (type == QEvent::MouseButtonPress && FDragActive && takesMarkers) {
+    ShowTime(start);
+  } else if (type == QEvent::MouseMove && FDragActive && takesMarkers) {
     if (start) FTimeline.DragStartMarker(x - FDragLastX);
     else FTimeline.DragEndMarker(x - FDragLastX);
     FDragLastX = x;
+    ShowTime(start);
   } else if (type == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton && FDragActive) {
     FDragActive = false;
+    FTip->Hide();
     if (takesMarkers) {
       if (start) FPlayer.StartMarkerDropped();
       else FPlayer.EndMarkerDropped();
     }
   }
   return false;
+}
+
+void TTimelineMarkers::ShowTime(bool start) {
+  const PlayerState& state = FView.Player();
+  if (!state.VideoLoaded()) return;
+  // The point the marker stands for where it is now: the one a drop takes.
+  const int track = FTimeline.TrackWidth();
+  const int64_t time = start ? StartMarkerPoint(state, track, FTimeline.StartMarkerLeft())
+                             : EndMarkerPoint(state, track, FTimeline.EndMarkerLeft());
+  FTip->ShowBeside(start ? *FTimeline.StartMarker() : *FTimeline.EndMarker(), start, time);
 }
 
 }  // namespace cw

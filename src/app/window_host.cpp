@@ -51,6 +51,9 @@ bool TWindowHost::AskYesNo(const std::string& caption, const std::string& text) 
   QMessageBox box(QMessageBox::Question, Text(caption), Lines(text), QMessageBox::Yes | QMessageBox::No,
                   FView.Window());
   box.setObjectName(QStringLiteral("FinishQuestion"));
+  // The question at the end of a run says what it made.
+  box.setInformativeText(Text(FResults.Text()));
+  FResults.Clear();
   return box.exec() == QMessageBox::Yes;
 }
 
@@ -71,6 +74,7 @@ void TWindowHost::OpenResult(const std::string& path, bool isFolder) { ShowInFil
 void TWindowHost::LockWindow() {
   if (FLocked) return;
   FLocked = true;
+  FResults.Clear();
   FView.EnterState(TWindowState::Running);
 }
 
@@ -82,5 +86,7 @@ void TWindowHost::UnlockWindow() {
 }
 
 void TWindowHost::ShowWaitPanel(bool visible) { FView.ShowWaitPanel(visible); }
+
+void TWindowHost::ResultWritten(const std::string& path) { FResults.Add(path); }
 
 }  // namespace cw

@@ -1,11 +1,13 @@
 // TWindowHost: the main window's answers to what the player, the conversion run
 // and the capture ask of their front end: events delivered, the preview drawn,
 // message boxes, the overwrite prompt, the progress bar and the travelling
-// percentage, the window's state for a run.
+// percentage, the window's state for a run, and what the run wrote (its size
+// shows with the finish question).
 #pragma once
 
 #include <optional>
 
+#include "app/result_tally.h"
 #include "convert/run_host.h"
 
 namespace cw {
@@ -34,12 +36,14 @@ class TWindowHost : public TRunHost {
   void LockWindow() override;
   void UnlockWindow() override;
   void ShowWaitPanel(bool visible) override;
+  void ResultWritten(const std::string& path) override;
 
  private:
   bool Closing() const;
 
   TWindowView& FView;
   bool FLocked = false;
+  TResultTally FResults;  // what the run under way has written, for its finish question
 };
 
 }  // namespace cw

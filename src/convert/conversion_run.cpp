@@ -480,7 +480,6 @@ void TConversionRun::RunEncoderRoute() {
   } else if (route.Wrote()) {
     FReport.Outcome = roFinished;
     FReport.Written = 1;
-    FHost.ResultWritten(route.ResultPath());
   } else {
     // The set-up was refused (and said so), or the task wrote nothing: the window
     // asks its finish question as usual, the report keeps the reason.

@@ -173,6 +173,8 @@ void TEncoderRoute::Run() {
     FHost.ShowMessage(kCannotConvert + FTaskError);
   }
 
+  // Told before the finish question, which shows what was written.
+  if (FWrote) FHost.ResultWritten(FResultPath);
   AskToOpenResult(FHost, FResultPath, FSettings.ResultFolder());
 }
 

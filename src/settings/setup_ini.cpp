@@ -110,7 +110,12 @@ std::optional<std::string> TSetupIni::Read(const std::string& section, const std
 }
 
 void TSetupIni::Write(const std::string& section, const std::string& key, const std::string& value) {
-  const std::string text = WriteToText(ReadWholeFile(FFile), section, key, value);
+  Write(section, {{key, value}});
+}
+
+void TSetupIni::Write(const std::string& section, const std::vector<std::pair<std::string, std::string>>& values) {
+  std::string text = ReadWholeFile(FFile);
+  for (const auto& [key, value] : values) text = WriteToText(text, section, key, value);
   try {
     WriteViaTemporaryFile(FFile.string(), [&](const std::string& temp) { WriteDurably(temp, text, FFile); });
   } catch (const std::system_error& error) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace cw {
@@ -27,6 +28,8 @@ class TSetupIni {
   // disk leaves either the old or the new file, never half of one. Throws
   // std::runtime_error naming the file and the system's reason on failure.
   void Write(const std::string& section, const std::string& key, const std::string& value);
+  // Sets several keys of `section` in that same single write.
+  void Write(const std::string& section, const std::vector<std::pair<std::string, std::string>>& values);
 
   // The same rules on text, for callers and tests that hold the file in memory.
   static std::optional<std::string> ReadFromText(const std::string& text, const std::string& section,
