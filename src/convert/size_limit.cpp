@@ -20,7 +20,10 @@ std::string ByteSizeText(int64_t bytes) {
 }
 
 std::string SizeLimitAdvice(int64_t limit, int64_t smallest, int width, int height, double rate) {
-  const double share = kMargin * static_cast<double>(limit) / static_cast<double>(std::max<int64_t>(smallest, 1));
+  // The header and colour table stay whatever the size and rate.
+  constexpr int64_t kFixed = 800;
+  const double share = kMargin * static_cast<double>(std::max<int64_t>(limit - kFixed, 1)) /
+                       static_cast<double>(std::max<int64_t>(smallest - kFixed, 1));
   const double side = std::sqrt(share);
   const int fitWidth = std::max(1, static_cast<int>(width * side)), fitHeight = std::max(1, static_cast<int>(height * side));
   const double fitRate = std::floor(rate * share * 100.0) / 100.0;

@@ -21,7 +21,7 @@ size_t RoundUp(size_t bytes, size_t unit) { return (bytes + unit - 1) / unit * u
 uint8_t* TPictureStore::Allocate(size_t bytes) {
   bytes = RoundUp(std::max<size_t>(bytes, 1), 64);  // every picture starts on a cache line
   if (FBlocks.empty() || FBlocks.back().Size - FBlocks.back().Used < bytes) {
-    const size_t size = RoundUp(bytes * std::max<size_t>(1, kBlockSize / bytes), kHugePage);
+    const size_t size = RoundUp(bytes * std::max<size_t>(1, std::min(kBlockSize, FMemoryLimit) / bytes), kHugePage);
     auto* memory = static_cast<uint8_t*>(std::aligned_alloc(kHugePage, size));
     if (!memory) throw std::bad_alloc();
     // Only advice: without transparent huge pages the block has ordinary pages.

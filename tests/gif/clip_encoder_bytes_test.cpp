@@ -70,10 +70,10 @@ TEST_P(ClipEncoderBytes, DefaultOutputKeepsItsBytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ClipEncoderBytes,
-                         ::testing::Values(TBytesCase{"OddWidth", 61, 37, 6, 0, 0},
-                                           TBytesCase{"EightNotSixteen", 40, 24, 5, 0, 0},
-                                           TBytesCase{"Portrait", 36, 64, 5, 0, 0},
-                                           TBytesCase{"TwoPalettes", 48, 32, 6, 48 * 32 * 3 * 3, 0}),
+                         ::testing::Values(TBytesCase{"OddWidth", 61, 37, 6, 0, 11056146922918643527ull},
+                                           TBytesCase{"EightNotSixteen", 40, 24, 5, 0, 2049775778174254017ull},
+                                           TBytesCase{"Portrait", 36, 64, 5, 0, 5544242977217609908ull},
+                                           TBytesCase{"TwoPalettes", 48, 32, 6, 48 * 32 * 3 * 3, 9274483884709399474ull}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
