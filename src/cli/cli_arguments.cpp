@@ -85,7 +85,8 @@ int64_t ParseByteSizeArgument(const std::string& option, const std::string& text
   else if (!number.empty() && (number.back() == 'M' || number.back() == 'm')) multiplier = 1e6, number.pop_back();
   double value = 0;
   if (!ParsePlainDecimal(number, value))
-    throw TUsageError(option + ": \"" + text + "\" is not a size: bytes, or with K (1000) or M (1000000), as 750K or 8M");
+    throw TUsageError(option + ": \"" + text +
+                      "\" is not a size: bytes, or with K (1000) or M (1000000), as 750K or 8M");
   const double bytes = std::floor(value * multiplier);
   if (!(bytes >= 1) || bytes > 1e15)
     throw TUsageError(option + ": \"" + text + "\" is not a size from 1 byte to 1000000000M");

@@ -165,7 +165,8 @@ void ReadOptions(const std::vector<std::string>& arguments, TConvertOptions& opt
   }
   if (!options.SharedPaletteOption.empty() &&
       (settings.EffectiveOutputFormat() != ofAnimatedGif || settings.GifQuality != gqSharedPalette))
-    throw TUsageError(options.SharedPaletteOption + " belongs to the animated GIF's quality 7: add --format gif --gif-quality 7");
+    throw TUsageError(options.SharedPaletteOption +
+                      " belongs to the animated GIF's quality 7: add --format gif --gif-quality 7");
   if (options.Videos.empty()) throw TUsageError("no VIDEO given");
   if (options.BatchItem >= static_cast<int>(options.Videos.size())) throw TUsageError("--batch-item: no such VIDEO");
   options.Video = options.Videos[std::max(options.BatchItem, 0)];

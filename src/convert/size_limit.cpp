@@ -25,11 +25,13 @@ std::string SizeLimitAdvice(int64_t limit, int64_t smallest, int width, int heig
   const double share = kMargin * static_cast<double>(std::max<int64_t>(limit - kFixed, 1)) /
                        static_cast<double>(std::max<int64_t>(smallest - kFixed, 1));
   const double side = std::sqrt(share);
-  const int fitWidth = std::max(1, static_cast<int>(width * side)), fitHeight = std::max(1, static_cast<int>(height * side));
+  const int fitWidth = std::max(1, static_cast<int>(width * side)),
+            fitHeight = std::max(1, static_cast<int>(height * side));
   const double fitRate = std::floor(rate * share * 100.0) / 100.0;
   std::string text = "The animated GIF cannot be made within " + ByteSizeText(limit) +
-                     ": even at level 1 it would take about " + ByteSizeText(smallest) + ". It would fit at an output size of about " +
-                     std::to_string(fitWidth) + "x" + std::to_string(fitHeight);
+                     ": even at level 1 it would take about " + ByteSizeText(smallest) +
+                     ". It would fit at an output size of about " + std::to_string(fitWidth) + "x" +
+                     std::to_string(fitHeight);
   if (fitRate > 0) text += ", or at about " + FormatDecimalDot(fitRate) + " pictures a second";
   return text + ". Nothing was written.";
 }

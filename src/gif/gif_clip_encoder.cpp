@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <streambuf>
 #include <utility>
@@ -67,8 +65,8 @@ int TableBits(size_t entries) {
 }  // namespace
 
 TClipSizeUnreachable::TClipSizeUnreachable(int64_t limit, int64_t smallest)
-    : GIFException("The GIF cannot be made within " + std::to_string(limit) + " bytes: even the smallest level takes about " +
-                   std::to_string(smallest) + " bytes"),
+    : GIFException("The GIF cannot be made within " + std::to_string(limit) +
+                   " bytes: even the smallest level takes about " + std::to_string(smallest) + " bytes"),
       FLimit(limit),
       FSmallest(smallest) {}
 
@@ -115,21 +113,20 @@ void TClipGifEncoder::Finish() {
   if (FUnreachable) throw TClipSizeUnreachable(FMaxSize, FSmallest);
 }
 
-TClipGifEncoder::TStretch& TClipGifEncoder::StretchFor(const TClipLevel& level) {
-  const int colors = std::clamp(level.Colors, 2, 255);
-  auto found = FStretches.find(colors);
-  if (found != FStretches.end()) return found->second;
-  TStretch& stretch = FStretches[colors];
+TClipGifEncoder::TStretch& TClipGifEncoder::Stretch() {
+  if (FStretch) return *FStretch;
+  FStretch = std::make_unique<TStretch>();
+  TStretch& stretch = *FStretch;
   // One entry stays free for transparency, unless the pictures need all 256 exactly.
-  stretch.Palette = FHistogram.HasExactColors() && FHistogram.ExactColors().size() == 256 && colors == 255
+  stretch.Palette = FHistogram.HasExactColors() && FHistogram.ExactColors().size() == 256
                         ? FHistogram.ExactColors()
-                        : BuildClipPalette(FHistogram, colors, [this] { ReportProgress(); });
+                        : BuildClipPalette(FHistogram, 255, [this] { ReportProgress(); });
   stretch.TransparentIndex = stretch.Palette.size() < 256 ? static_cast<int>(stretch.Palette.size()) : -1;
   for (TColor c : stretch.Palette) {
     stretch.Points.push_back(PerceptualPoint(ColorRed(c), ColorGreen(c), ColorBlue(c)));
     stretch.Bytes.insert(stretch.Bytes.end(), {ColorRed(c), ColorGreen(c), ColorBlue(c)});
   }
-  stretch.Exact = FHistogram.HasExactColors() && FHistogram.ExactColors().size() <= stretch.Palette.size();
+  stretch.Exact = FHistogram.HasExactColors();
   stretch.Nearest = std::make_unique<TNearestColorCache>(stretch.Palette);
   return stretch;
 }
@@ -163,7 +160,6 @@ void TClipGifEncoder::CloseStretch() {
         imagesBefore > 0 ? FGif.Images()[imagesBefore - 1]->GraphicControlExtension() : nullptr;
     const int lastDelay = lastControl ? lastControl->Delay() : 0;
     int64_t bytes = WriteStretch(ClipLevel(level), firstStretch);
-    if (std::getenv("CW_DEBUG")) std::fprintf(stderr, "DBG target %lld level %d bytes %lld est %lld\n", (long long)target, level, (long long)bytes, (long long)FEstimates[level]);
     for (int write = 1; target > 0 && write < kMostWrites; ++write) {
       const bool over = bytes > target;
       if (!over && (bytes >= target * 9 / 10 || level >= FLevel)) break;
@@ -181,7 +177,6 @@ void TClipGifEncoder::CloseStretch() {
       FPicturesWritten = picturesBefore;
       level = next;
       bytes = WriteStretch(ClipLevel(level), firstStretch);
-      if (std::getenv("CW_DEBUG")) std::fprintf(stderr, "DBG again level %d bytes %lld\n", level, (long long)bytes);
     }
     if (target > 0 && bytes > target) {  // the smallest level did not fit after all
       FUnreachable = true;
@@ -196,13 +191,13 @@ void TClipGifEncoder::CloseStretch() {
   FPrevious.assign(last, last + pictureBytes);
   FWaiting.clear();
   FStore.Clear();
-  FStretches.clear();
+  FStretch.reset();
   FEstimates.clear();
   FHistogram = TClipHistogram();
 }
 
 int64_t TClipGifEncoder::WriteStretch(const TClipLevel& level, bool firstStretch) {
-  TStretch& stretch = StretchFor(level);
+  TStretch& stretch = Stretch();
   int64_t bytes = 0;
   TFrameRect rect{};
   for (size_t k = 0; k < FWaiting.size(); ++k) {
@@ -222,14 +217,15 @@ int64_t TClipGifEncoder::WriteStretch(const TClipLevel& level, bool firstStretch
 
 int64_t TClipGifEncoder::EstimateStretch(int levelNumber, bool firstStretch) {
   const TClipLevel level = ClipLevel(levelNumber);
-  TStretch& stretch = StretchFor(level);
+  TStretch& stretch = Stretch();
   const size_t count = FWaiting.size();
   const int bits = TableBits(stretch.Palette.size() + (stretch.TransparentIndex >= 0 ? 1 : 0));
   const int64_t perFrame = kFrameOverhead + (firstStretch ? 0 : int64_t{3} << bits);
   const auto coded = [&](const TFrameRect& rect, const std::vector<uint8_t>& indices) {
     TByteCounter counter;
     std::ostream stream(&counter);
-    CreateEncoder(gcLZW)->Compress(stream, bits, firstStretch ? 1 << bits : static_cast<int>(stretch.Palette.size()) + 1,
+    CreateEncoder(gcLZW)->Compress(stream, bits,
+                                   firstStretch ? 1 << bits : static_cast<int>(stretch.Palette.size()) + 1,
                                    indices.data(), false, rect.Height, rect.Width);
     return counter.Count + perFrame;
   };
@@ -237,24 +233,21 @@ int64_t TClipGifEncoder::EstimateStretch(int levelNumber, bool firstStretch) {
   // The first picture (from the screen as it is), then runs of pictures spread over
   // the stretch. Each run's first pictures are made but not counted: they bring
   // the screen to the drift from the pictures that a long run of frames has.
-  const size_t warm = std::getenv("CW_WARM") ? std::atoi(std::getenv("CW_WARM")) : kWarmUp;
-  const size_t runLength = std::getenv("CW_RUNLEN") ? std::atoi(std::getenv("CW_RUNLEN")) : kRunLength;
-  const size_t share = std::getenv("CW_SHARE") ? std::atoi(std::getenv("CW_SHARE")) : kSampleShare;
   TFrameState state;
   state.Shown = FState.Shown;
   TFrameRect rect{};
   const uint8_t* previous = PreviousOf(0);
   const int64_t first = MakeFrame(Rgb(0), previous, stretch, level, state, rect) ? coded(rect, state.Chosen) : 0;
   if (count == 1) return first;
-  const size_t runs = std::clamp<size_t>(count / share / runLength, 1, count);
+  const size_t runs = std::clamp<size_t>(count / kSampleShare / kRunLength, 1, count);
   int64_t counted = 0;
   size_t pictures = 0;
   for (size_t r = 0; r < runs; ++r) {
     // Run r counts pictures [start, end) after making those from `from`; one that
     // does not go on from the first picture starts from an empty screen.
     const size_t end = std::max<size_t>(2, (r + 1) * count / runs);
-    const size_t start = end - std::min(runLength, end - 1);
-    const size_t from = start - std::min(warm, start - 1);
+    const size_t start = end - std::min(kRunLength, end - 1);
+    const size_t from = start - std::min(kWarmUp, start - 1);
     if (from > 1 || r > 0) state.Shown.clear();
     for (size_t k = from; k < end; ++k) {
       previous = PreviousOf(k);
@@ -264,8 +257,9 @@ int64_t TClipGifEncoder::EstimateStretch(int levelNumber, bool firstStretch) {
       ++pictures;
     }
   }
-  return first + static_cast<int64_t>(static_cast<double>(counted) / static_cast<double>(std::max<size_t>(pictures, 1)) *
-                                      static_cast<double>(count - 1));
+  return first +
+         static_cast<int64_t>(static_cast<double>(counted) / static_cast<double>(std::max<size_t>(pictures, 1)) *
+                              static_cast<double>(count - 1));
 }
 
 int TClipGifEncoder::ChooseLevel(int64_t target, bool firstStretch, double scale) {
@@ -296,9 +290,9 @@ int TClipGifEncoder::ChooseLevel(int64_t target, bool firstStretch, double scale
     const double want = std::log(static_cast<double>(target) * (kAimLow + kAimHigh) / 2);
     const double low = std::log(std::max(smallestBytes, 1.0)), high = std::log(std::max(bestBytes, 1.0));
     const double at = high > low ? (want - low) / (high - low) : 0.5;
-    const int guess = std::clamp(smallest + static_cast<int>(std::lround(at * (best - smallest))), smallest + 1, best - 1);
+    const int guess =
+        std::clamp(smallest + static_cast<int>(std::lround(at * (best - smallest))), smallest + 1, best - 1);
     const double bytes = estimate(guess);
-    if (std::getenv("CW_DEBUG")) std::fprintf(stderr, "DBG guess %d est %.0f (lo %d %.0f hi %d %.0f)\n", guess, bytes, smallest, smallestBytes, best, bestBytes);
     if (bytes <= aim) smallest = guess, smallestBytes = bytes;
     else best = guess, bestBytes = bytes;
   }
@@ -310,8 +304,8 @@ void TClipGifEncoder::ReportProgress() {
   FGif.Progress(psRunning, FPicturesWritten * 100 / std::max(FPicturesAdded, 1), false, "Writing frames...");
 }
 
-bool TClipGifEncoder::MakeFrame(const uint8_t* rgb, const uint8_t* previous, TStretch& stretch,
-                                const TClipLevel& level, TFrameState& state, TFrameRect& rect) const {
+bool TClipGifEncoder::MakeFrame(const uint8_t* rgb, const uint8_t* previous, TStretch& stretch, const TClipLevel& level,
+                                TFrameState& state, TFrameRect& rect) const {
   const size_t pixels = static_cast<size_t>(FWidth) * FHeight;
   const bool firstFrame = state.Shown.empty();
   if (firstFrame) state.Shown.resize(pixels * 3);
@@ -380,8 +374,7 @@ bool TClipGifEncoder::MakeFrame(const uint8_t* rgb, const uint8_t* previous, TSt
     for (int x = 0; x < width; ++x) {
       const uint8_t index = cropped[static_cast<size_t>(y) * width + x];
       if (index != transparentIndex)
-        std::memcpy(&state.Shown[3 * (static_cast<size_t>(top + y) * FWidth + left + x)], &stretch.Bytes[3 * index],
-                    3);
+        std::memcpy(&state.Shown[3 * (static_cast<size_t>(top + y) * FWidth + left + x)], &stretch.Bytes[3 * index], 3);
     }
   }
   rect = {left, top, width, height, transparentIndex};

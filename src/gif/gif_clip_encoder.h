@@ -101,7 +101,7 @@ class TClipGifEncoder {
 
   void CloseStretch();
   void ReportProgress();
-  TStretch& StretchFor(const TClipLevel& level);
+  TStretch& Stretch();  // the waiting pictures' palette, made on first use
   const uint8_t* Rgb(size_t k) { return FStore.Picture(FWaiting[k].Number); }
   const uint8_t* PreviousOf(size_t k);
   // Writes the waiting pictures as frames; answers the bytes they add to the file.
@@ -129,11 +129,11 @@ class TClipGifEncoder {
   int FPicturesAdded = 0;
   int FPicturesWritten = 0;
   std::vector<TPicture> FWaiting;
-  TPictureStore FStore;                 // the waiting pictures' RGB
-  TClipHistogram FHistogram;            // of the pictures waiting
-  std::map<int, TStretch> FStretches;   // the waiting pictures' palettes by their number of colours
-  std::map<int, int64_t> FEstimates;    // the waiting pictures' estimated bytes by level
-  std::vector<uint8_t> FPrevious;       // RGB of the last picture of the stretch before
+  TPictureStore FStore;       // the waiting pictures' RGB
+  TClipHistogram FHistogram;  // of the pictures waiting
+  std::unique_ptr<TStretch> FStretch;
+  std::map<int, int64_t> FEstimates;  // the waiting pictures' estimated bytes by level
+  std::vector<uint8_t> FPrevious;     // RGB of the last picture of the stretch before
   TFrameState FState;
   int64_t FHeldCoded = 0;
   std::shared_ptr<TSpillFile> FSpill;

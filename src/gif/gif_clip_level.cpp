@@ -2,15 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 namespace cw {
 
 namespace {
-double Tune(const char* name, double fallback) {  // TEMPORARY: tuning only
-  const char* v = std::getenv(name);
-  return v ? std::atof(v) : fallback;
-}
+// The added slack at level 1: about 39 luma levels. Growing as the 2.5th power of
+// the distance from 100, so the upper levels take small steps (where the picture
+// is near its best and each step costs more bytes) and the file's size falls
+// about evenly in proportion from level to level.
+constexpr double kMostSlack = 1500;
+constexpr double kSlackPower = 2.5;
 }  // namespace
 
 TClipLevel ClipLevel(int level) {
@@ -18,14 +19,9 @@ TClipLevel ClipLevel(int level) {
   level = std::clamp(level, kClipLevelSmallest, kClipLevelBest);
   if (level == kClipLevelBest) return tolerances;
   const double t = static_cast<double>(kClipLevelBest - level) / (kClipLevelBest - kClipLevelSmallest);
-  const double slack = Tune("CW_ABS", 300) * std::pow(t, Tune("CW_POW", 1.5));
-  tolerances.AbsoluteSlack = static_cast<float>(2.0 + slack);
-  tolerances.StaySlack = static_cast<float>(Tune("CW_STAY", 1.0) * slack);
-  tolerances.RelativeSlack = static_cast<float>(2.0 + Tune("CW_REL", 0) * t);
-  const double colourStart = Tune("CW_CSTART", 0.5);
-  const double fewest = Tune("CW_CMIN", 64);
-  if (t > colourStart)
-    tolerances.Colors = static_cast<int>(std::lround(255 * std::pow(fewest / 255, (t - colourStart) / (1 - colourStart))));
+  const auto slack = static_cast<float>(kMostSlack * std::pow(t, kSlackPower));
+  tolerances.AbsoluteSlack += slack;
+  tolerances.StaySlack = slack;
   tolerances.ExactStaysExact = false;
   return tolerances;
 }

@@ -1,5 +1,12 @@
 // The shared-palette encoder's level: one knob from its best picture (100) to its
 // smallest file (1), turned into the tolerances the encoder works with.
+//
+// Below 100 the level widens two tolerances together: how far a pixel may be from
+// its colour when a colour within reach lets the LZW string grow (a lossy choice of
+// indices, as gifsicle's --lossy), and how far what is shown may be from the new
+// picture and still stay (a transparent pixel). Measured at the source size (luma
+// PSNR against bytes, bench/README.md), these two beat fewer colours, which gave
+// the same picture for the bytes at best and cost a palette per trial.
 #pragma once
 
 namespace cw {
@@ -9,7 +16,6 @@ constexpr int kClipLevelSmallest = 1;
 
 // Distances are squared perceptual units (luma levels squared, gif_clip_palette.h).
 struct TClipLevel {
-  int Colors = 255;  // palette entries for colours; one more stays free for transparency
   // A pixel may take any colour within (1 + RelativeSlack) times the nearest
   // colour's distance plus AbsoluteSlack when that lets the LZW string grow.
   float RelativeSlack = 2.0f;

@@ -45,7 +45,8 @@ int64_t TSpillFile::Append(const uint8_t* bytes, size_t size) {
 
 void TSpillFile::Read(int64_t offset, uint8_t* bytes, size_t size) const {
   for (size_t done = 0; done < size;) {
-    const ssize_t got = pread(FDescriptor, bytes + done, size - done, static_cast<off_t>(offset + static_cast<int64_t>(done)));
+    const ssize_t got =
+        pread(FDescriptor, bytes + done, size - done, static_cast<off_t>(offset + static_cast<int64_t>(done)));
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) Fail("cannot read the temporary file");
     done += static_cast<size_t>(got);

@@ -16,8 +16,9 @@ namespace fs = std::filesystem;
 class CliSizeLimit : public ::testing::Test {
  protected:
   void SetUp() override {
-    Folder = FixtureFolder() / ("cli_size_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                                "_" + std::to_string(getpid()));
+    Folder =
+        FixtureFolder() / ("cli_size_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                           "_" + std::to_string(getpid()));
     fs::remove_all(Folder);
     // An 8-not-16 width and a moving test pattern: a GIF whose size the level changes a lot.
     Clip = TestPatternClip("25", 2, "mp4", "168x94");
@@ -26,8 +27,8 @@ class CliSizeLimit : public ::testing::Test {
   void TearDown() override { fs::remove_all(Folder); }
 
   TCliRun Convert(std::vector<std::string> extra) {
-    std::vector<std::string> arguments = {"convert", Clip, "-o", Folder.string(), "--ips", "10", "--gif-quality", "7",
-                                          "-q"};
+    std::vector<std::string> arguments = {"convert",       Clip, "-o", Folder.string(), "--ips", "10",
+                                          "--gif-quality", "7",  "-q"};
     arguments.insert(arguments.end(), extra.begin(), extra.end());
     return RunCli(arguments);
   }
@@ -89,8 +90,8 @@ TEST_F(CliSizeLimit, BadLevelsAndSizesAreRefusedBeforeAnythingRuns) {
       {{"--gif-quality", "7", "--max-size", "K"}, "750K or 8M"},
       {{"--gif-quality", "7", "--max-size", "1e6"}, "750K or 8M"},
       {{"--gif-quality", "7", "--max-size", ""}, "750K or 8M"},
-      {{"--level", "50"}, "--gif-quality 7"},                          // the default quality is 0
-      {{"--gif-quality", "2", "--max-size", "8M"}, "--gif-quality 7"},  // another quality
+      {{"--level", "50"}, "--gif-quality 7"},                                           // the default quality is 0
+      {{"--gif-quality", "2", "--max-size", "8M"}, "--gif-quality 7"},                  // another quality
       {{"--max-size", "8M", "--gif-quality", "7", "--format", "png"}, "--format gif"},  // another format
       {{"--format", "still-gif", "--gif-quality", "7", "--level", "9"}, "--format gif"},
   };

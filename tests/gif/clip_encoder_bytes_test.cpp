@@ -39,8 +39,9 @@ TBitmap Scene(int width, int height, int picture) {
         bitmap.SetPixel(x, y, MakeRGBQuad(240, 220, 40));
         continue;
       }
-      bitmap.SetPixel(x, y, MakeRGBQuad(level(x * 255 / width), level(y * 255 / height),
-                                        level((x + 2 * y) * 255 / (width + 2 * height))));
+      bitmap.SetPixel(x, y,
+                      MakeRGBQuad(level(x * 255 / width), level(y * 255 / height),
+                                  level((x + 2 * y) * 255 / (width + 2 * height))));
     }
   return bitmap;
 }
@@ -73,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ClipEncoderBytes,
                          ::testing::Values(TBytesCase{"OddWidth", 61, 37, 6, 0, 11056146922918643527ull},
                                            TBytesCase{"EightNotSixteen", 40, 24, 5, 0, 2049775778174254017ull},
                                            TBytesCase{"Portrait", 36, 64, 5, 0, 5544242977217609908ull},
-                                           TBytesCase{"TwoPalettes", 48, 32, 6, 48 * 32 * 3 * 3, 9274483884709399474ull}),
+                                           TBytesCase{"TwoPalettes", 48, 32, 6, 48 * 32 * 3 * 3,
+                                                      9274483884709399474ull}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
