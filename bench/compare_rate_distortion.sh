@@ -45,7 +45,7 @@ echo "clip,tool,setting,bytes,psnr" >"$CSV"
 score() { nice -n 10 /usr/bin/python3 "$SCORE" "$1" "$2" "$RATE" "$LOOKS" | cut -d' ' -f1; }
 
 wall() {  # command...: runs it, prints its wall time in seconds
-  /usr/bin/time -f "%e" -o "$WORK/time.txt" "$@" 2>"$WORK/err.txt" || { cat "$WORK/err.txt" >&2; return 1; }
+  /usr/bin/time -f "%e" -o "$WORK/time.txt" "$@" >/dev/null 2>"$WORK/err.txt" || { cat "$WORK/err.txt" >&2; return 1; }
   cat "$WORK/time.txt"
 }
 ours() {  # clip source, extra options...

@@ -31,10 +31,12 @@ constexpr int64_t kGlobalTable = 3 * 256;  // at most
 // A size-limited stretch aims at this share of its target with the sample's
 // estimate, so that the real coding lands within 10 % below the target.
 constexpr double kAimLow = 0.91, kAimHigh = 0.96;
-// Pictures counted per trial of a level: runs of kRunLength, one run per
-// kSampleShare runs' worth of pictures, each after kWarmUp pictures made uncounted.
-constexpr size_t kSampleShare = 24, kRunLength = 3, kWarmUp = 6;
-constexpr int kMostTrials = 6;
+// A trial of a level makes every picture's frame on a sample of its rows: bands of
+// kBandRows rows, one in kSampleShare rows; pictures of at most kWholeBelow pixels
+// are tried whole.
+constexpr int kBandRows = 8, kSampleShare = 12;
+constexpr int64_t kWholeBelow = 64 * 1024;
+constexpr int kMostTrials = 8;
 // Real codings of a stretch at most: the first, and corrections when it missed.
 constexpr int kMostWrites = 3;
 
@@ -192,6 +194,7 @@ void TClipGifEncoder::CloseStretch() {
   FWaiting.clear();
   FStore.Clear();
   FStretch.reset();
+  FSample.clear();
   FEstimates.clear();
   FHistogram = TClipHistogram();
 }
@@ -202,7 +205,7 @@ int64_t TClipGifEncoder::WriteStretch(const TClipLevel& level, bool firstStretch
   TFrameRect rect{};
   for (size_t k = 0; k < FWaiting.size(); ++k) {
     const uint8_t* previous = PreviousOf(k);
-    if (MakeFrame(Rgb(k), previous, stretch, level, FState, rect)) {
+    if (MakeFrame(Rgb(k), previous, stretch, level, FState, rect, FWidth, FHeight)) {
       bytes += AddFrame(rect, FState.Chosen, stretch.Palette, firstStretch, FWaiting[k].Delay);
     } else {  // nothing to show: the previous frame stays on screen longer
       TGIFSubImage* last = FGif.Images()[FGif.Images().Count() - 1];
@@ -215,51 +218,62 @@ int64_t TClipGifEncoder::WriteStretch(const TClipLevel& level, bool firstStretch
   return bytes;
 }
 
+void TClipGifEncoder::TakeSample() {
+  if (!FSample.empty()) return;
+  // Bands of kBandRows rows, one in kSampleShare of the picture's rows, spread over
+  // it (all rows of a small picture), stacked into one short picture.
+  const int bands = std::clamp(FHeight / (kBandRows * kSampleShare), 1, std::max(FHeight / kBandRows, 1));
+  FSampleRows.clear();
+  for (int b = 0; b < bands; ++b) {
+    const int top = static_cast<int>(static_cast<int64_t>(FHeight) * (2 * b + 1) / (2 * bands)) - kBandRows / 2;
+    for (int y = std::max(top, 0); y < std::min(top + kBandRows, FHeight); ++y)
+      if (FSampleRows.empty() || y > FSampleRows.back()) FSampleRows.push_back(y);
+  }
+  if (static_cast<int64_t>(FWidth) * FHeight <= kWholeBelow) {
+    FSampleRows.resize(FHeight);
+    for (int y = 0; y < FHeight; ++y) FSampleRows[y] = y;
+  }
+  const size_t row = static_cast<size_t>(FWidth) * 3;
+  const auto cut = [&](const uint8_t* rgb, uint8_t* out) {
+    for (int y : FSampleRows) out = std::copy(rgb + row * y, rgb + row * (y + 1), out);
+  };
+  const size_t bytes = row * FSampleRows.size();
+  FSample.resize(bytes * (FWaiting.size() + 1));
+  // Slot 0: what the picture before the first was (the first picture itself when none).
+  cut(PreviousOf(0), FSample.data());
+  for (size_t k = 0; k < FWaiting.size(); ++k) cut(Rgb(k), FSample.data() + bytes * (k + 1));
+  FSampleShown.clear();
+  if (!FState.Shown.empty()) {
+    FSampleShown.resize(bytes);
+    cut(FState.Shown.data(), FSampleShown.data());
+  }
+}
+
 int64_t TClipGifEncoder::EstimateStretch(int levelNumber, bool firstStretch) {
   const TClipLevel level = ClipLevel(levelNumber);
   TStretch& stretch = Stretch();
-  const size_t count = FWaiting.size();
+  TakeSample();
   const int bits = TableBits(stretch.Palette.size() + (stretch.TransparentIndex >= 0 ? 1 : 0));
-  const int64_t perFrame = kFrameOverhead + (firstStretch ? 0 : int64_t{3} << bits);
-  const auto coded = [&](const TFrameRect& rect, const std::vector<uint8_t>& indices) {
+  const int maxColor = firstStretch ? 1 << bits : static_cast<int>(stretch.Palette.size()) + 1;
+  const int rows = static_cast<int>(FSampleRows.size());
+  const size_t bytes = static_cast<size_t>(FWidth) * 3 * rows;
+  // Every picture, on the sample's rows: the coded bytes grow with the rows.
+  TFrameState state;
+  state.Shown = FSampleShown;
+  TFrameRect rect{};
+  int64_t coded = 0, frames = 0;
+  for (size_t k = 0; k < FWaiting.size(); ++k) {
+    if (!MakeFrame(FSample.data() + bytes * (k + 1), FSample.data() + bytes * k, stretch, level, state, rect, FWidth,
+                   rows))
+      continue;
     TByteCounter counter;
     std::ostream stream(&counter);
-    CreateEncoder(gcLZW)->Compress(stream, bits,
-                                   firstStretch ? 1 << bits : static_cast<int>(stretch.Palette.size()) + 1,
-                                   indices.data(), false, rect.Height, rect.Width);
-    return counter.Count + perFrame;
-  };
-
-  // The first picture (from the screen as it is), then runs of pictures spread over
-  // the stretch. Each run's first pictures are made but not counted: they bring
-  // the screen to the drift from the pictures that a long run of frames has.
-  TFrameState state;
-  state.Shown = FState.Shown;
-  TFrameRect rect{};
-  const uint8_t* previous = PreviousOf(0);
-  const int64_t first = MakeFrame(Rgb(0), previous, stretch, level, state, rect) ? coded(rect, state.Chosen) : 0;
-  if (count == 1) return first;
-  const size_t runs = std::clamp<size_t>(count / kSampleShare / kRunLength, 1, count);
-  int64_t counted = 0;
-  size_t pictures = 0;
-  for (size_t r = 0; r < runs; ++r) {
-    // Run r counts pictures [start, end) after making those from `from`; one that
-    // does not go on from the first picture starts from an empty screen.
-    const size_t end = std::max<size_t>(2, (r + 1) * count / runs);
-    const size_t start = end - std::min(kRunLength, end - 1);
-    const size_t from = start - std::min(kWarmUp, start - 1);
-    if (from > 1 || r > 0) state.Shown.clear();
-    for (size_t k = from; k < end; ++k) {
-      previous = PreviousOf(k);
-      const bool made = MakeFrame(Rgb(k), previous, stretch, level, state, rect);
-      if (k < start) continue;
-      counted += made ? coded(rect, state.Chosen) : 0;
-      ++pictures;
-    }
+    CreateEncoder(gcLZW)->Compress(stream, bits, maxColor, state.Chosen.data(), false, rect.Height, rect.Width);
+    coded += counter.Count;
+    ++frames;
   }
-  return first +
-         static_cast<int64_t>(static_cast<double>(counted) / static_cast<double>(std::max<size_t>(pictures, 1)) *
-                              static_cast<double>(count - 1));
+  const int64_t perFrame = kFrameOverhead + (firstStretch ? 0 : int64_t{3} << bits);
+  return static_cast<int64_t>(static_cast<double>(coded) * FHeight / rows) + frames * perFrame;
 }
 
 int TClipGifEncoder::ChooseLevel(int64_t target, bool firstStretch, double scale) {
@@ -290,8 +304,10 @@ int TClipGifEncoder::ChooseLevel(int64_t target, bool firstStretch, double scale
     const double want = std::log(static_cast<double>(target) * (kAimLow + kAimHigh) / 2);
     const double low = std::log(std::max(smallestBytes, 1.0)), high = std::log(std::max(bestBytes, 1.0));
     const double at = high > low ? (want - low) / (high - low) : 0.5;
-    const int guess =
-        std::clamp(smallest + static_cast<int>(std::lround(at * (best - smallest))), smallest + 1, best - 1);
+    // Kept within the middle half of the bracket, so it narrows however the sizes bend.
+    const int quarter = (best - smallest) / 4;
+    const int guess = std::clamp(smallest + static_cast<int>(std::lround(at * (best - smallest))),
+                                 smallest + std::max(quarter, 1), best - std::max(quarter, 1));
     const double bytes = estimate(guess);
     if (bytes <= aim) smallest = guess, smallestBytes = bytes;
     else best = guess, bestBytes = bytes;
@@ -305,8 +321,8 @@ void TClipGifEncoder::ReportProgress() {
 }
 
 bool TClipGifEncoder::MakeFrame(const uint8_t* rgb, const uint8_t* previous, TStretch& stretch, const TClipLevel& level,
-                                TFrameState& state, TFrameRect& rect) const {
-  const size_t pixels = static_cast<size_t>(FWidth) * FHeight;
+                                TFrameState& state, TFrameRect& rect, int screenWidth, int screenHeight) const {
+  const size_t pixels = static_cast<size_t>(screenWidth) * screenHeight;
   const bool firstFrame = state.Shown.empty();
   if (firstFrame) state.Shown.resize(pixels * 3);
   // The first frame covers the screen and needs no transparency.
@@ -319,11 +335,11 @@ bool TClipGifEncoder::MakeFrame(const uint8_t* rgb, const uint8_t* previous, TSt
   std::vector<uint8_t>& mayStay = state.MayStay;
   best.resize(pixels);
   mayStay.assign(pixels, 0);
-  int left = FWidth, right = -1, top = FHeight, bottom = -1;
-  for (int y = 0; y < FHeight; ++y) {
-    int rowLeft = FWidth, rowRight = -1;
-    for (int x = 0; x < FWidth; ++x) {
-      const size_t i = static_cast<size_t>(y) * FWidth + x;
+  int left = screenWidth, right = -1, top = screenHeight, bottom = -1;
+  for (int y = 0; y < screenHeight; ++y) {
+    int rowLeft = screenWidth, rowRight = -1;
+    for (int x = 0; x < screenWidth; ++x) {
+      const size_t i = static_cast<size_t>(y) * screenWidth + x;
       const uint8_t* source = rgb + 3 * i;
       best[i] = static_cast<uint8_t>(nearest.Nearest(source[0], source[1], source[2]));
       if (!firstFrame) {
@@ -344,7 +360,7 @@ bool TClipGifEncoder::MakeFrame(const uint8_t* rgb, const uint8_t* previous, TSt
           }
         }
       }
-      if (rowLeft == FWidth) rowLeft = x;
+      if (rowLeft == screenWidth) rowLeft = x;
       rowRight = x;
     }
     if (rowRight < 0) continue;
@@ -359,7 +375,7 @@ bool TClipGifEncoder::MakeFrame(const uint8_t* rgb, const uint8_t* previous, TSt
   choices.Resize(static_cast<size_t>(width) * height);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      const size_t i = static_cast<size_t>(top + y) * FWidth + left + x;
+      const size_t i = static_cast<size_t>(top + y) * screenWidth + left + x;
       const size_t c = static_cast<size_t>(y) * width + x;
       choices.Source[c] = PointOf(rgb + 3 * i);
       choices.Nearest[c] = best[i];
@@ -374,7 +390,8 @@ bool TClipGifEncoder::MakeFrame(const uint8_t* rgb, const uint8_t* previous, TSt
     for (int x = 0; x < width; ++x) {
       const uint8_t index = cropped[static_cast<size_t>(y) * width + x];
       if (index != transparentIndex)
-        std::memcpy(&state.Shown[3 * (static_cast<size_t>(top + y) * FWidth + left + x)], &stretch.Bytes[3 * index], 3);
+        std::memcpy(&state.Shown[3 * (static_cast<size_t>(top + y) * screenWidth + left + x)],
+                    &stretch.Bytes[3 * index], 3);
     }
   }
   rect = {left, top, width, height, transparentIndex};

@@ -112,7 +112,9 @@ class TClipGifEncoder {
   int ChooseLevel(int64_t target, bool firstStretch, double scale = 1.0);
   // Makes the frame of a picture in `state.Chosen`; false when nothing changes.
   bool MakeFrame(const uint8_t* rgb, const uint8_t* previous, TStretch& stretch, const TClipLevel& level,
-                 TFrameState& state, TFrameRect& rect) const;
+                 TFrameState& state, TFrameRect& rect, int screenWidth, int screenHeight) const;
+  // The rows of the waiting pictures a trial of a level works on.
+  void TakeSample();
   int64_t AddFrame(const TFrameRect& rect, const std::vector<uint8_t>& indices, const std::vector<TColor>& palette,
                    bool globalTable, int delay);
 
@@ -133,6 +135,9 @@ class TClipGifEncoder {
   TClipHistogram FHistogram;  // of the pictures waiting
   std::unique_ptr<TStretch> FStretch;
   std::map<int, int64_t> FEstimates;  // the waiting pictures' estimated bytes by level
+  std::vector<int> FSampleRows;       // of the pictures, top to bottom
+  std::vector<uint8_t> FSample;       // those rows of the picture before and of each waiting one
+  std::vector<uint8_t> FSampleShown;  // those rows of the screen before the stretch
   std::vector<uint8_t> FPrevious;     // RGB of the last picture of the stretch before
   TFrameState FState;
   int64_t FHeldCoded = 0;
