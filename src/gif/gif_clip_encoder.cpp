@@ -162,15 +162,22 @@ void TClipGifEncoder::CloseStretch() {
         imagesBefore > 0 ? FGif.Images()[imagesBefore - 1]->GraphicControlExtension() : nullptr;
     const int lastDelay = lastControl ? lastControl->Delay() : 0;
     int64_t bytes = WriteStretch(ClipLevel(level), firstStretch);
-    for (int write = 1; target > 0 && write < kMostWrites; ++write) {
+    // Over the limit it goes on until a level fits; under 90 % of it, at most
+    // kMostWrites codings in all.
+    int highestOver = kClipLevelBest + 1;
+    for (int write = 1; target > 0; ++write) {
       const bool over = bytes > target;
-      if (!over && (bytes >= target * 9 / 10 || level >= FLevel)) break;
+      if (!over && (bytes >= target * 9 / 10 || level >= FLevel || write >= kMostWrites)) break;
       if (over && level == kClipLevelSmallest) break;
+      if (over) highestOver = level;
       const double scale = static_cast<double>(bytes) / static_cast<double>(std::max<int64_t>(FEstimates[level], 1));
       const int again = ChooseLevel(target, firstStretch, scale);
       FUnreachable = false;
-      // Over the target, any level lower than this one; under it, only a higher one.
-      const int next = over ? std::min(again, level - 1) : again;
+      // Over the target, a level at least a third of the way down to 1 (the sample
+      // may misjudge the sizes near this level); under it, a higher one, below any
+      // level already found too large.
+      const int next = over ? std::min(again, level - std::max(1, (level - kClipLevelSmallest) / 3))
+                            : std::min(again, highestOver - 1);
       if (!over && next <= level) break;
       while (FGif.Images().Count() > imagesBefore) FGif.Images().Delete(FGif.Images().Count() - 1);
       if (firstStretch) FGif.GlobalColorMap().Clear();
