@@ -78,6 +78,21 @@ int ParseWholeArgument(const std::string& option, const std::string& text, int m
   return std::atoi(text.c_str());
 }
 
+int64_t ParseByteSizeArgument(const std::string& option, const std::string& text) {
+  double multiplier = 1;
+  std::string number = text;
+  if (!number.empty() && (number.back() == 'K' || number.back() == 'k')) multiplier = 1e3, number.pop_back();
+  else if (!number.empty() && (number.back() == 'M' || number.back() == 'm')) multiplier = 1e6, number.pop_back();
+  double value = 0;
+  if (!ParsePlainDecimal(number, value))
+    throw TUsageError(option + ": \"" + text +
+                      "\" is not a size: bytes, or with K (1000) or M (1000000), as 750K or 8M");
+  const double bytes = std::floor(value * multiplier);
+  if (!(bytes >= 1) || bytes > 1e15)
+    throw TUsageError(option + ": \"" + text + "\" is not a size from 1 byte to 1000000000M");
+  return static_cast<int64_t>(bytes);
+}
+
 int ParseChoice(const std::string& option, const std::string& text, std::initializer_list<const char*> choices) {
   int index = 0;
   std::string list;

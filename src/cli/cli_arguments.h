@@ -65,6 +65,10 @@ std::pair<int, int> ParseSizeArgument(const std::string& option, const std::stri
 // A whole number within [min, max].
 int ParseWholeArgument(const std::string& option, const std::string& text, int min, int max);
 
+// A size in bytes: a decimal number with an optional K (1000) or M (1000000),
+// "750K", "8M", "1.5M", "200000"; above 0 and at most 10^15 bytes.
+int64_t ParseByteSizeArgument(const std::string& option, const std::string& text);
+
 // The value's index among `choices`.
 int ParseChoice(const std::string& option, const std::string& text, std::initializer_list<const char*> choices);
 

@@ -15,6 +15,7 @@
 #include "cli/cli_host.h"
 #include "common/number_text.h"
 #include "convert/conversion_run.h"
+#include "gif/gif_clip_level.h"
 #include "gif/gif_parallel.h"
 #include "media/decoder_threads.h"
 #include "player/video_loader.h"
@@ -38,6 +39,9 @@ constexpr const char* kConvertUsage =
     "                            4 Windows 20, 5 Windows 4 grey, 6 black/white,\n"
     "                            7 high quality, small file (one palette for the clip)\n"
     "  --no-dither               nearest colours instead of Floyd-Steinberg (qualities 2..6)\n"
+    "  --level N                 quality 7 only: 1 (smallest file) .. 100 (best picture, default)\n"
+    "  --max-size SIZE           quality 7 only: the best GIF of at most SIZE bytes; K = 1000,\n"
+    "                            M = 1000000 (750K, 8M); exit 1 if even level 1 is larger\n"
     "  --delay SECONDS           delay of each GIF frame (default 0.1)\n"
     "  --jpeg-quality N  --bmp-colors bw|bw-dither|16|256|24  --tga-colors mono|256|24\n"
     "  --tga-compress  --tiff-colors mono|256|24  --tiff-compression none|lzw|jpeg|zip\n"
@@ -64,6 +68,7 @@ struct TConvertOptions {
   TOverwritePolicy Overwrite = InteractiveTerminal() ? opAsk : opCancel;
   bool Quiet = false;
   bool Estimate = false;  // print the expected size instead of running
+  std::string SharedPaletteOption;  // the first of --level/--max-size given, if any
 };
 
 // The documents folder ($XDG_DOCUMENTS_DIR, else ~/Documents) when it exists,
@@ -122,6 +127,12 @@ void ReadOptions(const std::vector<std::string>& arguments, TConvertOptions& opt
                                           {"jpg", "bmp", "gif", "still-gif", "tga", "tif", "pcx", "png", "ico"});
     } else if (argument == "--gif-quality") {
       settings.GifQuality = ParseWholeArgument(argument, reader.Value(argument), 0, kGifQualityCount - 1);
+    } else if (argument == "--level") {
+      settings.GifLevel = ParseWholeArgument(argument, reader.Value(argument), kClipLevelSmallest, kClipLevelBest);
+      if (options.SharedPaletteOption.empty()) options.SharedPaletteOption = argument;
+    } else if (argument == "--max-size") {
+      settings.GifMaxSize = ParseByteSizeArgument(argument, reader.Value(argument));
+      if (options.SharedPaletteOption.empty()) options.SharedPaletteOption = argument;
     } else if (argument == "--no-dither") {
       settings.GifDither = false;
     } else if (argument == "--delay") {
@@ -163,6 +174,10 @@ void ReadOptions(const std::vector<std::string>& arguments, TConvertOptions& opt
       throw TUsageError("unexpected argument \"" + argument + "\"");
     }
   }
+  if (!options.SharedPaletteOption.empty() &&
+      (settings.EffectiveOutputFormat() != ofAnimatedGif || settings.GifQuality != gqSharedPalette))
+    throw TUsageError(options.SharedPaletteOption +
+                      " belongs to the animated GIF's quality 7: add --format gif --gif-quality 7");
   if (options.Videos.empty()) throw TUsageError("no VIDEO given");
   if (options.BatchItem >= static_cast<int>(options.Videos.size())) throw TUsageError("--batch-item: no such VIDEO");
   options.Video = options.Videos[std::max(options.BatchItem, 0)];

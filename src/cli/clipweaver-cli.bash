@@ -30,13 +30,14 @@ _clipweaver_cli() {
         --ico-colors) COMPREPLY=($(compgen -W "16 256 16m" -- "$cur")); return ;;
         --overwrite) COMPREPLY=($(compgen -W "ask all skip cancel" -- "$cur")); return ;;
         -j | --jobs) COMPREPLY=($(compgen -W "$(seq 1 "$(nproc 2>/dev/null || echo 1)")" -- "$cur")); return ;;
-        --start | --end | --ips | --size | --delay | --jpeg-quality | --ico-transparent) return ;;
+        --level) COMPREPLY=($(compgen -W "1 25 50 75 100" -- "$cur")); return ;;
+        --start | --end | --ips | --size | --delay | --jpeg-quality | --ico-transparent | --max-size) return ;;
       esac
       if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "-o --output-folder --start --end --ips --size --filter --effect --format
-          --gif-quality --no-dither --delay --jpeg-quality --bmp-colors --tga-colors --tga-compress --tiff-colors
-          --tiff-compression --ico-size --ico-colors --ico-transparent --overwrite -j --jobs -q --quiet --help
-          --estimate" -- "$cur"))
+          --gif-quality --level --max-size --no-dither --delay --jpeg-quality --bmp-colors --tga-colors
+          --tga-compress --tiff-colors --tiff-compression --ico-size --ico-colors --ico-transparent --overwrite
+          -j --jobs -q --quiet --help --estimate" -- "$cur"))
         return
       fi
       _filedir "$videos"

@@ -15,6 +15,7 @@
 #include "convert/gif_animation.h"
 #include "convert/memory_estimate.h"
 #include "convert/result_names.h"
+#include "convert/size_limit.h"
 #include "convert/still_writer.h"
 #include "picture/effects.h"
 #include "player/my_seek.h"
@@ -158,7 +159,11 @@ void TConversionRun::Main() {
       FHost.Pump();
       return;
     }
-    if (FSettings.GifQuality == gqSharedPalette) FClipEncoder = std::make_unique<TClipGifEncoder>(*gif);
+    if (FSettings.GifQuality == gqSharedPalette) {
+      FClipEncoder = std::make_unique<TClipGifEncoder>(*gif);
+      FClipEncoder->SetLevel(FSettings.GifLevel);
+      FClipEncoder->SetMaxSize(FSettings.GifMaxSize, FState.OutputFrameCount);
+    }
   }
 
   FHost.ShowProgressLabel(true);
@@ -445,6 +450,14 @@ bool TConversionRun::SaveAnimation(TGIFImage& gif) {
     } catch (const TFileAppeared&) {
       if (ReplaceArrival(fileName)) gif.SaveToFile(fileName, rrReplace);
     }
+  } catch (const TClipSizeUnreachable& unreachable) {
+    // Nothing is written; the user learns what would fit.
+    gif.OnProgress = nullptr;
+    if (bestQuality) FHost.ShowWaitPanel(false);
+    FReport.LastError = SizeLimitAdvice(unreachable.Limit(), unreachable.Smallest(), FSettings.OutputWidthValue(),
+                                        FSettings.OutputHeightValue(), FSettings.ImagesPerSecondValue());
+    FHost.ShowTips(FReport.LastError);
+    return false;
   } catch (const TGIFStopped&) {
     gif.OnProgress = nullptr;
     if (bestQuality) FHost.ShowWaitPanel(false);

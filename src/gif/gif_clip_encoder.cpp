@@ -1,12 +1,15 @@
 #include "gif/gif_clip_encoder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
+#include <streambuf>
 #include <utility>
 
 #include "gif/gif_clip_match.h"
 #include "gif/gif_clip_palette.h"
+#include "gif/gif_encoder.h"
 #include "gif/gif_extensions.h"
 #include "gif/gif_lzw_choice.h"
 
@@ -14,25 +17,67 @@ namespace cw {
 
 namespace {
 
-// How far (squared perceptual units, luma levels squared) a pixel may drift from
-// the best palette colour. Measured on photo, gradient, screen and grain clips:
-// -- a pixel may take any colour within (1 + kRelativeSlack) times the nearest
-//    colour's distance plus kAbsoluteSlack when that lets the LZW string grow;
-// -- what is shown may stay (transparent) within (1 + kRelativeSlack) times that
-//    distance; where the picture itself did not move since the picture before
-//    (less than kStill apart: decoder flicker), within kStillSlack more. Slowly
-//    moving gradients need the first rule tight, flickering screens the second.
-// Exact pictures (at most 255 colours) use none of this.
-constexpr float kRelativeSlack = 2.0f;
-constexpr float kAbsoluteSlack = 2.0f;
+// Where the picture itself did not move since the picture before (less than kStill
+// apart: decoder flicker), what is shown may stay within the level's StillSlack more.
+// Slowly moving gradients need the LZW choice tight, flickering screens the stay rule.
 constexpr float kStill = 0.3f;
-constexpr float kStillSlack = 4.0f;
+
+// Bytes of a frame besides its coded data: image descriptor and graphic control block.
+constexpr int64_t kFrameOverhead = 10 + 8;
+// Header, logical screen, loop extension and trailer, without the colour table.
+constexpr int64_t kFileOverhead = 6 + 7 + 19 + 1;
+constexpr int64_t kGlobalTable = 3 * 256;  // at most
+
+// A size-limited stretch aims at this share of its target with the sample's
+// estimate, so that the real coding lands within 10 % below the target.
+constexpr double kAimLow = 0.91, kAimHigh = 0.96;
+// A trial of a level makes every picture's frame on a sample of its rows: bands of
+// kBandRows rows, one in kSampleShare rows; pictures of at most kWholeBelow pixels
+// are tried whole.
+constexpr int kBandRows = 8, kSampleShare = 12;
+constexpr int64_t kWholeBelow = 64 * 1024;
+constexpr int kMostTrials = 8;
+// Real codings of a stretch at most: the first, and corrections when it missed.
+constexpr int kMostWrites = 3;
 
 TPerceptualPoint PointOf(const uint8_t* rgb) { return PerceptualPoint(rgb[0], rgb[1], rgb[2]); }
 
+// Counts bytes instead of keeping them.
+class TByteCounter : public std::streambuf {
+ public:
+  int64_t Count = 0;
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (c != traits_type::eof()) ++Count;
+    return traits_type::not_eof(c);
+  }
+  std::streamsize xsputn(const char*, std::streamsize n) override {
+    Count += n;
+    return n;
+  }
+};
+
+int TableBits(size_t entries) {
+  int bits = 1;
+  while ((size_t{1} << bits) < entries) ++bits;
+  return bits;
+}
+
 }  // namespace
 
+TClipSizeUnreachable::TClipSizeUnreachable(int64_t limit, int64_t smallest)
+    : GIFException("The GIF cannot be made within " + std::to_string(limit) +
+                   " bytes: even the smallest level takes about " + std::to_string(smallest) + " bytes"),
+      FLimit(limit),
+      FSmallest(smallest) {}
+
 TClipGifEncoder::TClipGifEncoder(TGIFImage& gif, size_t memoryBudget) : FGif(gif), FMemoryBudget(memoryBudget) {}
+
+void TClipGifEncoder::SetMaxSize(int64_t bytes, int64_t expectedPictures) {
+  FMaxSize = std::max<int64_t>(bytes, 0);
+  FExpectedPictures = std::max<int64_t>(expectedPictures, 0);
+}
 
 void TClipGifEncoder::Add(const TBitmap& picture, int delay) {
   if (picture.BitsPerPixel() != 24 && picture.BitsPerPixel() != 32) throw GIFException(gif_msg::kUnsupportedObject);
@@ -42,10 +87,13 @@ void TClipGifEncoder::Add(const TBitmap& picture, int delay) {
   } else if (picture.Width() != FWidth || picture.Height() != FHeight) {
     throw GIFException(gif_msg::kInvalidPixelCoordinates);
   }
+  ++FPicturesAdded;
+  if (FUnreachable) return;  // Finish says so; nothing more is made
   const size_t bytes = static_cast<size_t>(FWidth) * FHeight * 3;
   if (!FWaiting.empty() && (FWaiting.size() + 1) * bytes > FMemoryBudget) CloseStretch();
+  if (FUnreachable) return;
 
-  uint8_t* const rgb = FStore.Allocate(bytes);
+  uint8_t* const rgb = FStore.Room(bytes);
   const int step = picture.BitsPerPixel() / 8;
   uint8_t* out = rgb;
   for (int y = 0; y < FHeight; ++y) {
@@ -59,43 +107,219 @@ void TClipGifEncoder::Add(const TBitmap& picture, int delay) {
   // Counted now, while the picture is fresh in the cache (and the decoder's threads
   // work on the next one), rather than all at once at the end.
   FHistogram.AddPixels(rgb, bytes / 3);
-  FWaiting.push_back({rgb, delay});
-  ++FPicturesAdded;
+  FWaiting.push_back({FStore.Keep(), delay});
 }
 
 void TClipGifEncoder::Finish() {
-  if (!FWaiting.empty()) CloseStretch();
+  if (!FWaiting.empty() && !FUnreachable) CloseStretch();
+  if (FUnreachable) throw TClipSizeUnreachable(FMaxSize, FSmallest);
 }
 
-void TClipGifEncoder::CloseStretch() {
-  const TClipHistogram histogram = std::exchange(FHistogram, TClipHistogram());
+TClipGifEncoder::TStretch& TClipGifEncoder::Stretch() {
+  if (FStretch) return *FStretch;
+  FStretch = std::make_unique<TStretch>();
+  TStretch& stretch = *FStretch;
   // One entry stays free for transparency, unless the pictures need all 256 exactly.
-  TStretch stretch;
-  stretch.Palette = histogram.HasExactColors() && histogram.ExactColors().size() == 256
-                        ? histogram.ExactColors()
-                        : BuildClipPalette(histogram, 255, [this] { ReportProgress(); });
+  stretch.Palette = FHistogram.HasExactColors() && FHistogram.ExactColors().size() == 256
+                        ? FHistogram.ExactColors()
+                        : BuildClipPalette(FHistogram, 255, [this] { ReportProgress(); });
   stretch.TransparentIndex = stretch.Palette.size() < 256 ? static_cast<int>(stretch.Palette.size()) : -1;
   for (TColor c : stretch.Palette) {
     stretch.Points.push_back(PerceptualPoint(ColorRed(c), ColorGreen(c), ColorBlue(c)));
     stretch.Bytes.insert(stretch.Bytes.end(), {ColorRed(c), ColorGreen(c), ColorBlue(c)});
   }
-  // Pictures that fit their palette exactly stay exact.
-  if (!histogram.HasExactColors()) {
-    stretch.Lossy = true;
-  }
-  TNearestColorCache nearest(stretch.Palette);
+  stretch.Exact = FHistogram.HasExactColors();
+  stretch.Nearest = std::make_unique<TNearestColorCache>(stretch.Palette);
+  return stretch;
+}
+
+const uint8_t* TClipGifEncoder::PreviousOf(size_t k) {
+  // The first picture of all has none before it (and its frame needs none).
+  return k > 0 ? Rgb(k - 1) : FPrevious.empty() ? Rgb(k) : FPrevious.data();
+}
+
+void TClipGifEncoder::CloseStretch() {
   const bool firstStretch = FPicturesWritten == 0;
-  const size_t bytes = static_cast<size_t>(FWidth) * FHeight * 3;
+  const size_t count = FWaiting.size();
+  int level = FLevel;
+  int64_t target = 0;
+  if (FMaxSize > 0) {
+    // This stretch's share of what is left of the limit, by its pictures.
+    const int64_t remaining = std::max<int64_t>(FExpectedPictures - FPicturesWritten, static_cast<int64_t>(count));
+    const int64_t header = firstStretch ? kFileOverhead + kGlobalTable : 0;
+    const double share = static_cast<double>(count) / static_cast<double>(remaining);
+    target = static_cast<int64_t>(static_cast<double>(FMaxSize - FBytesWritten - header) * share);
+    level = ChooseLevel(target, firstStretch);
+  }
+  if (!FUnreachable) {
+    // The real coding tells how far the sample misjudged this level; when it missed
+    // the target (or 90 % of it), the frames are undone and the level chosen again
+    // with the sample's sizes scaled by that ratio.
+    const int imagesBefore = FGif.Images().Count();
+    const std::vector<uint8_t> shownBefore = FState.Shown;
+    const int picturesBefore = FPicturesWritten;
+    TGIFGraphicControlExtension* lastControl =
+        imagesBefore > 0 ? FGif.Images()[imagesBefore - 1]->GraphicControlExtension() : nullptr;
+    const int lastDelay = lastControl ? lastControl->Delay() : 0;
+    int64_t bytes = WriteStretch(ClipLevel(level), firstStretch);
+    // Over the limit it goes on until a level fits; under 90 % of it, at most
+    // kMostWrites codings in all.
+    int highestOver = kClipLevelBest + 1;
+    for (int write = 1; target > 0; ++write) {
+      const bool over = bytes > target;
+      if (!over && (bytes >= target * 9 / 10 || level >= FLevel || write >= kMostWrites)) break;
+      if (over && level == kClipLevelSmallest) break;
+      if (over) highestOver = level;
+      const double scale = static_cast<double>(bytes) / static_cast<double>(std::max<int64_t>(FEstimates[level], 1));
+      const int again = ChooseLevel(target, firstStretch, scale);
+      FUnreachable = false;
+      // Over the target, a level at least a third of the way down to 1 (the sample
+      // may misjudge the sizes near this level); under it, a higher one, below any
+      // level already found too large.
+      const int next = over ? std::min(again, level - std::max(1, (level - kClipLevelSmallest) / 3))
+                            : std::min(again, highestOver - 1);
+      if (!over && next <= level) break;
+      while (FGif.Images().Count() > imagesBefore) FGif.Images().Delete(FGif.Images().Count() - 1);
+      if (firstStretch) FGif.GlobalColorMap().Clear();
+      if (lastControl) lastControl->SetDelay(lastDelay);
+      FState.Shown = shownBefore;
+      FPicturesWritten = picturesBefore;
+      level = next;
+      bytes = WriteStretch(ClipLevel(level), firstStretch);
+    }
+    if (target > 0 && bytes > target) {  // the smallest level did not fit after all
+      FUnreachable = true;
+      FSmallest = FBytesWritten + bytes + (firstStretch ? kFileOverhead + kGlobalTable : 0);
+      while (FGif.Images().Count() > imagesBefore) FGif.Images().Delete(FGif.Images().Count() - 1);
+    }
+    FBytesWritten += bytes + (firstStretch ? kFileOverhead + kGlobalTable : 0);
+    FLevelUsed = firstStretch ? level : std::min(FLevelUsed, level);
+  }
+  const size_t pictureBytes = static_cast<size_t>(FWidth) * FHeight * 3;
+  const uint8_t* last = Rgb(count - 1);
+  FPrevious.assign(last, last + pictureBytes);
+  FWaiting.clear();
+  FStore.Clear();
+  FStretch.reset();
+  FSample.clear();
+  FEstimates.clear();
+  FHistogram = TClipHistogram();
+}
+
+int64_t TClipGifEncoder::WriteStretch(const TClipLevel& level, bool firstStretch) {
+  TStretch& stretch = Stretch();
+  int64_t bytes = 0;
+  TFrameRect rect{};
   for (size_t k = 0; k < FWaiting.size(); ++k) {
-    // The first picture of all has none before it (and its frame needs none).
-    const uint8_t* previous = k > 0 ? FWaiting[k - 1].Rgb : FPrevious.empty() ? FWaiting[k].Rgb : FPrevious.data();
-    WriteFrame(FWaiting[k], previous, stretch, nearest, firstStretch);
+    const uint8_t* previous = PreviousOf(k);
+    if (MakeFrame(Rgb(k), previous, stretch, level, FState, rect, FWidth, FHeight)) {
+      bytes += AddFrame(rect, FState.Chosen, stretch.Palette, firstStretch, FWaiting[k].Delay);
+    } else {  // nothing to show: the previous frame stays on screen longer
+      TGIFSubImage* last = FGif.Images()[FGif.Images().Count() - 1];
+      if (TGIFGraphicControlExtension* control = last->GraphicControlExtension())
+        control->SetDelay(std::min(control->Delay() + FWaiting[k].Delay, 0xFFFF));
+    }
     ++FPicturesWritten;
     ReportProgress();
   }
-  FPrevious.assign(FWaiting.back().Rgb, FWaiting.back().Rgb + bytes);
-  FWaiting.clear();
-  FStore.Clear();
+  return bytes;
+}
+
+void TClipGifEncoder::TakeSample() {
+  if (!FSample.empty()) return;
+  // Bands of kBandRows rows, one in kSampleShare of the picture's rows, spread over
+  // it (all rows of a small picture), stacked into one short picture.
+  const int bands = std::clamp(FHeight / (kBandRows * kSampleShare), 1, std::max(FHeight / kBandRows, 1));
+  FSampleRows.clear();
+  for (int b = 0; b < bands; ++b) {
+    const int top = static_cast<int>(static_cast<int64_t>(FHeight) * (2 * b + 1) / (2 * bands)) - kBandRows / 2;
+    for (int y = std::max(top, 0); y < std::min(top + kBandRows, FHeight); ++y)
+      if (FSampleRows.empty() || y > FSampleRows.back()) FSampleRows.push_back(y);
+  }
+  if (static_cast<int64_t>(FWidth) * FHeight <= kWholeBelow) {
+    FSampleRows.resize(FHeight);
+    for (int y = 0; y < FHeight; ++y) FSampleRows[y] = y;
+  }
+  const size_t row = static_cast<size_t>(FWidth) * 3;
+  const auto cut = [&](const uint8_t* rgb, uint8_t* out) {
+    for (int y : FSampleRows) out = std::copy(rgb + row * y, rgb + row * (y + 1), out);
+  };
+  const size_t bytes = row * FSampleRows.size();
+  FSample.resize(bytes * (FWaiting.size() + 1));
+  // Slot 0: what the picture before the first was (the first picture itself when none).
+  cut(PreviousOf(0), FSample.data());
+  for (size_t k = 0; k < FWaiting.size(); ++k) cut(Rgb(k), FSample.data() + bytes * (k + 1));
+  FSampleShown.clear();
+  if (!FState.Shown.empty()) {
+    FSampleShown.resize(bytes);
+    cut(FState.Shown.data(), FSampleShown.data());
+  }
+}
+
+int64_t TClipGifEncoder::EstimateStretch(int levelNumber, bool firstStretch) {
+  const TClipLevel level = ClipLevel(levelNumber);
+  TStretch& stretch = Stretch();
+  TakeSample();
+  const int bits = TableBits(stretch.Palette.size() + (stretch.TransparentIndex >= 0 ? 1 : 0));
+  const int maxColor = firstStretch ? 1 << bits : static_cast<int>(stretch.Palette.size()) + 1;
+  const int rows = static_cast<int>(FSampleRows.size());
+  const size_t bytes = static_cast<size_t>(FWidth) * 3 * rows;
+  // Every picture, on the sample's rows: the coded bytes grow with the rows.
+  TFrameState state;
+  state.Shown = FSampleShown;
+  TFrameRect rect{};
+  int64_t coded = 0, frames = 0;
+  for (size_t k = 0; k < FWaiting.size(); ++k) {
+    if (!MakeFrame(FSample.data() + bytes * (k + 1), FSample.data() + bytes * k, stretch, level, state, rect, FWidth,
+                   rows))
+      continue;
+    TByteCounter counter;
+    std::ostream stream(&counter);
+    CreateEncoder(gcLZW)->Compress(stream, bits, maxColor, state.Chosen.data(), false, rect.Height, rect.Width);
+    coded += counter.Count;
+    ++frames;
+  }
+  const int64_t perFrame = kFrameOverhead + (firstStretch ? 0 : int64_t{3} << bits);
+  return static_cast<int64_t>(static_cast<double>(coded) * FHeight / rows) + frames * perFrame;
+}
+
+int TClipGifEncoder::ChooseLevel(int64_t target, bool firstStretch, double scale) {
+  const auto estimate = [&](int level) {
+    auto known = FEstimates.find(level);
+    if (known == FEstimates.end()) known = FEstimates.emplace(level, EstimateStretch(level, firstStretch)).first;
+    return static_cast<double>(known->second) * scale;
+  };
+  const auto aim = static_cast<double>(target) * kAimHigh;
+  int best = std::clamp(FLevel, kClipLevelSmallest, kClipLevelBest);
+  double bestBytes = estimate(best);
+  if (bestBytes <= aim) return best;
+  int smallest = kClipLevelSmallest;
+  double smallestBytes = estimate(smallest);
+  if (smallestBytes > static_cast<double>(target)) {
+    FUnreachable = true;
+    const double wholeClip = static_cast<double>(std::max<int64_t>(FExpectedPictures, FPicturesAdded)) /
+                             static_cast<double>(std::max<size_t>(FWaiting.size(), 1));
+    FSmallest = FBytesWritten + static_cast<int64_t>(smallestBytes * std::max(wholeClip, 1.0)) +
+                (firstStretch ? kFileOverhead + kGlobalTable : 0);
+    return smallest;
+  }
+  // Between a level that fits (smallest) and one that does not (best): the sizes
+  // fall about exponentially with the level, so the next guess interpolates the
+  // logarithm, kept off the ends so the bracket always narrows.
+  for (int trial = 2; trial < kMostTrials && best - smallest > 1; ++trial) {
+    if (smallestBytes >= static_cast<double>(target) * kAimLow) break;
+    const double want = std::log(static_cast<double>(target) * (kAimLow + kAimHigh) / 2);
+    const double low = std::log(std::max(smallestBytes, 1.0)), high = std::log(std::max(bestBytes, 1.0));
+    const double at = high > low ? (want - low) / (high - low) : 0.5;
+    // Kept within the middle half of the bracket, so it narrows however the sizes bend.
+    const int quarter = (best - smallest) / 4;
+    const int guess = std::clamp(smallest + static_cast<int>(std::lround(at * (best - smallest))),
+                                 smallest + std::max(quarter, 1), best - std::max(quarter, 1));
+    const double bytes = estimate(guess);
+    if (bytes <= aim) smallest = guess, smallestBytes = bytes;
+    else best = guess, bestBytes = bytes;
+  }
+  return smallest;
 }
 
 void TClipGifEncoder::ReportProgress() {
@@ -103,99 +327,99 @@ void TClipGifEncoder::ReportProgress() {
   FGif.Progress(psRunning, FPicturesWritten * 100 / std::max(FPicturesAdded, 1), false, "Writing frames...");
 }
 
-void TClipGifEncoder::WriteFrame(const TPicture& picture, const uint8_t* previous, const TStretch& stretch,
-                                 TNearestColorCache& nearest, bool firstStretch) {
-  const size_t pixels = static_cast<size_t>(FWidth) * FHeight;
-  const std::vector<TColor>& palette = stretch.Palette;
-  const uint8_t* rgb = picture.Rgb;
-  const bool firstFrame = FShown.empty();
-  if (firstFrame) FShown.resize(pixels * 3);
+bool TClipGifEncoder::MakeFrame(const uint8_t* rgb, const uint8_t* previous, TStretch& stretch, const TClipLevel& level,
+                                TFrameState& state, TFrameRect& rect, int screenWidth, int screenHeight) const {
+  const size_t pixels = static_cast<size_t>(screenWidth) * screenHeight;
+  const bool firstFrame = state.Shown.empty();
+  if (firstFrame) state.Shown.resize(pixels * 3);
   // The first frame covers the screen and needs no transparency.
   const int transparentIndex = firstFrame ? -1 : stretch.TransparentIndex;
-  const bool lossy = stretch.Lossy;
+  const bool lossy = !stretch.Exact || !level.ExactStaysExact;
+  TNearestColorCache& nearest = *stretch.Nearest;
 
   // What each pixel would best become, and whether what is shown may stay.
-  std::vector<uint8_t>& best = FBest;
-  std::vector<uint8_t>& mayStay = FMayStay;
+  std::vector<uint8_t>& best = state.Best;
+  std::vector<uint8_t>& mayStay = state.MayStay;
   best.resize(pixels);
   mayStay.assign(pixels, 0);
-  int left = FWidth, right = -1, top = FHeight, bottom = -1;
-  for (int y = 0; y < FHeight; ++y) {
-    int rowLeft = FWidth, rowRight = -1;
-    for (int x = 0; x < FWidth; ++x) {
-      const size_t i = static_cast<size_t>(y) * FWidth + x;
+  int left = screenWidth, right = -1, top = screenHeight, bottom = -1;
+  for (int y = 0; y < screenHeight; ++y) {
+    int rowLeft = screenWidth, rowRight = -1;
+    for (int x = 0; x < screenWidth; ++x) {
+      const size_t i = static_cast<size_t>(y) * screenWidth + x;
       const uint8_t* source = rgb + 3 * i;
       best[i] = static_cast<uint8_t>(nearest.Nearest(source[0], source[1], source[2]));
       if (!firstFrame) {
-        const uint8_t* shown = &FShown[3 * i];
+        const uint8_t* shown = &state.Shown[3 * i];
         if (std::memcmp(shown, &stretch.Bytes[3 * best[i]], 3) == 0) {
           mayStay[i] = 1;
           continue;
         }
         if (lossy && transparentIndex >= 0) {
           const TPerceptualPoint wanted = PointOf(source);
-          const float slack = PerceptualDistance(wanted, PointOf(previous + 3 * i)) <= kStill ? kStillSlack : 0.0f;
+          const float slack =
+              (PerceptualDistance(wanted, PointOf(previous + 3 * i)) <= kStill ? level.StillSlack : 0.0f) +
+              level.StaySlack;
           if (PerceptualDistance(wanted, PointOf(shown)) <=
-              PerceptualDistance(wanted, stretch.Points[best[i]]) * (1 + kRelativeSlack) + slack) {
+              PerceptualDistance(wanted, stretch.Points[best[i]]) * (1 + level.RelativeSlack) + slack) {
             mayStay[i] = 1;
             continue;
           }
         }
       }
-      if (rowLeft == FWidth) rowLeft = x;
+      if (rowLeft == screenWidth) rowLeft = x;
       rowRight = x;
     }
     if (rowRight < 0) continue;
     left = std::min(left, rowLeft), right = std::max(right, rowRight);
     top = std::min(top, y), bottom = y;
   }
-  if (right < 0) {  // nothing to show: the previous frame stays on screen longer
-    TGIFSubImage* last = FGif.Images()[FGif.Images().Count() - 1];
-    if (TGIFGraphicControlExtension* control = last->GraphicControlExtension())
-      control->SetDelay(std::min(control->Delay() + picture.Delay, 0xFFFF));
-    return;
-  }
+  if (right < 0) return false;
 
   // Inside the changed rectangle, let the coder pick among the good enough colours.
   const int width = right - left + 1, height = bottom - top + 1;
-  TPixelChoices& choices = FChoices;
+  TPixelChoices& choices = state.Choices;
   choices.Resize(static_cast<size_t>(width) * height);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      const size_t i = static_cast<size_t>(top + y) * FWidth + left + x;
+      const size_t i = static_cast<size_t>(top + y) * screenWidth + left + x;
       const size_t c = static_cast<size_t>(y) * width + x;
       choices.Source[c] = PointOf(rgb + 3 * i);
       choices.Nearest[c] = best[i];
-      const float nearest = PerceptualDistance(choices.Source[c], stretch.Points[best[i]]);
-      choices.Limit[c] = lossy ? nearest * (1 + kRelativeSlack) + kAbsoluteSlack : nearest;
+      const float distance = PerceptualDistance(choices.Source[c], stretch.Points[best[i]]);
+      choices.Limit[c] = lossy ? distance * (1 + level.RelativeSlack) + level.AbsoluteSlack : distance;
       choices.MayStay[c] = transparentIndex >= 0 && mayStay[i];
     }
   }
-  std::vector<uint8_t>& cropped = FChosen;
-  FChooser.Choose(choices, stretch.Points, transparentIndex, cropped);
+  std::vector<uint8_t>& cropped = state.Chosen;
+  state.Chooser.Choose(choices, stretch.Points, transparentIndex, cropped);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       const uint8_t index = cropped[static_cast<size_t>(y) * width + x];
       if (index != transparentIndex)
-        std::memcpy(&FShown[3 * (static_cast<size_t>(top + y) * FWidth + left + x)], &stretch.Bytes[3 * index], 3);
+        std::memcpy(&state.Shown[3 * (static_cast<size_t>(top + y) * screenWidth + left + x)],
+                    &stretch.Bytes[3 * index], 3);
     }
   }
-  AddFrame(left, top, width, height, cropped, palette, transparentIndex, firstStretch, picture.Delay);
+  rect = {left, top, width, height, transparentIndex};
+  return true;
 }
 
-void TClipGifEncoder::AddFrame(int left, int top, int width, int height, const std::vector<uint8_t>& indices,
-                               const std::vector<TColor>& palette, int transparentIndex, bool globalTable, int delay) {
+int64_t TClipGifEncoder::AddFrame(const TFrameRect& rect, const std::vector<uint8_t>& indices,
+                                  const std::vector<TColor>& palette, bool globalTable, int delay) {
   if (FGif.Empty() && FGif.Width() == 0) {
     FGif.SetWidth(FWidth);
     FGif.SetHeight(FHeight);
   }
   auto frame = std::make_unique<TGIFSubImage>(&FGif);
-  frame->SetBoundsRect(TGIFRect{left, top, left + width - 1, top + height - 1});
-  std::memcpy(frame->Data(), indices.data(), indices.size());
+  frame->SetBoundsRect(TGIFRect{rect.Left, rect.Top, rect.Left + rect.Width - 1, rect.Top + rect.Height - 1});
+  std::memcpy(frame->Data(), indices.data(), static_cast<size_t>(rect.Width) * rect.Height);
   TGIFColorMap& colours = globalTable ? static_cast<TGIFColorMap&>(FGif.GlobalColorMap()) : frame->ColorMap();
+  int64_t tableBytes = 0;  // a local table's; the global one counts with the file's header
   if (colours.Count() == 0) {
     for (TColor c : palette) colours.Add(c);
     if (palette.size() < 256) colours.Add(0);  // the transparent entry
+    if (!globalTable) tableBytes = int64_t{3} << colours.BitsPerPixel();
   }
   const bool first = FGif.Empty();
   TGIFSubImage* added = FGif.Images()[FGif.Add(std::move(frame))];
@@ -207,11 +431,21 @@ void TClipGifEncoder::AddFrame(int left, int top, int width, int height, const s
   auto control = std::make_unique<TGIFGraphicControlExtension>(added);
   control->SetDelay(std::clamp(delay, 0, 0xFFFF));
   control->SetDisposal(dmNoDisposal);
-  if (transparentIndex >= 0) {
+  if (rect.TransparentIndex >= 0) {
     control->SetTransparent(true);
-    control->SetTransparentColorIndex(transparentIndex);
+    control->SetTransparentColorIndex(rect.TransparentIndex);
   }
   added->Extensions().Add(std::move(control));
+  // Held as the bytes the file will have, and beyond kHeldCoded in a file.
+  added->Pack();
+  const int64_t coded = added->PackedBytes();
+  if (FHeldCoded > kHeldCoded) {
+    if (!FSpill) FSpill = std::make_shared<TSpillFile>();
+    added->SpillPacked(FSpill);
+  } else {
+    FHeldCoded += coded;
+  }
+  return coded + kFrameOverhead + tableBytes;
 }
 
 }  // namespace cw

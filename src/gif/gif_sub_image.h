@@ -14,6 +14,7 @@
 #include "gif/gif_image_types.h"
 #include "gif/gif_item.h"
 #include "gif/gif_palettes.h"
+#include "gif/gif_spill_file.h"
 
 namespace cw {
 
@@ -97,6 +98,13 @@ class TGIFSubImage : public TGIFItem {
   // (the refusal is then raised when the frame is written).
   void Pack();
   bool Packed() const { return FCoded.has_value(); }
+  // The size of the coded data (code size, sub-blocks, terminator); 0 unless packed.
+  int64_t PackedBytes() const {
+    return FCoded ? static_cast<int64_t>(FCoded->File ? FCoded->Size : FCoded->Bytes.size()) : 0;
+  }
+  // Moves a packed frame's coded bytes into `file`, where writing or decoding the
+  // frame reads them back; for an animation too long to hold even coded.
+  void SpillPacked(const std::shared_ptr<TSpillFile>& file);
   // For a step that mostly only reads the indices: `read` gets them and answers
   // whether it changed any, or is about to. A packed frame then goes back to the
   // coded bytes it had (no coding again) unless so; an unpacked one keeps its indices.
@@ -182,6 +190,10 @@ class TGIFSubImage : public TGIFItem {
     int BitsPerPixel = 0;
     int MaxColor = 0;
     TGIFCompression Compression = gcLZW;
+    std::shared_ptr<TSpillFile> File;  // when set, the bytes are there (Bytes is empty)
+    int64_t Offset = 0;
+    size_t Size = 0;
+    std::vector<uint8_t> Load() const;
   };
 
   TGIFLocalColorMap FColorMap{this};

@@ -67,9 +67,24 @@ bool TGIFSubImage::ReadIndices(const std::function<bool(uint8_t* indices, int co
   return changed;
 }
 
+std::vector<uint8_t> TGIFSubImage::TCodedData::Load() const {
+  if (!File) return Bytes;
+  std::vector<uint8_t> bytes(Size);
+  File->Read(Offset, bytes.data(), Size);
+  return bytes;
+}
+
+void TGIFSubImage::SpillPacked(const std::shared_ptr<TSpillFile>& file) {
+  if (!FCoded || FCoded->File) return;
+  FCoded->Offset = file->Append(FCoded->Bytes.data(), FCoded->Bytes.size());
+  FCoded->Size = FCoded->Bytes.size();
+  FCoded->File = file;
+  std::vector<uint8_t>().swap(FCoded->Bytes);
+}
+
 void TGIFSubImage::Unpack() const {
   if (!FCoded) return;
-  FData = DecodeImageData(FCoded->Bytes, static_cast<size_t>(Width()) * Height());
+  FData = DecodeImageData(FCoded->File ? FCoded->Load() : FCoded->Bytes, static_cast<size_t>(Width()) * Height());
   FCoded.reset();
 }
 
@@ -77,7 +92,12 @@ bool TGIFSubImage::WriteCodedData(std::ostream& stream, int bitsPerPixel, int ma
   if (!FCoded || FCoded->BitsPerPixel != bitsPerPixel || FCoded->MaxColor != maxColor ||
       FCoded->Compression != CodingCompression() || Interlaced())
     return false;
-  WriteBytes(stream, FCoded->Bytes.data(), FCoded->Bytes.size());
+  if (FCoded->File) {
+    const std::vector<uint8_t> bytes = FCoded->Load();
+    WriteBytes(stream, bytes.data(), bytes.size());
+  } else {
+    WriteBytes(stream, FCoded->Bytes.data(), FCoded->Bytes.size());
+  }
   return true;
 }
 

@@ -1,5 +1,6 @@
-// Packed frames keep only their coded bytes: the file must not change by a byte,
-// the indices must come back exactly, and a change after packing must be written.
+// Packed frames keep only their coded bytes (in memory, or spilled into a temporary
+// file): the file must not change by a byte, the indices must come back exactly,
+// and a change after packing must be written.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -32,15 +33,19 @@ struct TShape {
 };
 const TShape kShapes[] = {{1, 1, 2}, {3, 2, 3}, {64, 48, 16}, {300, 200, 256}, {480, 270, 256}, {5, 300, 129}};
 
-// Two images made alike; `change` runs on both, after the first has packed its frames.
-void ExpectPackingChangesNothing(const std::function<void(TGIFImage&)>& build,
-                                 const std::function<void(TGIFImage&)>& change, const std::string& what) {
+// Two images made alike; `change` runs on both, after the first has packed its
+// frames (and moved their coded bytes into a temporary file, with `spill`).
+void ExpectPackingChangesNothingOnce(const std::function<void(TGIFImage&)>& build,
+                                     const std::function<void(TGIFImage&)>& change, const std::string& what,
+                                     bool spill) {
   TGIFImage plain, packed;
   build(plain);
   build(packed);
+  const auto file = std::make_shared<TSpillFile>();
   for (int i = 0; i < packed.Images().Count(); ++i) {
     packed.Images()[i]->Pack();
     ASSERT_TRUE(packed.Images()[i]->Packed() || packed.Images()[i]->Empty()) << what;
+    if (spill) packed.Images()[i]->SpillPacked(file);
   }
   change(plain);
   change(packed);
@@ -53,6 +58,12 @@ void ExpectPackingChangesNothing(const std::function<void(TGIFImage&)>& build,
     EXPECT_TRUE(Bytes(a.Data(), a.Data() + a.DataSize()) == Bytes(b.Data(), b.Data() + b.DataSize()))
         << what << " frame " << i;
   }
+}
+
+void ExpectPackingChangesNothing(const std::function<void(TGIFImage&)>& build,
+                                 const std::function<void(TGIFImage&)>& change, const std::string& what) {
+  ExpectPackingChangesNothingOnce(build, change, what, false);
+  ExpectPackingChangesNothingOnce(build, change, what + " (spilled)", true);
 }
 
 }  // namespace
