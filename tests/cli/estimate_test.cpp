@@ -74,7 +74,7 @@ TEST_F(CliEstimate, EstimatesEachOfSeveralVideos) {
   EXPECT_EQ(lines[0].rfind(Clip + ": Expected size: ", 0), 0U) << lines[0];
   EXPECT_EQ(lines[1].rfind(other + ": Expected size: ", 0), 0U) << lines[1];
   EXPECT_GT(EstimatedBytes(lines[0]), EstimatedBytes(lines[1]));  // 2 s against 1 s of pictures
-  EXPECT_NE(told.Err.find("Fail to recognize the video format!"), std::string::npos) << told.Err;
+  EXPECT_NE(told.Err.find("missing.mp4\" does not exist."), std::string::npos) << told.Err;
 }
 
 }  // namespace

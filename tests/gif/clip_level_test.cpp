@@ -23,8 +23,8 @@ constexpr int kWidth = 90, kHeight = 60, kPictures = 30;  // an 8-not-16, non-sq
 // bright disc crossing it; thousands of colours, every pixel changing a little.
 uint8_t Level(double v) { return static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L)); }
 void Paint(int x, int y, int picture, uint8_t rgb[3]) {
-  const uint32_t h = static_cast<uint32_t>(x * 73856093) ^ static_cast<uint32_t>(y * 19349663) ^
-                     static_cast<uint32_t>(picture * 83492791);
+  const uint32_t h = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u ^
+                     static_cast<uint32_t>(picture) * 83492791u;
   const double grain = static_cast<double>((h >> 7) % 7) - 3;
   const double u = x + picture * 0.7, v = y;
   const double cx = 10 + picture * 2.3, cy = 30 + 10 * std::sin(picture * 0.3);
@@ -124,6 +124,9 @@ struct TLimitCase {
   const char* Name;
   double Share;  // of the level-100 file's size
 };
+
+// ctest lists a case by its name, not by its bytes.
+void PrintTo(const TLimitCase& c, std::ostream* out) { *out << c.Name; }
 
 class ClipMaxSize : public ::testing::TestWithParam<TLimitCase> {};
 
