@@ -124,6 +124,9 @@ struct TEstimateCase {
   TOutputFormat Format;
   int GifQuality;
 };
+// ctest lists a case by its name, not by its bytes.
+void PrintTo(const TEstimateCase& c, std::ostream* out) { *out << c.Name; }
+
 
 class EstimateAgainstRun : public RunFixture, public ::testing::WithParamInterface<TEstimateCase> {};
 

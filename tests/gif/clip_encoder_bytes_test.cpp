@@ -52,6 +52,9 @@ struct TBytesCase {
   size_t Budget;  // 0: the default
   uint64_t Expected;
 };
+// ctest lists a case by its name, not by its bytes.
+void PrintTo(const TBytesCase& c, std::ostream* out) { *out << c.Name; }
+
 
 class ClipEncoderBytes : public ::testing::TestWithParam<TBytesCase> {};
 

@@ -22,6 +22,9 @@ struct TStoreCase {
   size_t PictureSize;  // odd sizes too: pictures are RGB of any width
   size_t MemoryLimit;
 };
+// ctest lists a case by its name, not by its bytes.
+void PrintTo(const TStoreCase& c, std::ostream* out) { *out << c.Name; }
+
 
 class PictureStore : public ::testing::TestWithParam<TStoreCase> {};
 
