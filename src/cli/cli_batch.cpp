@@ -131,9 +131,6 @@ void TBatch::Start(size_t index) {
   std::vector<std::string> arguments = {
       "clipweaver-cli",     "convert", "-q", "--overwrite", PolicyName(FRequest.Overwrite), "--batch-item",
       std::to_string(index)};
-  // Conversions side by side each keep to one core: threads of their own would only
-  // crowd the cores the others use.
-  if (FJobs > 1) arguments.push_back("--batch-one-core");
   arguments.insert(arguments.end(), FRequest.Arguments.begin(), FRequest.Arguments.end());
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());

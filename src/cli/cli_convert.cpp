@@ -16,8 +16,6 @@
 #include "common/number_text.h"
 #include "convert/conversion_run.h"
 #include "gif/gif_clip_level.h"
-#include "gif/gif_parallel.h"
-#include "media/decoder_threads.h"
 #include "player/video_loader.h"
 #include "settings/settings_tables.h"
 
@@ -58,8 +56,7 @@ struct TConvertOptions {
   std::string Video;
   std::vector<std::string> Videos;  // more than one makes a batch
   int Jobs = 0;
-  int BatchItem = -1;    // in a batch's child process: the one video it converts
-  bool OneCore = false;  // in a batch's child beside others: one thread, the other cores are theirs
+  int BatchItem = -1;  // in a batch's child process: the one video it converts
   std::string OutputFolder;
   std::string Start, End;
   bool SizeGiven = false;
@@ -103,8 +100,6 @@ void ReadOptions(const std::vector<std::string>& arguments, TConvertOptions& opt
       options.Jobs = ParseWholeArgument(argument, reader.Value(argument), 1, kMaxJobs);
     } else if (argument == "--batch-item") {
       options.BatchItem = ParseWholeArgument(argument, reader.Value(argument), 0, kMaxBatchItem);
-    } else if (argument == "--batch-one-core") {
-      options.OneCore = true;
     } else if (argument == "-o" || argument == "--output-folder") {
       options.OutputFolder = reader.Value(argument);
       // Left out, the documents folder is meant; given empty, most likely a variable that was not set.
@@ -284,10 +279,6 @@ int RunConvert(const std::vector<std::string>& arguments) {
     return RunBatch({arguments, options.Videos, options.Jobs, options.Overwrite, options.Quiet,
                      settings.EffectiveOutputFormat() != ofAnimatedGif});
 
-  if (options.OneCore) {
-    SetDecoderThreads(1);
-    SetParallelWorkers(1);
-  }
   TFFDecoder decoder;
   PlayerState state;
   if (const std::optional<int> failed = LoadWithOptions(options, options.Video, decoder, state, settings))

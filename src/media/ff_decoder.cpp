@@ -6,7 +6,6 @@
 #include <optional>
 
 #include "media/av_library.h"
-#include "media/decoder_threads.h"
 #include "media/ff_handles.h"
 #include "media/h264_nal_units.h"
 #include "media/picture_converter.h"
@@ -289,8 +288,8 @@ bool TFFDecoder::LoadFile(const std::string& fileName, const std::string& format
   if (const int error = avcodec_parameters_to_context(context.get(), stream->codecpar); error < 0)
     return d.Fail("bad stream parameters: " + ff::ErrorText(error));
   context->pkt_timebase = stream->time_base;
-  // Frame threads on every core (0 lets FFmpeg count them) unless set otherwise.
-  context->thread_count = DecoderThreads();
+  // Frame threads on every core (0 lets FFmpeg count them).
+  context->thread_count = 0;
   context->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
   if (const int error = avcodec_open2(context.get(), codec, nullptr); error < 0)
     return d.Fail(std::string("cannot open the ") + codec->name + " decoder: " + ff::ErrorText(error));

@@ -10,7 +10,6 @@ extern "C" {
 }
 
 #include "common/atomic_file.h"
-#include "media/decoder_threads.h"
 #include "media/ff_gif_graph.h"
 #include "media/ff_handles.h"
 #include "media/picture_converter.h"
@@ -132,7 +131,7 @@ bool TGifRun::OpenDecoder() {
   if (!FDecoder) return Fail("out of memory");
   if (avcodec_parameters_to_context(FDecoder.get(), T.Stream->codecpar) < 0)
     return Fail("cannot read the video stream's parameters");
-  FDecoder->thread_count = DecoderThreads();  // 0: FFmpeg picks one per core
+  FDecoder->thread_count = 0;  // FFmpeg picks one per core
   FDecoder->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
   FDecoder->pkt_timebase = T.Stream->time_base;
   if (const int error = avcodec_open2(FDecoder.get(), T.Codec, nullptr); error < 0)
