@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -14,6 +13,7 @@
 #include "app/main_window.h"
 #include "app/size_estimate_worker.h"
 #include "dialogs/format_form.h"
+#include "gui/fresh_home_window.h"
 #include "gui/gui_events.h"
 #include "gui/modal_answers.h"
 #include "support/clip_fixtures.h"
@@ -22,18 +22,10 @@
 namespace cw {
 namespace {
 
-class EstimateWindow : public ::testing::Test {
+class EstimateWindow : public test::FreshHomeWindow {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(FHome.isValid());
-    qputenv("HOME", FHome.path().toUtf8());
-    qunsetenv("XDG_CONFIG_HOME");
-    FForm = std::make_unique<TForm1>();
-    ASSERT_TRUE(FForm->Initialised());
-    FForm->CreateAboutWindow();
-    FForm->CreateDialogs();
-    FForm->show();
-    QCoreApplication::processEvents();
+    FreshHomeWindow::SetUp();
     FWorker = FForm->findChild<TSizeEstimateWorker*>();
     ASSERT_NE(FWorker, nullptr);
   }
@@ -50,8 +42,6 @@ class EstimateWindow : public ::testing::Test {
     test::Click(*test::Part<TKVTButton>(*FForm, "KVTButton6"));
   }
 
-  QTemporaryDir FHome;
-  std::unique_ptr<TForm1> FForm;
   TSizeEstimateWorker* FWorker = nullptr;
 };
 
