@@ -2,7 +2,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <regex>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -32,9 +31,21 @@ class CliEstimate : public ::testing::Test {
 
 // The bytes a line "Expected size: 3.1 MB (3245678 bytes)" names, or -1.
 long long EstimatedBytes(const std::string& line) {
-  static const std::regex form(R"(Expected size: [0-9.,]+ (bytes|KB|MB) \(([0-9]+) bytes\))");
-  std::smatch match;
-  return std::regex_search(line, match, form) ? std::stoll(match[2]) : -1;
+  // "Expected size: 3.1 MB (3245678 bytes)"; -1 for a line of another form.
+  const std::string lead = "Expected size: ";
+  const size_t at = line.find(lead);
+  if (at == std::string::npos) return -1;
+  const size_t open = line.find(" (", at);
+  const size_t close = open == std::string::npos ? open : line.find(" bytes)", open);
+  if (close == std::string::npos) return -1;
+  const std::string shown = line.substr(at + lead.size(), open - at - lead.size());
+  const size_t space = shown.find(' ');
+  if (space == std::string::npos || shown.find_first_not_of("0123456789.,") != space) return -1;
+  const std::string unit = shown.substr(space + 1);
+  if (unit != "bytes" && unit != "KB" && unit != "MB") return -1;
+  const std::string digits = line.substr(open + 2, close - open - 2);
+  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) return -1;
+  return std::stoll(digits);
 }
 
 // A short range is made whole: the estimate is the size the run then writes.
