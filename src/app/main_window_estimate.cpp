@@ -2,6 +2,7 @@
 // depends on changes, shown when the worker announces it.
 #include "app/main_window.h"
 #include "app/size_estimate_worker.h"
+#include "common/byte_size_text.h"
 #include "convert/size_estimate.h"
 #include "ui_main_window.h"
 
@@ -22,7 +23,7 @@ void TForm1::RequestEstimate() {
 }
 
 void TForm1::ShowEstimate(qint64 bytes, bool limited) {
-  const QString size = QString::fromStdString(SizeText(bytes));
+  const QString size = QString::fromStdString(ByteSizeText(bytes));
   ui->EstimateLabel->setText(limited ? QStringLiteral("Expected size: at most ") + size + QStringLiteral(" (the limit)")
                                      : QStringLiteral("Expected size: about ") + size);
 }

@@ -1,26 +1,11 @@
 #include "app/result_tally.h"
 
-#include <array>
-#include <cstdio>
+#include "common/byte_size_text.h"
+
 #include <filesystem>
 #include <system_error>
 
 namespace cw {
-
-std::string ByteSizeText(uintmax_t bytes) {
-  if (bytes < 1000) return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
-  constexpr std::array<const char*, 5> units = {"kB", "MB", "GB", "TB", "PB"};
-  double value = static_cast<double>(bytes) / 1000;
-  size_t unit = 0;
-  // A value that would print as "1000" moves to the next unit.
-  while (value >= 999.5 && unit + 1 < units.size()) {
-    value /= 1000;
-    ++unit;
-  }
-  char text[32];
-  std::snprintf(text, sizeof text, value < 99.95 ? "%.1f %s" : "%.0f %s", value, units[unit]);
-  return text;
-}
 
 void TResultTally::Add(const std::string& path) {
   std::error_code error;
@@ -33,8 +18,9 @@ std::string TResultTally::Text() const {
   uintmax_t total = 0;
   for (const auto& [path, size] : FFiles) total += size;
   if (FFiles.size() == 1)
-    return std::filesystem::path(FFiles.begin()->first).filename().string() + ": " + ByteSizeText(total);
-  return std::to_string(FFiles.size()) + " files: " + ByteSizeText(total) + " in all";
+    return std::filesystem::path(FFiles.begin()->first).filename().string() + ": " +
+           ByteSizeText(static_cast<int64_t>(total));
+  return std::to_string(FFiles.size()) + " files: " + ByteSizeText(static_cast<int64_t>(total)) + " in all";
 }
 
 }  // namespace cw

@@ -8,10 +8,6 @@
 
 namespace cw {
 
-// A byte count as a person reads it, in decimal units as file managers show
-// them: "512 bytes", "8.2 kB", "1.4 MB", "235 MB", "2.1 GB".
-std::string ByteSizeText(uintmax_t bytes);
-
 class TResultTally {
  public:
   void Clear() { FFiles.clear(); }

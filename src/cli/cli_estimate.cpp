@@ -5,6 +5,7 @@
 
 #include "cli/cli_commands.h"
 #include "cli/cli_host.h"
+#include "common/byte_size_text.h"
 #include "convert/size_estimate.h"
 
 namespace cw::cli {
@@ -17,7 +18,7 @@ int PrintEstimate(const ConversionSettings& settings, const std::string& label) 
     PrintMessage((label.empty() ? "" : label + ": ") + "No estimate: " + estimator.LastError());
     return kExitFailure;
   }
-  const std::string text = "Expected size: " + SizeText(estimate->Bytes) + " (" + std::to_string(estimate->Bytes) +
+  const std::string text = "Expected size: " + ByteSizeText(estimate->Bytes) + " (" + std::to_string(estimate->Bytes) +
                            " bytes" + (estimate->Limited ? ", the size limit" : "") + ")";
   std::printf("%s%s\n", label.empty() ? "" : (label + ": ").c_str(), text.c_str());
   std::fflush(stdout);

@@ -278,12 +278,4 @@ std::optional<TSizeEstimate> TSizeEstimator::Estimate(const ConversionSettings& 
   return estimate;
 }
 
-std::string SizeText(int64_t bytes) {
-  if (bytes < kBytesPerKilobyte) return std::to_string(bytes) + " bytes";
-  const double kilobytes = static_cast<double>(bytes) / static_cast<double>(kBytesPerKilobyte);
-  const bool mega = kilobytes >= 1023.95;  // what would round to "1024 KB" is shown as "1 MB"
-  const double shown = std::round((mega ? kilobytes / 1024.0 : kilobytes) * 10.0) / 10.0;
-  return FormatDecimal(shown) + (mega ? " MB" : " KB");
-}
-
 }  // namespace cw

@@ -15,7 +15,6 @@
 #include "media/ff_encoder.h"
 #include "player/player_state.h"
 #include "settings/conversion_settings.h"
-#include "settings/size_units.h"
 
 namespace cw {
 
@@ -78,8 +77,5 @@ class TSizeEstimator {
   PlayerState FState;
   std::string FLastError;
 };
-
-// A size for people: "850 bytes", "12.4 KB", "3.1 MB" (1024 steps).
-std::string SizeText(int64_t bytes);
 
 }  // namespace cw

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/byte_size_text.h"
 #include "common/number_text.h"
 
 namespace cw {
@@ -12,12 +13,6 @@ namespace {
 // pictures only roughly (fewer pictures differ more from each other).
 constexpr double kMargin = 0.8;
 }  // namespace
-
-std::string ByteSizeText(int64_t bytes) {
-  if (bytes < 1000) return std::to_string(bytes) + " bytes";
-  if (bytes < 1000000) return std::to_string((bytes + 500) / 1000) + " KB";
-  return FormatDecimalDot(std::round(static_cast<double>(bytes) / 100000.0) / 10.0) + " MB";
-}
 
 std::string SizeLimitAdvice(int64_t limit, int64_t smallest, int width, int height, double rate) {
   // The header and colour table stay whatever the size and rate.

@@ -41,7 +41,7 @@ class TGifLevelControls : public QObject {
 };
 
 // The limit field's text for `bytes` (empty for 0), and its bytes back (0 for an
-// empty, unreadable or non-positive text); megabytes of 1024 × 1024 bytes.
+// empty, unreadable or non-positive text); megabytes of 1000 × 1000 bytes, as the command line counts them.
 std::string MaxSizeFieldText(int64_t bytes);
 int64_t MaxSizeFieldBytes(const std::string& text);
 

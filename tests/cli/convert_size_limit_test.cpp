@@ -63,7 +63,7 @@ TEST_F(CliSizeLimit, ALimitNoLevelMeetsWritesNothingAndSaysWhatWouldFit) {
   EXPECT_EQ(run.ExitCode, 1);
   EXPECT_FALSE(fs::exists(Gif));
   EXPECT_TRUE(run.Out.empty()) << run.Out;
-  EXPECT_NE(run.Err.find("cannot be made within 3 KB"), std::string::npos) << run.Err;
+  EXPECT_NE(run.Err.find("cannot be made within 3.0 kB"), std::string::npos) << run.Err;
   EXPECT_NE(run.Err.find("output size of about "), std::string::npos) << run.Err;
   EXPECT_NE(run.Err.find("pictures a second"), std::string::npos) << run.Err;
   // No temporary file is left either.

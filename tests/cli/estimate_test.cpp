@@ -29,9 +29,9 @@ class CliEstimate : public ::testing::Test {
   std::string Clip;
 };
 
-// The bytes a line "Expected size: 3.1 MB (3245678 bytes)" names, or -1.
+// The bytes a line "Expected size: 3.2 MB (3245678 bytes)" names, or -1.
 long long EstimatedBytes(const std::string& line) {
-  // "Expected size: 3.1 MB (3245678 bytes)"; -1 for a line of another form.
+  // "Expected size: 3.2 MB (3245678 bytes)"; -1 for a line of another form.
   const std::string lead = "Expected size: ";
   const size_t at = line.find(lead);
   if (at == std::string::npos) return -1;
@@ -42,7 +42,7 @@ long long EstimatedBytes(const std::string& line) {
   const size_t space = shown.find(' ');
   if (space == std::string::npos || shown.find_first_not_of("0123456789.,") != space) return -1;
   const std::string unit = shown.substr(space + 1);
-  if (unit != "bytes" && unit != "KB" && unit != "MB") return -1;
+  if (unit != "bytes" && unit != "kB" && unit != "MB" && unit != "GB") return -1;
   const std::string digits = line.substr(open + 2, close - open - 2);
   if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) return -1;
   return std::stoll(digits);

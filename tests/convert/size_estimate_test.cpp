@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/byte_size_text.h"
 #include "convert/gif_byte_layout.h"
 #include "convert/size_estimate.h"
 #include "run_fixture.h"
@@ -127,7 +128,6 @@ struct TEstimateCase {
 // ctest lists a case by its name, not by its bytes.
 void PrintTo(const TEstimateCase& c, std::ostream* out) { *out << c.Name; }
 
-
 class EstimateAgainstRun : public RunFixture, public ::testing::WithParamInterface<TEstimateCase> {};
 
 // The estimate for 6 s at 10 pictures a second (sampled, not made whole) lies
@@ -229,13 +229,12 @@ TEST_F(SizeEstimate, StopsWhenAskedAndLeavesNothingBehind) {
   EXPECT_TRUE(estimator.Estimate(Settings));
 }
 
-TEST(SizeEstimateText, NamesBytesKilobytesAndMegabytes) {
-  EXPECT_EQ(SizeText(0), "0 bytes");
-  EXPECT_EQ(SizeText(1023), "1023 bytes");
-  EXPECT_EQ(SizeText(1024), "1 KB");
-  EXPECT_EQ(SizeText(12698), "12.4 KB");
-  EXPECT_EQ(SizeText(1048575), "1 MB");
-  EXPECT_EQ(SizeText(3250586), "3.1 MB");
+TEST(ByteSizeText, NamesSizesInDecimalUnitsWithoutPrintingAThousand) {
+  const std::pair<int64_t, const char*> cases[] = {{0, "0 bytes"},      {1, "1 byte"},         {999, "999 bytes"},
+                                                   {1000, "1.0 kB"},    {12698, "12.7 kB"},    {115308, "115 kB"},
+                                                   {999499, "999 kB"},  {999500, "1.0 MB"},    {3250586, "3.3 MB"},
+                                                   {8000000, "8.0 MB"}, {2100000000, "2.1 GB"}};
+  for (const auto& [bytes, text] : cases) EXPECT_EQ(ByteSizeText(bytes), text) << bytes;
 }
 
 }  // namespace

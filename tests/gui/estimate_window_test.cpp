@@ -48,7 +48,7 @@ class EstimateWindow : public test::FreshHomeWindow {
 TEST_F(EstimateWindow, ShowsNothingWithoutAVideo) { EXPECT_TRUE(Shown().isEmpty()); }
 
 // 2 s at one picture a second, 160 x 120: two 24-bit BMPs of 54 + 160 × 120 × 3
-// bytes each, 115308 bytes (112.6 KB), which the estimate makes whole.
+// bytes each, 115308 bytes (115 kB), which the estimate makes whole.
 TEST_F(EstimateWindow, FollowsAChangeOfFormatWithoutBlockingTheWindow) {
   QSignalSpy ready(FWorker, &TSizeEstimateWorker::Ready);
   test::TModalAnswers answers([](QWidget& modal) { modal.close(); });
@@ -63,7 +63,7 @@ TEST_F(EstimateWindow, FollowsAChangeOfFormatWithoutBlockingTheWindow) {
   EXPECT_EQ(Shown(), gif + " …");
   ASSERT_TRUE(ready.wait(20000));
   EXPECT_EQ(ready.takeLast().at(0).toLongLong(), 115308);
-  EXPECT_EQ(Shown(), "Expected size: about 112.6 KB");
+  EXPECT_EQ(Shown(), "Expected size: about 115 kB");
 }
 
 // Changes that come quickly one after the other end with the last one's size in
@@ -75,7 +75,7 @@ TEST_F(EstimateWindow, EndsWithTheNewestChoicesSize) {
   ASSERT_TRUE(ready.wait(20000));
   ready.clear();
   for (const int format : {ofPng, ofJpeg, ofTga, ofBmp}) ChooseFormat(format);
-  const QString bmp = QStringLiteral("Expected size: about 112.6 KB");
+  const QString bmp = QStringLiteral("Expected size: about 115 kB");
   ASSERT_TRUE(QTest::qWaitFor([&] { return Shown() == bmp; }, 20000)) << Shown().toStdString();
   QTest::qWait(500);  // anything else still on its way comes in now
   EXPECT_EQ(Shown(), bmp);

@@ -31,7 +31,7 @@ TEST(GifLevelControls, AreLoadedFromAndStoredToTheSettings) {
   ConversionSettings settings;
   settings.GifQuality = gqSharedPalette;
   settings.GifLevel = 35;
-  settings.GifMaxSize = 8 * 1024 * 1024;
+  settings.GifMaxSize = 8000000;
   dialog.Load(settings);
   EXPECT_EQ(Part<QSlider>(dialog, "gif_level")->value(), 35);
   EXPECT_EQ(Part<QLabel>(dialog, "gif_level_value")->text(), "35");
@@ -43,7 +43,7 @@ TEST(GifLevelControls, AreLoadedFromAndStoredToTheSettings) {
   ConversionSettings stored;
   dialog.Store(stored);
   EXPECT_EQ(stored.GifLevel, 72);
-  EXPECT_EQ(stored.GifMaxSize, 2621440);
+  EXPECT_EQ(stored.GifMaxSize, 2500000);
 
   // An empty field is no limit; the defaults load as the designed controls.
   Part<QLineEdit>(dialog, "gif_max_size")->clear();
@@ -59,11 +59,11 @@ TEST(GifLevelControls, TheLimitFieldReadsMegabytesAndNothingElse) {
   const struct {
     const char* Text;
     int64_t Bytes;
-  } cases[] = {{"", 0}, {"0", 0}, {"-3", 0}, {"abc", 0}, {"8", 8388608}, {"0.75", 786432}, {".5", 524288}, {"1e40", 0}};
+  } cases[] = {{"", 0}, {"0", 0}, {"-3", 0}, {"abc", 0}, {"8", 8000000}, {"0.75", 750000}, {".5", 500000}, {"1e40", 0}};
   for (const auto& c : cases) EXPECT_EQ(MaxSizeFieldBytes(c.Text), c.Bytes) << c.Text;
-  for (const int64_t bytes : {int64_t{0}, int64_t{8388608}, int64_t{786432}})
+  for (const int64_t bytes : {int64_t{0}, int64_t{8000000}, int64_t{750000}})
     EXPECT_EQ(MaxSizeFieldBytes(MaxSizeFieldText(bytes)), bytes) << bytes;
-  EXPECT_EQ(MaxSizeFieldText(750 * 1024), "0.73");
+  EXPECT_EQ(MaxSizeFieldText(734003), "0.73");
 }
 
 }  // namespace

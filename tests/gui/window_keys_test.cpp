@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/result_tally.h"
+#include "common/byte_size_text.h"
 #include "controls/kvt_button.h"
 #include "fresh_home_window.h"
 #include "gui/gui_events.h"
@@ -193,8 +193,9 @@ TEST_F(WindowKeys, CtrlEnterRunsAndTheFinishQuestionGivesTheResultsSize) {
       total += entry.file_size();
     }
     ASSERT_EQ(written.size(), c.Format == ofAnimatedGif ? 1u : 3u);
-    const std::string expected = written.size() == 1 ? written[0].filename().string() + ": " + ByteSizeText(total)
-                                                     : "3 files: " + ByteSizeText(total) + " in all";
+    const std::string expected = written.size() == 1
+                                     ? written[0].filename().string() + ": " + ByteSizeText(static_cast<int64_t>(total))
+                                     : "3 files: " + ByteSizeText(static_cast<int64_t>(total)) + " in all";
     EXPECT_EQ(told.toStdString(), expected);
   }
 }
