@@ -105,13 +105,15 @@ void TFrameReducer::BuildPaletteAhead(TJob& job) {
 bool TFrameReducer::PreparedAnywhere(const TJob& job) { return !KnownEffect(job.Prepare.Effect); }
 
 TBitmap TFrameReducer::Prepare(TImageView& view, TJob& job) {
-  // The work image takes the picture; the one it held goes back as a spare.
+  // The work image takes the picture; one it still holds (a picture that failed)
+  // goes back as a spare.
   std::swap(view.IO.Bitmap(), job.Picture);
   TBitmap spare = std::move(job.Picture);
   try {
     if (job.Prepare.Resize) ResampleWorkImage(view, job.Prepare.Width, job.Prepare.Height, job.Prepare.Interpolation);
     ApplyWorkImageEffect(view, job.Prepare.Effect);
-    job.Picture = view.IO.Bitmap();
+    // Taken, not copied: a copy of a large picture is work no stop can interrupt.
+    job.Picture = std::move(view.IO.Bitmap());
     BuildPaletteAhead(job);
   } catch (...) {
     job.Error = std::current_exception();
@@ -190,6 +192,7 @@ void TFrameReducer::ReduceWork() {
     {
       std::lock_guard lock(FLock);
       FDone[static_cast<size_t>(job.Number - FFirstDone)] = std::move(result);
+      KeepSpare(std::move(job.Picture));  // the frame holds its own indices
     }
     FChanged.notify_all();
   }
