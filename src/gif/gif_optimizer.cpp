@@ -27,9 +27,15 @@ int TransparentIndexOf(const TGIFSubImage& frame) {
   return frame.WrittenControl() ? frame.WrittenControl()->TransparentColorIndex() : 0;
 }
 
-bool HasPixel(const TGIFSubImage& frame, int index) {
-  const uint8_t* data = frame.Data();
-  return std::find(data, data + frame.DataSize(), index) != data + frame.DataSize();
+// A packed frame is only read here, so it keeps its coded bytes: decoding every
+// frame of a long animation for this look would hold all of them decoded.
+bool HasPixel(TGIFSubImage& frame, int index) {
+  bool found = false;
+  frame.ReadIndices([&](uint8_t* indices, int count) {
+    found = std::find(indices, indices + count, index) != indices + count;
+    return false;
+  });
+  return found;
 }
 
 bool Inside(const TGIFSubImage& inner, const TGIFSubImage& outer) {

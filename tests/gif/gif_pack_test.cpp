@@ -171,3 +171,30 @@ TEST(GIFPackedFrames, FramesHeldCodedThroughTheOptimisation) {
     EXPECT_TRUE(Save(plain) == Save(held)) << what;
   }
 }
+
+// The clean-up looks at every transparent frame for its transparent index; frames
+// coded beforehand stay coded (a long animation must not end up held decoded), and
+// the look still sees which frames use the index.
+TEST(GIFPackedFrames, TheCleanUpLeavesCodedFramesCoded) {
+  const Bytes indices = MixedIndices(48, 32, 100, 5);  // index 99 is used, 120 is not
+  const auto build = [&](TGIFImage& image) {
+    for (const int transparent : {99, 120}) {
+      TGIFSubImage& frame = AddIndexedFrame(image, 48, 32, indices, 130);
+      auto control = std::make_unique<TGIFGraphicControlExtension>(&frame);
+      control->SetDelay(10);
+      control->SetTransparentColorIndex(transparent);
+      control->SetTransparent(true);
+      frame.Extensions().Add(std::move(control));
+    }
+  };
+  TGIFImage plain, coded;
+  build(plain);
+  build(coded);
+  for (const auto& frame : coded.Images()) frame->Pack();
+  for (TGIFImage* image : {&plain, &coded}) image->Optimize(OptimizeOptionBit(ooCleanup), rmNone, dmNearest, 8);
+  EXPECT_TRUE(coded.Images()[0]->Packed());
+  EXPECT_TRUE(coded.Images()[1]->Packed());
+  EXPECT_TRUE(coded.Images()[0]->WrittenTransparent());
+  EXPECT_FALSE(coded.Images()[1]->WrittenTransparent());
+  EXPECT_TRUE(Save(plain) == Save(coded));
+}
