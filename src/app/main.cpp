@@ -16,6 +16,7 @@
 #include "app/main_window.h"
 #include "app/program_files.h"
 #include "app/sure_form.h"
+#include "common/large_blocks.h"
 #include "controls/artwork.h"
 
 #include <QApplication>
@@ -30,6 +31,7 @@
 #include <memory>
 
 int main(int argc, char* argv[]) {
+  cw::MapLargeBlocks();
   QApplication app(argc, argv);
   cw::ApplyAppStyle(app);
   QApplication::setApplicationName(QStringLiteral("Clipweaver"));

@@ -1,5 +1,4 @@
 // clipweaver-cli: the command-line front end over the core.
-#include <malloc.h>
 
 #include <clocale>
 #include <cstdio>
@@ -7,6 +6,7 @@
 #include <vector>
 
 #include "cli/cli_commands.h"
+#include "common/large_blocks.h"
 
 namespace {
 
@@ -54,11 +54,7 @@ int RunHelp(const std::vector<std::string>& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Blocks of a megabyte and more (pictures, a frame's indices) are mapped and given
-  // back whole. glibc would otherwise raise this bound as such blocks are freed and
-  // then carve them from the heap, where the small coded frames kept between them
-  // pin the space: a long shared-palette run grew by about a frame's indices per frame.
-  mallopt(M_MMAP_THRESHOLD, 1 << 20);
+  cw::MapLargeBlocks();
   // Decimal texts follow the user's locale, as in the desktop program.
   std::setlocale(LC_ALL, "");
   if (argc < 2) {
