@@ -198,9 +198,12 @@ std::vector<TColor> BuildClipPalette(const TClipHistogram& histogram, int maxCol
   }
   if (points.empty()) return {};
 
-  // Variance cut: always split the box with the largest squared error.
+  // Variance cut: always split the box with the largest squared error. The boxes
+  // take the points (a clip's histogram may hold millions); between them they hold
+  // every point once, which is all the refinement below reads. Its sums are of
+  // whole numbers, exact in any order.
   std::vector<TBox> boxes;
-  boxes.push_back(MakeBox(points));
+  boxes.push_back(MakeBox(std::move(points)));
   while (static_cast<int>(boxes.size()) < maxColors) {
     if (boxes.size() % 32 == 0) stepTaken();
     auto worst = std::max_element(boxes.begin(), boxes.end(), [](const TBox& a, const TBox& b) {
@@ -226,13 +229,14 @@ std::vector<TColor> BuildClipPalette(const TClipHistogram& histogram, int maxCol
     TNearestColor nearest(palette);
     std::vector<double> red(palette.size()), green(palette.size()), blue(palette.size());
     std::fill(weight.begin(), weight.end(), 0.0);
-    for (const TWeighted& p : points) {
-      const int i = nearest.Nearest(p.Mean);
-      weight[i] += p.Weight;
-      red[i] += p.Red;
-      green[i] += p.Green;
-      blue[i] += p.Blue;
-    }
+    for (const TBox& box : boxes)
+      for (const TWeighted& p : box.Points) {
+        const int i = nearest.Nearest(p.Mean);
+        weight[i] += p.Weight;
+        red[i] += p.Red;
+        green[i] += p.Green;
+        blue[i] += p.Blue;
+      }
     if (pass == kRefinePasses) break;
     for (size_t i = 0; i < palette.size(); ++i)
       if (weight[i] > 0) palette[i] = RoundedMean(red[i], green[i], blue[i], weight[i]);
