@@ -77,8 +77,10 @@ class TClipGifEncoder {
     size_t Number;  // in FStore: Width * Height * 3 bytes of RGB, top row first
     int Delay;
   };
-  // Coded frames held in memory up to this many bytes; the rest wait in a file.
-  static constexpr int64_t kHeldCoded = int64_t{32} << 20;
+  // Coded frames held in memory up to this many bytes; the rest wait in a file. A
+  // write per frame costs little, and a small bound keeps the peak of a long clip
+  // that of its first minute.
+  static constexpr int64_t kHeldCoded = int64_t{8} << 20;
   // One palette and what goes with it.
   struct TStretch {
     std::vector<TColor> Palette;
