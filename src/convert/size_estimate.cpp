@@ -40,10 +40,12 @@ constexpr int64_t kAfterKeyPicture = 500000;
 // turns the stop query into the run's Cancel.
 class TEstimateHost : public TRunHost {
  public:
-  TEstimateHost(TRunFlags& flags, const TEstimateStop& stop) : FFlags(flags), FStop(stop) {}
+  TEstimateHost(TRunFlags& flags, PlayerState& state, const TEstimateStop& stop)
+      : FFlags(flags), FState(state), FStop(stop) {}
 
+  // A stop ends the run and the seek (which answers to Esc) alike.
   void Pump() override {
-    if (Stopped()) FFlags.CancelRequested = true;
+    if (Stopped()) FFlags.CancelRequested = FState.EscapeHeld = true;
   }
   bool FinalWriteInterrupted() override { return Stopped(); }
   void ShowMessage(const std::string& text) override { Message = text; }
@@ -59,6 +61,7 @@ class TEstimateHost : public TRunHost {
 
  private:
   TRunFlags& FFlags;
+  PlayerState& FState;
   const TEstimateStop& FStop;
 };
 
@@ -224,31 +227,28 @@ std::optional<TSizeEstimate> TSizeEstimator::Estimate(const ConversionSettings& 
   }
 
   TRunFlags flags;
-  TEstimateHost host(flags, stop);
+  FState.EscapeHeld = false;
+  TEstimateHost host(flags, FState, stop);
+  ConversionSettings samples = settings;
+  samples.GifMaxSize = 0;  // the limit is applied to the estimate, not to each sample
+  const std::vector<TRunReport> reports =
+      ConvertStretches(FDecoder, FEncoder, FState, samples, plan, scratch.Path(), host, flags);
+  FState.EscapeHeld = false;
+  if (host.Stopped() || (!reports.empty() && reports.back().Outcome == roCancelled)) return std::nullopt;
   TSampleSums sums;
-  for (size_t w = 0; w < plan.size(); ++w) {
-    ConversionSettings sample = settings;
-    sample.GifMaxSize = 0;  // the limit is applied to the estimate, not to each sample
-    sample.OutputFolder = (scratch.Path() / std::to_string(w)).string();
-    std::error_code ignored;
-    fs::create_directory(sample.OutputFolder, ignored);
-    const bool wholeRange = plan.size() == 1;
-    const int64_t start = wholeRange ? settings.StartTime : settings.StartTime + plan[w].First * step;
-    const int64_t end = wholeRange ? settings.EndTime : std::min(settings.EndTime, start + plan[w].Count * step);
-    SetWorkRange(FState, sample, start, end);
-    TConversionRun run(FDecoder, FEncoder, FState, sample, host, flags);
-    const TRunReport report = run.Run();
-    if (host.Stopped() || report.Outcome == roCancelled) return std::nullopt;
+  for (size_t w = 0; w < reports.size(); ++w) {
+    const TRunReport& report = reports[w];
     if (report.Outcome != roFinished || report.Written == 0) {
       FLastError = !host.Message.empty() ? host.Message : report.LastError;
       continue;
     }
-    const std::vector<fs::path> files = ResultFiles(sample.ResultFolder());
+    const std::vector<fs::path> files = ResultFiles(scratch.Path() / std::to_string(w) / "OutputPics");
     if (animation) {
       if (files.size() == 1 && AddAnimation(sums, files.front(), report.OutputFrameCount))
         sums.Made += report.OutputFrameCount;
       continue;
     }
+    std::error_code ignored;
     for (const fs::path& file : files) {
       sums.FirstBytes += static_cast<int64_t>(fs::file_size(file, ignored));
       ++sums.Firsts;
