@@ -223,6 +223,36 @@ TEST_F(SizeEstimate, OfAShortRangeIsTheWrittenSize) {
   }
 }
 
+// A screen recording, 328 x 184, with a key picture every 2 s: still windows the
+// video encoder sharpens again after each key picture, a bar growing and a pointer
+// moving. Right after a key picture a GIF picture costs many times what it costs
+// further on; sampled like the others, quality 7 came out 15 % low.
+TEST_F(SizeEstimate, OfAScreenRecordingWithKeyPicturesIsWithinFifteenPercentOfTheWrittenSize) {
+  const std::string clip = MakeClip(
+      "-f lavfi -i color=c=0x2b2f36:s=328x184:r=30 -vf "
+      "\"drawbox=x=10:y=10:w=300:h=150:c=0xf4f4f4:t=fill,drawgrid=x=14:y=16:w=7:h=11:t=1:c=0x202020@0.8,"
+      "drawbox=x=10:y=60:w='mod(t*90,300)':h=12:c=0x1a7f37:t=fill,"
+      "drawbox=x='20+mod(t*100,260)':y=100:w=6:h=9:c=black:t=fill\" -t 6 -c:v libx264 -preset medium -crf 23 "
+      "-x264-params keyint=60:min-keyint=60:scenecut=0 -pix_fmt yuv420p -an",
+      "mp4");
+  Load(clip);
+  for (const int quality : {gqNetscape216, gqSharedPalette}) {
+    Settings.ImagesPerSecond = "10";
+    Settings.GifQuality = quality;
+    SetRange(0, 6);
+    TSizeEstimator estimator("");
+    const std::optional<TSizeEstimate> estimate = estimator.Estimate(Settings);
+    ASSERT_TRUE(estimate) << estimator.LastError();
+    EXPECT_FALSE(estimate->Exact);
+    fs::remove_all(Results());
+    ASSERT_EQ(Run().Outcome, roFinished);
+    const int64_t actual = BytesIn(Results());
+    const double error = static_cast<double>(estimate->Bytes - actual) / static_cast<double>(actual);
+    EXPECT_LT(std::abs(error), 0.15) << "quality " << quality << ": estimate " << estimate->Bytes << ", written "
+                                     << actual;
+  }
+}
+
 TEST_F(SizeEstimate, OfTheSharedPaletteIsNeverAboveItsSizeLimit) {
   Load(EstimateClip());
   Settings.ImagesPerSecond = "10";
