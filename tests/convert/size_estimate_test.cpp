@@ -223,10 +223,10 @@ TEST_F(SizeEstimate, OfAShortRangeIsTheWrittenSize) {
   }
 }
 
-// A screen recording, 328 x 184, with a key picture every 2 s: still windows the
-// video encoder sharpens again after each key picture, a bar growing and a pointer
-// moving. Right after a key picture a GIF picture costs many times what it costs
-// further on; sampled like the others, quality 7 came out 15 % low.
+// A still screen, 328 x 184 (the boxes are placed once: FFmpeg 5.1's drawbox does
+// not move them), with a key picture every 2 s, which the video encoder sharpens
+// again picture by picture after each key picture. Those pictures cost a GIF many
+// times what the others cost; sampled like the others, quality 7 came out 15 % low.
 TEST_F(SizeEstimate, OfAScreenRecordingWithKeyPicturesIsWithinFifteenPercentOfTheWrittenSize) {
   const std::string clip = MakeClip(
       "-f lavfi -i color=c=0x2b2f36:s=328x184:r=30 -vf "
