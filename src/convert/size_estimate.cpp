@@ -114,13 +114,13 @@ std::vector<fs::path> ResultFiles(const fs::path& folder) {
 // What the sample runs measured, summed.
 struct TSampleSums {
   bool Any = false;
-  int64_t Fixed = 0;          // the first stretch's bytes outside its pictures (animation)
-  int64_t FirstPicture = 0;   // the first stretch's first picture (animation)
-  int64_t LaterBytes = 0;     // the bytes of every picture but a stretch's first
-  int64_t LaterPictures = 0;  // how many pictures those are
-  int64_t AfterKeyBytes = 0;  // the part of those right after a key picture
-  double AfterKeyPictures = 0;
-  int64_t FirstBytes = 0;  // every stretch's first picture, for stretches of one
+  int64_t Fixed = 0;             // the first stretch's bytes outside its pictures (animation)
+  int64_t FirstPicture = 0;      // the first stretch's first picture (animation)
+  int64_t LaterBytes = 0;        // the bytes of every picture but a stretch's first
+  int64_t LaterPictures = 0;     // how many pictures those are
+  int64_t AfterKeyBytes = 0;     // the part of those right after a key picture
+  int64_t AfterKeyPictures = 0;  // and how many pictures that is
+  int64_t FirstBytes = 0;        // every stretch's first picture, for stretches of one
   int64_t Firsts = 0;
   int32_t Made = 0;  // pictures made in all
 };
@@ -137,11 +137,11 @@ bool AddAnimation(TSampleSums& sums, const fs::path& file, const TSampleWindow& 
   if (static_cast<int32_t>(layout->Pictures.size()) == asked) {
     for (int32_t i = 1; i < asked; ++i)
       if (afterKey.Holds(stretch.First + i)) sums.AfterKeyBytes += layout->Pictures[static_cast<size_t>(i)];
-    sums.AfterKeyPictures += static_cast<double>(afterKeyCount);
+    sums.AfterKeyPictures += afterKeyCount;
   } else if (afterKeyCount > 0) {
     // Pictures were merged: which bytes are whose is not known, the share is.
     sums.AfterKeyBytes += later * afterKeyCount / (asked - 1);
-    sums.AfterKeyPictures += static_cast<double>(afterKeyCount);
+    sums.AfterKeyPictures += afterKeyCount;
   }
   if (!sums.Any) {
     sums.Fixed = layout->Fixed;
@@ -166,12 +166,12 @@ int64_t Scaled(int64_t bytes, int64_t part, int64_t whole) {
 int64_t LaterBytes(const TSampleSums& sums, int32_t pictures, const TAfterKeyPictures& afterKey) {
   const int64_t later = pictures - 1;
   const int64_t afterKeyCount = afterKey.CountIn(1, pictures);
-  const double afterKeySampled = sums.AfterKeyPictures;
-  const double othersSampled = static_cast<double>(sums.LaterPictures) - afterKeySampled;
-  if (afterKeyCount == 0 || afterKeySampled <= 0 || othersSampled <= 0)
+  const int64_t othersSampled = sums.LaterPictures - sums.AfterKeyPictures;
+  if (afterKeyCount == 0 || sums.AfterKeyPictures <= 0 || othersSampled <= 0)
     return Scaled(sums.LaterBytes, sums.LaterPictures, later);
-  const double afterKeyMean = static_cast<double>(sums.AfterKeyBytes) / afterKeySampled;
-  const double othersMean = static_cast<double>(sums.LaterBytes - sums.AfterKeyBytes) / othersSampled;
+  const double afterKeyMean = static_cast<double>(sums.AfterKeyBytes) / static_cast<double>(sums.AfterKeyPictures);
+  const double othersMean =
+      static_cast<double>(sums.LaterBytes - sums.AfterKeyBytes) / static_cast<double>(othersSampled);
   return std::llround(afterKeyMean * static_cast<double>(afterKeyCount) +
                       othersMean * static_cast<double>(later - afterKeyCount));
 }
@@ -279,7 +279,9 @@ std::optional<TSizeEstimate> TSizeEstimator::Estimate(const ConversionSettings& 
       FLastError = !host.Message.empty() ? host.Message : report.LastError;
       continue;
     }
-    const std::vector<fs::path> files = ResultFiles(scratch.Path() / std::to_string(w) / "OutputPics");
+    ConversionSettings sample = samples;
+    sample.OutputFolder = (scratch.Path() / std::to_string(w)).string();
+    const std::vector<fs::path> files = ResultFiles(sample.ResultFolder());
     if (animation) {
       const TSampleWindow made{plan[w].First, report.OutputFrameCount};
       if (files.size() == 1 && AddAnimation(sums, files.front(), made, afterKey)) sums.Made += made.Count;
