@@ -59,7 +59,7 @@ TConversionRun::TConversionRun(TFFDecoder& decoder, TFFEncoder& encoder, PlayerS
                                ConversionSettings& settings, TRunHost& host, TRunFlags& flags)
     : FDecoder(decoder), FEncoder(encoder), FState(state), FSettings(settings), FHost(host), FFlags(flags) {}
 
-TRunReport TConversionRun::Run() {
+TRunReport TConversionRun::Run(TRunStart start) {
   FReport = TRunReport();
   FFlags.EncoderRunning = false;
   if (!FDecoder.FileLoaded() || FDecoder.VideoStreamCount() <= 0) {
@@ -84,7 +84,8 @@ TRunReport TConversionRun::Run() {
   }
 
   const int64_t rememberedPos = FState.TimelinePos;
-  (void)MYSeek(FDecoder, FState, FHost, FSettings.StartTime);  // an aborted seek still starts the run
+  if (start == TRunStart::Seek)
+    (void)MYSeek(FDecoder, FState, FHost, FSettings.StartTime);  // an aborted seek still starts the run
   FHost.LockWindow();
   FFlags.Converting = true;
   Main();

@@ -61,6 +61,12 @@ struct TRunReport {
 // when none failed.
 std::string UnwrittenPicturesNote(const TRunReport& report);
 
+// How a run reaches its range's first picture.
+enum class TRunStart {
+  Seek,         // a seek to the range's start (the Run command)
+  HeldPicture,  // the caller has already put the decoder on the first picture at or after the start
+};
+
 class TConversionRun {
  public:
   TConversionRun(TFFDecoder& decoder, TFFEncoder& encoder, PlayerState& state, ConversionSettings& settings,
@@ -68,7 +74,7 @@ class TConversionRun {
 
   // The Run command: the checks, the seek to the start, the window locked around
   // `main`, and the progress bar put back to where the player stood.
-  [[nodiscard]] TRunReport Run();
+  [[nodiscard]] TRunReport Run(TRunStart start = TRunStart::Seek);
 
   // The Cancel command: asks a run under way to stop.
   static void Cancel(TRunFlags& flags) {

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "common/number_text.h"
+#include "convert/after_key_pictures.h"
 #include "convert/conversion_run.h"
 #include "convert/gif_byte_layout.h"
 #include "player/video_loader.h"
@@ -35,15 +36,21 @@ constexpr int64_t kKeyPictureMargin = 4;
 // one, an encoder still sharpens still parts picture by picture, so the GIF's
 // pictures change more than they do further on (+73 % on the screen clip).
 constexpr int64_t kAfterKeyPicture = 500000;
+// Those pictures are sampled apart, in this many stretches of at most this many
+// pictures each (and the picture before), and counted apart.
+constexpr int32_t kAfterKeyStretches = 2;
+constexpr int32_t kAfterKeyPicturesMost = 5;
 
 // A run's host that shows nothing, keeps the last message as the reason, and
 // turns the stop query into the run's Cancel.
 class TEstimateHost : public TRunHost {
  public:
-  TEstimateHost(TRunFlags& flags, const TEstimateStop& stop) : FFlags(flags), FStop(stop) {}
+  TEstimateHost(TRunFlags& flags, PlayerState& state, const TEstimateStop& stop)
+      : FFlags(flags), FState(state), FStop(stop) {}
 
+  // A stop ends the run and the seek (which answers to Esc) alike.
   void Pump() override {
-    if (Stopped()) FFlags.CancelRequested = true;
+    if (Stopped()) FFlags.CancelRequested = FState.EscapeHeld = true;
   }
   bool FinalWriteInterrupted() override { return Stopped(); }
   void ShowMessage(const std::string& text) override { Message = text; }
@@ -59,6 +66,7 @@ class TEstimateHost : public TRunHost {
 
  private:
   TRunFlags& FFlags;
+  PlayerState& FState;
   const TEstimateStop& FStop;
 };
 
@@ -106,21 +114,35 @@ std::vector<fs::path> ResultFiles(const fs::path& folder) {
 // What the sample runs measured, summed.
 struct TSampleSums {
   bool Any = false;
-  int64_t Fixed = 0;          // the first stretch's bytes outside its pictures (animation)
-  int64_t FirstPicture = 0;   // the first stretch's first picture (animation)
-  int64_t LaterBytes = 0;     // the bytes of every picture but a stretch's first
-  int64_t LaterPictures = 0;  // how many pictures those are
-  int64_t FirstBytes = 0;     // every stretch's first picture, for stretches of one
+  int64_t Fixed = 0;             // the first stretch's bytes outside its pictures (animation)
+  int64_t FirstPicture = 0;      // the first stretch's first picture (animation)
+  int64_t LaterBytes = 0;        // the bytes of every picture but a stretch's first
+  int64_t LaterPictures = 0;     // how many pictures those are
+  int64_t AfterKeyBytes = 0;     // the part of those right after a key picture
+  int64_t AfterKeyPictures = 0;  // and how many pictures that is
+  int64_t FirstBytes = 0;        // every stretch's first picture, for stretches of one
   int64_t Firsts = 0;
   int32_t Made = 0;  // pictures made in all
 };
 
-// Adds the animated GIF a stretch of `asked` pictures produced.
-bool AddAnimation(TSampleSums& sums, const fs::path& file, int32_t asked) {
+// Adds the animated GIF that `stretch` produced.
+bool AddAnimation(TSampleSums& sums, const fs::path& file, const TSampleWindow& stretch,
+                  const TAfterKeyPictures& afterKey) {
   const std::optional<TGifByteLayout> layout = GifByteLayout(ReadFile(file));
   if (!layout || layout->Pictures.empty()) return false;
+  const int32_t asked = stretch.Count;
   int64_t later = 0;
   for (size_t i = 1; i < layout->Pictures.size(); ++i) later += layout->Pictures[i];
+  const int64_t afterKeyCount = afterKey.CountIn(stretch.First + 1, stretch.First + asked);
+  if (static_cast<int32_t>(layout->Pictures.size()) == asked) {
+    for (int32_t i = 1; i < asked; ++i)
+      if (afterKey.Holds(stretch.First + i)) sums.AfterKeyBytes += layout->Pictures[static_cast<size_t>(i)];
+    sums.AfterKeyPictures += afterKeyCount;
+  } else if (afterKeyCount > 0) {
+    // Pictures were merged: which bytes are whose is not known, the share is.
+    sums.AfterKeyBytes += later * afterKeyCount / (asked - 1);
+    sums.AfterKeyPictures += afterKeyCount;
+  }
   if (!sums.Any) {
     sums.Fixed = layout->Fixed;
     sums.FirstPicture = layout->Pictures.front();
@@ -137,6 +159,21 @@ bool AddAnimation(TSampleSums& sums, const fs::path& file, int32_t asked) {
 int64_t Scaled(int64_t bytes, int64_t part, int64_t whole) {
   return part > 0 ? std::llround(static_cast<double>(bytes) / static_cast<double>(part) * static_cast<double>(whole))
                   : 0;
+}
+
+// The bytes of the range's pictures after its first: those right after a key
+// picture and the others each by their own mean, where both were sampled.
+int64_t LaterBytes(const TSampleSums& sums, int32_t pictures, const TAfterKeyPictures& afterKey) {
+  const int64_t later = pictures - 1;
+  const int64_t afterKeyCount = afterKey.CountIn(1, pictures);
+  const int64_t othersSampled = sums.LaterPictures - sums.AfterKeyPictures;
+  if (afterKeyCount == 0 || sums.AfterKeyPictures <= 0 || othersSampled <= 0)
+    return Scaled(sums.LaterBytes, sums.LaterPictures, later);
+  const double afterKeyMean = static_cast<double>(sums.AfterKeyBytes) / static_cast<double>(sums.AfterKeyPictures);
+  const double othersMean =
+      static_cast<double>(sums.LaterBytes - sums.AfterKeyBytes) / static_cast<double>(othersSampled);
+  return std::llround(afterKeyMean * static_cast<double>(afterKeyCount) +
+                      othersMean * static_cast<double>(later - afterKeyCount));
 }
 
 }  // namespace
@@ -210,9 +247,12 @@ std::optional<TSizeEstimate> TSizeEstimator::Estimate(const ConversionSettings& 
   const int64_t step = settings.FrameStep();
   // The index of an MP4 gives decoding times: a key picture with pictures that
   // refer back to it is shown a few pictures later.
-  const std::vector<TSampleWindow> plan = PlaceAtKeyPictures(
-      PlanSampleWindows(pictures, animation), pictures, FDecoder.KeyPictureTimes(), settings.StartTime, step,
-      std::max(kKeyPictureMargin * FState.FrameDuration, kAfterKeyPicture));
+  const std::vector<int64_t> keyTimes = FDecoder.KeyPictureTimes();
+  const int64_t afterKeySpan = std::max(kKeyPictureMargin * FState.FrameDuration, kAfterKeyPicture);
+  std::vector<TSampleWindow> plan = PlaceAtKeyPictures(PlanSampleWindows(pictures, animation), pictures, keyTimes,
+                                                       settings.StartTime, step, afterKeySpan);
+  const TAfterKeyPictures afterKey(keyTimes, settings.StartTime, step, pictures, afterKeySpan, kAfterKeyPicturesMost);
+  if (animation && plan.size() > 1) plan = afterKey.AddStretches(std::move(plan), kAfterKeyStretches);
   if (plan.empty()) {
     FLastError = kNothingToConvert;
     return std::nullopt;
@@ -224,31 +264,30 @@ std::optional<TSizeEstimate> TSizeEstimator::Estimate(const ConversionSettings& 
   }
 
   TRunFlags flags;
-  TEstimateHost host(flags, stop);
+  FState.EscapeHeld = false;
+  TEstimateHost host(flags, FState, stop);
+  ConversionSettings samples = settings;
+  samples.GifMaxSize = 0;  // the limit is applied to the estimate, not to each sample
+  const std::vector<TRunReport> reports =
+      ConvertStretches(FDecoder, FEncoder, FState, samples, plan, scratch.Path(), host, flags);
+  FState.EscapeHeld = false;
+  if (host.Stopped() || (!reports.empty() && reports.back().Outcome == roCancelled)) return std::nullopt;
   TSampleSums sums;
-  for (size_t w = 0; w < plan.size(); ++w) {
-    ConversionSettings sample = settings;
-    sample.GifMaxSize = 0;  // the limit is applied to the estimate, not to each sample
-    sample.OutputFolder = (scratch.Path() / std::to_string(w)).string();
-    std::error_code ignored;
-    fs::create_directory(sample.OutputFolder, ignored);
-    const bool wholeRange = plan.size() == 1;
-    const int64_t start = wholeRange ? settings.StartTime : settings.StartTime + plan[w].First * step;
-    const int64_t end = wholeRange ? settings.EndTime : std::min(settings.EndTime, start + plan[w].Count * step);
-    SetWorkRange(FState, sample, start, end);
-    TConversionRun run(FDecoder, FEncoder, FState, sample, host, flags);
-    const TRunReport report = run.Run();
-    if (host.Stopped() || report.Outcome == roCancelled) return std::nullopt;
+  for (size_t w = 0; w < reports.size(); ++w) {
+    const TRunReport& report = reports[w];
     if (report.Outcome != roFinished || report.Written == 0) {
       FLastError = !host.Message.empty() ? host.Message : report.LastError;
       continue;
     }
+    ConversionSettings sample = samples;
+    sample.OutputFolder = (scratch.Path() / std::to_string(w)).string();
     const std::vector<fs::path> files = ResultFiles(sample.ResultFolder());
     if (animation) {
-      if (files.size() == 1 && AddAnimation(sums, files.front(), report.OutputFrameCount))
-        sums.Made += report.OutputFrameCount;
+      const TSampleWindow made{plan[w].First, report.OutputFrameCount};
+      if (files.size() == 1 && AddAnimation(sums, files.front(), made, afterKey)) sums.Made += made.Count;
       continue;
     }
+    std::error_code ignored;
     for (const fs::path& file : files) {
       sums.FirstBytes += static_cast<int64_t>(fs::file_size(file, ignored));
       ++sums.Firsts;
@@ -268,7 +307,7 @@ std::optional<TSizeEstimate> TSizeEstimator::Estimate(const ConversionSettings& 
   if (!animation) estimate.Bytes = Scaled(sums.FirstBytes, sums.Firsts, pictures);
   else if (estimate.Exact) estimate.Bytes = sums.Fixed + sums.FirstBytes + sums.LaterBytes;
   else if (sums.LaterPictures > 0)
-    estimate.Bytes = sums.Fixed + sums.FirstPicture + Scaled(sums.LaterBytes, sums.LaterPictures, pictures - 1);
+    estimate.Bytes = sums.Fixed + sums.FirstPicture + LaterBytes(sums, pictures, afterKey);
   else estimate.Bytes = sums.Fixed + Scaled(sums.FirstBytes, sums.Firsts, pictures);
   if (animation && settings.GifQuality == gqSharedPalette && settings.GifMaxSize > 0 &&
       estimate.Bytes > settings.GifMaxSize) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "convert/sample_stretches.h"
 #include "media/ff_decoder.h"
 #include "media/ff_encoder.h"
 #include "player/player_state.h"
@@ -24,12 +25,6 @@ struct TSizeEstimate {
   int32_t Sampled = 0;   // the pictures made to find it
   bool Exact = false;    // the whole range was made: Bytes is the result's size
   bool Limited = false;  // the size limit is below the estimate and stands for it
-};
-
-// A stretch of the output pictures: the first one's index and how many follow on.
-struct TSampleWindow {
-  int32_t First = 0;
-  int32_t Count = 0;
 };
 
 // The stretches sampled out of `pictures` output pictures, spread evenly from the

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "common/byte_size_text.h"
+#include "convert/after_key_pictures.h"
 #include "convert/gif_byte_layout.h"
 #include "convert/size_estimate.h"
 #include "run_fixture.h"
@@ -72,6 +73,39 @@ TEST(SampleWindows, StartAfterKeyPicturesWhereTheirShareHasOne) {
   // A margin after each key picture (its decoding time comes before its showing time).
   EXPECT_EQ(firsts(PlaceAtKeyPictures(even, 100, {0, 4100000, 8300000}, 0, kStep, 133333)),
             (std::vector<int32_t>{0, 43, 85}));
+}
+
+// Keys at 0, 2.05 and 2.3 s (closer than the span: they share their pictures)
+// and 7.5 s; 10 pictures a second from 0.2 s to 9.2 s; at most 5 pictures within
+// 0.5 s after each.
+TEST(AfterKeyPictures, AreTheFirstPicturesWithinTheSpanAfterEachKeyPicture) {
+  const TAfterKeyPictures afterKey({0, 2050000, 2300000, 7500000}, 200000, 100000, 90, 500000, 5);
+  std::vector<int32_t> held;
+  for (int32_t i = 0; i < 90; ++i)
+    if (afterKey.Holds(i)) held.push_back(i);
+  // 0.2 to 0.4 s; 2.1 to 2.7 s; 7.5 to 7.9 s.
+  EXPECT_EQ(held, (std::vector<int32_t>{0, 1, 2, 19, 20, 21, 22, 23, 24, 25, 73, 74, 75, 76, 77}));
+  EXPECT_EQ(afterKey.CountIn(1, 90), 14);
+  EXPECT_EQ(afterKey.CountIn(20, 74), 7);
+  // At most five pictures after one key picture, however many the span holds.
+  EXPECT_EQ(TAfterKeyPictures({1000000}, 0, 40000, 100, 500000, 5).CountIn(0, 100), 5);
+}
+
+TEST(AfterKeyPictures, AddStretchesFromThePictureBeforeAKeyPictureWhereTheyFit) {
+  const TAfterKeyPictures afterKey({0, 2050000, 2300000, 7500000}, 200000, 100000, 90, 500000, 5);
+  const std::vector<TSampleWindow> plan = {{0, 4}, {45, 4}, {86, 4}};
+  const auto firsts = [](const std::vector<TSampleWindow>& p) {
+    std::vector<std::pair<int32_t, int32_t>> f;
+    for (const TSampleWindow& w : p) f.emplace_back(w.First, w.Count);
+    return f;
+  };
+  // The stretch of the range's start has no picture before it and is not added.
+  EXPECT_EQ(firsts(afterKey.AddStretches(plan, 2)),
+            (std::vector<std::pair<int32_t, int32_t>>{{0, 4}, {18, 8}, {45, 4}, {72, 6}, {86, 4}}));
+  EXPECT_EQ(firsts(afterKey.AddStretches(plan, 0)), firsts(plan));
+  // One that would overlap a stretch of the plan is left out.
+  EXPECT_EQ(firsts(afterKey.AddStretches({{0, 4}, {70, 4}}, 2)),
+            (std::vector<std::pair<int32_t, int32_t>>{{0, 4}, {18, 8}, {70, 4}}));
 }
 
 // --- The byte layout of a GIF -------------------------------------------------------
@@ -186,6 +220,36 @@ TEST_F(SizeEstimate, OfAShortRangeIsTheWrittenSize) {
     fs::remove_all(Results());
     ASSERT_EQ(Run().Outcome, roFinished);
     EXPECT_EQ(estimate->Bytes, BytesIn(Results())) << "quality " << quality;
+  }
+}
+
+// A still screen, 328 x 184 (the boxes are placed once: FFmpeg 5.1's drawbox does
+// not move them), with a key picture every 2 s, which the video encoder sharpens
+// again picture by picture after each key picture. Those pictures cost a GIF many
+// times what the others cost; sampled like the others, quality 7 came out 15 % low.
+TEST_F(SizeEstimate, OfAScreenRecordingWithKeyPicturesIsWithinFifteenPercentOfTheWrittenSize) {
+  const std::string clip = MakeClip(
+      "-f lavfi -i color=c=0x2b2f36:s=328x184:r=30 -vf "
+      "\"drawbox=x=10:y=10:w=300:h=150:c=0xf4f4f4:t=fill,drawgrid=x=14:y=16:w=7:h=11:t=1:c=0x202020@0.8,"
+      "drawbox=x=10:y=60:w='mod(t*90,300)':h=12:c=0x1a7f37:t=fill,"
+      "drawbox=x='20+mod(t*100,260)':y=100:w=6:h=9:c=black:t=fill\" -t 6 -c:v libx264 -preset medium -crf 23 "
+      "-x264-params keyint=60:min-keyint=60:scenecut=0 -pix_fmt yuv420p -an",
+      "mp4");
+  Load(clip);
+  for (const int quality : {gqNetscape216, gqSharedPalette}) {
+    Settings.ImagesPerSecond = "10";
+    Settings.GifQuality = quality;
+    SetRange(0, 6);
+    TSizeEstimator estimator("");
+    const std::optional<TSizeEstimate> estimate = estimator.Estimate(Settings);
+    ASSERT_TRUE(estimate) << estimator.LastError();
+    EXPECT_FALSE(estimate->Exact);
+    fs::remove_all(Results());
+    ASSERT_EQ(Run().Outcome, roFinished);
+    const int64_t actual = BytesIn(Results());
+    const double error = static_cast<double>(estimate->Bytes - actual) / static_cast<double>(actual);
+    EXPECT_LT(std::abs(error), 0.15) << "quality " << quality << ": estimate " << estimate->Bytes << ", written "
+                                     << actual;
   }
 }
 
