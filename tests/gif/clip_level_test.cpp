@@ -22,7 +22,7 @@ constexpr int kWidth = 90, kHeight = 60, kPictures = 30;  // an 8-not-16, non-sq
 // Camera-like pictures: a smooth background panning slowly under grain, and a
 // bright disc crossing it; thousands of colours, every pixel changing a little.
 uint8_t Level(double v) { return static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L)); }
-void Paint(int x, int y, int picture, uint8_t rgb[3]) {
+void PaintCamera(int x, int y, int picture, uint8_t rgb[3]) {
   const uint32_t h = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u ^
                      static_cast<uint32_t>(picture) * 83492791u;
   const double grain = static_cast<double>((h >> 7) % 7) - 3;
@@ -37,12 +37,24 @@ void Paint(int x, int y, int picture, uint8_t rgb[3]) {
   rgb[2] = Level(60 + 1.5 * v + grain);
 }
 
-TBitmap Picture(int picture) {
+// Screen-like pictures: the same scene in at most 216 colours, so that they fit the
+// palette exactly (level 100 keeps them exact, the levels below may not).
+void PaintFlat(int x, int y, int picture, uint8_t rgb[3]) {
+  PaintCamera(x, y, picture, rgb);
+  for (int c = 0; c < 3; ++c) rgb[c] = static_cast<uint8_t>((rgb[c] + 25) / 51 * 51);
+}
+
+enum class TScene { Camera, Flat };
+void Paint(TScene scene, int x, int y, int picture, uint8_t rgb[3]) {
+  scene == TScene::Camera ? PaintCamera(x, y, picture, rgb) : PaintFlat(x, y, picture, rgb);
+}
+
+TBitmap Picture(int picture, TScene scene = TScene::Camera) {
   TBitmap bitmap(kWidth, kHeight, 24);
   uint8_t rgb[3];
   for (int y = 0; y < kHeight; ++y)
     for (int x = 0; x < kWidth; ++x) {
-      Paint(x, y, picture, rgb);
+      Paint(scene, x, y, picture, rgb);
       bitmap.SetPixel(x, y, MakeRGBQuad(rgb[0], rgb[1], rgb[2]));
     }
   return bitmap;
@@ -56,12 +68,12 @@ struct TEncoded {
 };
 
 // Encodes the clip with `level` and `maxSize` (0: none), writes and plays it.
-TEncoded Encode(int level, int64_t maxSize = 0, int pictures = kPictures) {
+TEncoded Encode(int level, int64_t maxSize = 0, TScene scene = TScene::Camera, int pictures = kPictures) {
   TGIFImage gif;
   TClipGifEncoder encoder(gif);
   encoder.SetLevel(level);
   encoder.SetMaxSize(maxSize, pictures);
-  for (int p = 0; p < pictures; ++p) encoder.Add(Picture(p), 10);
+  for (int p = 0; p < pictures; ++p) encoder.Add(Picture(p, scene), 10);
   encoder.Finish();
   gif.Optimize(OptimizeOptionBit(ooCleanup), rmNone, dmNearest, 8);
   const fs::path file = fs::temp_directory_path() / ("clip_level_" + std::to_string(getpid()) + ".gif");
@@ -88,7 +100,7 @@ TEncoded Encode(int level, int64_t maxSize = 0, int pictures = kPictures) {
     }
     for (int y = 0; y < kHeight; ++y)
       for (int x = 0; x < kWidth; ++x) {
-        Paint(x, y, p, want);
+        Paint(scene, x, y, p, want);
         const uint8_t* got = &shown->Screen[(static_cast<size_t>(y) * kWidth + x) * 3];
         const double d = 0.2126 * (got[0] - want[0]) + 0.7152 * (got[1] - want[1]) + 0.0722 * (got[2] - want[2]);
         error += d * d;
@@ -122,6 +134,7 @@ TEST(ClipLevel, LowerLevelsMakeSmallerFilesWithALowerButUsablePicture) {
 
 struct TLimitCase {
   const char* Name;
+  TScene Scene;
   double Share;  // of the level-100 file's size
 };
 
@@ -132,17 +145,25 @@ class ClipMaxSize : public ::testing::TestWithParam<TLimitCase> {};
 
 // The largest file under the limit: at most the limit and at least 90 % of it.
 TEST_P(ClipMaxSize, FileFitsUnderTheLimitAndUsesMostOfIt) {
-  static const int64_t full = Encode(100).Bytes;
-  const auto limit = static_cast<int64_t>(static_cast<double>(full) * GetParam().Share);
-  const TEncoded result = Encode(100, limit);
+  const TLimitCase c = GetParam();
+  const int64_t full = Encode(100, 0, c.Scene).Bytes;
+  const auto limit = static_cast<int64_t>(static_cast<double>(full) * c.Share);
+  const TEncoded result = Encode(100, limit, c.Scene);
   EXPECT_LE(result.Bytes, limit);
-  EXPECT_GE(result.Bytes, limit * 9 / 10) << "level " << result.LevelUsed;
+  EXPECT_GE(result.Bytes, limit * 9 / 10) << "level " << result.LevelUsed << ", best file " << full;
   EXPECT_LT(result.LevelUsed, 100);
 }
 
+// Just below the best file's size the size falls steeply with the level (most of all
+// for pictures that fit the palette exactly); the search must not overshoot there.
 INSTANTIATE_TEST_SUITE_P(Cases, ClipMaxSize,
-                         ::testing::Values(TLimitCase{"ThreeQuarters", 0.75}, TLimitCase{"Half", 0.5},
-                                           TLimitCase{"AThird", 0.35}),
+                         ::testing::Values(TLimitCase{"CameraJustBelowTheBest", TScene::Camera, 0.97},
+                                           TLimitCase{"CameraThreeQuarters", TScene::Camera, 0.75},
+                                           TLimitCase{"CameraHalf", TScene::Camera, 0.5},
+                                           TLimitCase{"CameraAThird", TScene::Camera, 0.35},
+                                           TLimitCase{"ExactColoursJustBelowTheBest", TScene::Flat, 0.97},
+                                           TLimitCase{"ExactColoursNineTenths", TScene::Flat, 0.9},
+                                           TLimitCase{"ExactColoursTwoThirds", TScene::Flat, 0.67}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(ClipMaxSizeRoom, ALimitAboveTheBestFileKeepsTheBestFile) {
