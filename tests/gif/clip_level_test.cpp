@@ -44,16 +44,34 @@ void PaintFlat(int x, int y, int picture, uint8_t rgb[3]) {
   for (int c = 0; c < 3; ++c) rgb[c] = static_cast<uint8_t>((rgb[c] + 25) / 51 * 51);
 }
 
-enum class TScene { Camera, Flat };
-void Paint(TScene scene, int x, int y, int picture, uint8_t rgb[3]) {
-  scene == TScene::Camera ? PaintCamera(x, y, picture, rgb) : PaintFlat(x, y, picture, rgb);
+// A desktop-like screen larger than the encoder's sample of whole pictures: still
+// flat panels, and a band of text-like grain in the middle rows that changes with
+// every picture, so that what costs bytes lies in a few rows only.
+constexpr int kScreenWidth = 328, kScreenHeight = 240, kBusyTop = 90, kBusyBottom = 150;
+void PaintScreen(int x, int y, int picture, uint8_t rgb[3]) {
+  rgb[0] = 40, rgb[1] = 44, rgb[2] = 52;
+  if (x > 20 && x < 300 && y > 20 && y < 220) rgb[0] = 240, rgb[1] = 240, rgb[2] = 236;
+  if (y < kBusyTop || y >= kBusyBottom || x < 30 || x >= 290) return;
+  const uint32_t h = static_cast<uint32_t>(x / 2) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u ^
+                     static_cast<uint32_t>(picture) * 83492791u;
+  const int ink = static_cast<int>((h >> 9) % 64);
+  rgb[0] = Level(rgb[0] - 3 * ink), rgb[1] = Level(rgb[1] - 2 * ink - picture), rgb[2] = Level(rgb[2] - ink);
 }
 
+enum class TScene { Camera, Flat, Screen };
+void Paint(TScene scene, int x, int y, int picture, uint8_t rgb[3]) {
+  if (scene == TScene::Camera) PaintCamera(x, y, picture, rgb);
+  else if (scene == TScene::Flat) PaintFlat(x, y, picture, rgb);
+  else PaintScreen(x, y, picture, rgb);
+}
+int WidthOf(TScene scene) { return scene == TScene::Screen ? kScreenWidth : kWidth; }
+int HeightOf(TScene scene) { return scene == TScene::Screen ? kScreenHeight : kHeight; }
+
 TBitmap Picture(int picture, TScene scene = TScene::Camera) {
-  TBitmap bitmap(kWidth, kHeight, 24);
+  TBitmap bitmap(WidthOf(scene), HeightOf(scene), 24);
   uint8_t rgb[3];
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x) {
+  for (int y = 0; y < bitmap.Height(); ++y)
+    for (int x = 0; x < bitmap.Width(); ++x) {
       Paint(scene, x, y, picture, rgb);
       bitmap.SetPixel(x, y, MakeRGBQuad(rgb[0], rgb[1], rgb[2]));
     }
@@ -98,15 +116,15 @@ TEncoded Encode(int level, int64_t maxSize = 0, TScene scene = TScene::Camera, i
       }
       start += frame.Delay;
     }
-    for (int y = 0; y < kHeight; ++y)
-      for (int x = 0; x < kWidth; ++x) {
+    for (int y = 0; y < HeightOf(scene); ++y)
+      for (int x = 0; x < WidthOf(scene); ++x) {
         Paint(scene, x, y, p, want);
-        const uint8_t* got = &shown->Screen[(static_cast<size_t>(y) * kWidth + x) * 3];
+        const uint8_t* got = &shown->Screen[(static_cast<size_t>(y) * WidthOf(scene) + x) * 3];
         const double d = 0.2126 * (got[0] - want[0]) + 0.7152 * (got[1] - want[1]) + 0.0722 * (got[2] - want[2]);
         error += d * d;
       }
   }
-  result.Psnr = 10 * std::log10(255.0 * 255.0 / (error / (double(pictures) * kWidth * kHeight)));
+  result.Psnr = 10 * std::log10(255.0 * 255.0 / (error / (double(pictures) * WidthOf(scene) * HeightOf(scene))));
   return result;
 }
 
@@ -136,6 +154,7 @@ struct TLimitCase {
   const char* Name;
   TScene Scene;
   double Share;  // of the level-100 file's size
+  int Pictures = kPictures;
 };
 
 // ctest lists a case by its name, not by its bytes.
@@ -146,9 +165,9 @@ class ClipMaxSize : public ::testing::TestWithParam<TLimitCase> {};
 // The largest file under the limit: at most the limit and at least 90 % of it.
 TEST_P(ClipMaxSize, FileFitsUnderTheLimitAndUsesMostOfIt) {
   const TLimitCase c = GetParam();
-  const int64_t full = Encode(100, 0, c.Scene).Bytes;
+  const int64_t full = Encode(100, 0, c.Scene, c.Pictures).Bytes;
   const auto limit = static_cast<int64_t>(static_cast<double>(full) * c.Share);
-  const TEncoded result = Encode(100, limit, c.Scene);
+  const TEncoded result = Encode(100, limit, c.Scene, c.Pictures);
   EXPECT_LE(result.Bytes, limit);
   EXPECT_GE(result.Bytes, limit * 9 / 10) << "level " << result.LevelUsed << ", best file " << full;
   EXPECT_LT(result.LevelUsed, 100);
@@ -163,7 +182,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, ClipMaxSize,
                                            TLimitCase{"CameraAThird", TScene::Camera, 0.35},
                                            TLimitCase{"ExactColoursJustBelowTheBest", TScene::Flat, 0.97},
                                            TLimitCase{"ExactColoursNineTenths", TScene::Flat, 0.9},
-                                           TLimitCase{"ExactColoursTwoThirds", TScene::Flat, 0.67}),
+                                           TLimitCase{"ExactColoursTwoThirds", TScene::Flat, 0.67},
+                                           TLimitCase{"ScreenChangingBetweenFewRows", TScene::Screen, 0.8, 12},
+                                           TLimitCase{"ScreenChangingBetweenFewRowsAtHalf", TScene::Screen, 0.5, 12}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(ClipMaxSizeRoom, ALimitAboveTheBestFileKeepsTheBestFile) {
