@@ -28,8 +28,8 @@ constexpr int64_t kFrameOverhead = 10 + 8;
 constexpr int64_t kFileOverhead = 6 + 7 + 19 + 1;
 constexpr int64_t kGlobalTable = 3 * 256;  // at most
 
-// A size-limited stretch aims at this share of its target with the sample's
-// estimate, so that the real coding lands within 10 % below the target.
+// A size-limited stretch aims at this share of its target with the sample's size
+// (scaled by the codings so far), so that a coding lands within 10 % below it.
 constexpr double kAim = 0.95;
 // A trial of a level makes every picture's frame on a sample of its rows: bands of
 // kBandRows rows, one in kSampleShare rows; pictures of at most kWholeBelow pixels
