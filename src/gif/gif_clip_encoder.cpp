@@ -28,17 +28,22 @@ constexpr int64_t kFrameOverhead = 10 + 8;
 constexpr int64_t kFileOverhead = 6 + 7 + 19 + 1;
 constexpr int64_t kGlobalTable = 3 * 256;  // at most
 
-// A size-limited stretch aims at this share of its target with the sample's
-// estimate, so that the real coding lands within 10 % below the target.
-constexpr double kAimLow = 0.91, kAimHigh = 0.96;
+// A size-limited stretch aims at this share of its target with the sample's size
+// (scaled by the codings so far), so that a coding lands within 10 % below it.
+constexpr double kAim = 0.95;
 // A trial of a level makes every picture's frame on a sample of its rows: bands of
 // kBandRows rows, one in kSampleShare rows; pictures of at most kWholeBelow pixels
 // are tried whole.
-constexpr int kBandRows = 8, kSampleShare = 12;
+constexpr int kBandRows = 2, kSampleShare = 12;
 constexpr int64_t kWholeBelow = 64 * 1024;
 constexpr int kMostTrials = 8;
-// Real codings of a stretch at most: the first, and corrections when it missed.
-constexpr int kMostWrites = 3;
+// A coding is judged once the pictures written and the sample's bytes of them pass
+// this share of the stretch's: it stops when the bytes written, scaled by the sample, foresee
+// a whole beyond these shares of the target.
+constexpr double kJudgeShare = 0.4, kProjectedOver = 1.04, kProjectedUnder = 0.75;
+// Codings of a stretch before the best one found so far is taken (more only while
+// none fits).
+constexpr int kMostWrites = 4;
 
 TPerceptualPoint PointOf(const uint8_t* rgb) { return PerceptualPoint(rgb[0], rgb[1], rgb[2]); }
 
@@ -141,59 +146,15 @@ const uint8_t* TClipGifEncoder::PreviousOf(size_t k) {
 void TClipGifEncoder::CloseStretch() {
   const bool firstStretch = FPicturesWritten == 0;
   const size_t count = FWaiting.size();
-  int level = FLevel;
-  int64_t target = 0;
   if (FMaxSize > 0) {
     // This stretch's share of what is left of the limit, by its pictures.
     const int64_t remaining = std::max<int64_t>(FExpectedPictures - FPicturesWritten, static_cast<int64_t>(count));
     const int64_t header = firstStretch ? kFileOverhead + kGlobalTable : 0;
     const double share = static_cast<double>(count) / static_cast<double>(remaining);
-    target = static_cast<int64_t>(static_cast<double>(FMaxSize - FBytesWritten - header) * share);
-    level = ChooseLevel(target, firstStretch);
-  }
-  if (!FUnreachable) {
-    // The real coding tells how far the sample misjudged this level; when it missed
-    // the target (or 90 % of it), the frames are undone and the level chosen again
-    // with the sample's sizes scaled by that ratio.
-    const int imagesBefore = FGif.Images().Count();
-    const std::vector<uint8_t> shownBefore = FState.Shown;
-    const int picturesBefore = FPicturesWritten;
-    TGIFGraphicControlExtension* lastControl =
-        imagesBefore > 0 ? FGif.Images()[imagesBefore - 1]->GraphicControlExtension() : nullptr;
-    const int lastDelay = lastControl ? lastControl->Delay() : 0;
-    int64_t bytes = WriteStretch(ClipLevel(level), firstStretch);
-    // Over the limit it goes on until a level fits; under 90 % of it, at most
-    // kMostWrites codings in all.
-    int highestOver = kClipLevelBest + 1;
-    for (int write = 1; target > 0; ++write) {
-      const bool over = bytes > target;
-      if (!over && (bytes >= target * 9 / 10 || level >= FLevel || write >= kMostWrites)) break;
-      if (over && level == kClipLevelSmallest) break;
-      if (over) highestOver = level;
-      const double scale = static_cast<double>(bytes) / static_cast<double>(std::max<int64_t>(FEstimates[level], 1));
-      const int again = ChooseLevel(target, firstStretch, scale);
-      FUnreachable = false;
-      // Over the target, a level at least a third of the way down to 1 (the sample
-      // may misjudge the sizes near this level); under it, a higher one, below any
-      // level already found too large.
-      const int next = over ? std::min(again, level - std::max(1, (level - kClipLevelSmallest) / 3))
-                            : std::min(again, highestOver - 1);
-      if (!over && next <= level) break;
-      while (FGif.Images().Count() > imagesBefore) FGif.Images().Delete(FGif.Images().Count() - 1);
-      if (firstStretch) FGif.GlobalColorMap().Clear();
-      if (lastControl) lastControl->SetDelay(lastDelay);
-      FState.Shown = shownBefore;
-      FPicturesWritten = picturesBefore;
-      level = next;
-      bytes = WriteStretch(ClipLevel(level), firstStretch);
-    }
-    if (target > 0 && bytes > target) {  // the smallest level did not fit after all
-      FUnreachable = true;
-      FSmallest = FBytesWritten + bytes + (firstStretch ? kFileOverhead + kGlobalTable : 0);
-      while (FGif.Images().Count() > imagesBefore) FGif.Images().Delete(FGif.Images().Count() - 1);
-    }
-    FBytesWritten += bytes + (firstStretch ? kFileOverhead + kGlobalTable : 0);
-    FLevelUsed = firstStretch ? level : std::min(FLevelUsed, level);
+    FitStretch(static_cast<int64_t>(static_cast<double>(FMaxSize - FBytesWritten - header) * share), firstStretch);
+  } else {
+    FBytesWritten += WriteStretch(FLevel, firstStretch) + (firstStretch ? kFileOverhead + kGlobalTable : 0);
+    FLevelUsed = FLevel;
   }
   const size_t pictureBytes = static_cast<size_t>(FWidth) * FHeight * 3;
   const uint8_t* last = Rgb(count - 1);
@@ -203,11 +164,94 @@ void TClipGifEncoder::CloseStretch() {
   FStretch.reset();
   FSample.clear();
   FEstimates.clear();
+  FRatios.clear();
   FHistogram = TClipHistogram();
 }
 
-int64_t TClipGifEncoder::WriteStretch(const TClipLevel& level, bool firstStretch) {
+void TClipGifEncoder::FitStretch(int64_t target, bool firstStretch) {
+  // What a coding changes, so that a coding that missed can be undone.
+  const int imagesBefore = FGif.Images().Count();
+  const std::vector<uint8_t> shownBefore = FState.Shown;
+  const int picturesBefore = FPicturesWritten;
+  TGIFGraphicControlExtension* lastControl =
+      imagesBefore > 0 ? FGif.Images()[imagesBefore - 1]->GraphicControlExtension() : nullptr;
+  const int lastDelay = lastControl ? lastControl->Delay() : 0;
+  const auto undo = [&] {
+    while (FGif.Images().Count() > imagesBefore) FGif.Images().Delete(FGif.Images().Count() - 1);
+    if (firstStretch) FGif.GlobalColorMap().Clear();
+    if (lastControl) lastControl->SetDelay(lastDelay);
+    FState.Shown = shownBefore;
+    FPicturesWritten = picturesBefore;
+  };
+  const int64_t header = firstStretch ? kFileOverhead + kGlobalTable : 0;
+
+  // Every coding narrows the levels between the highest known to fit (fits) and the
+  // lowest known not to (over); the sample, scaled by what the codings so far found,
+  // picks the next level in between. A coding stops as soon as it passes the target.
+  int fits = 0, over = std::min(FLevel, kClipLevelBest) + 1;
+  int level = ChooseLevel(target, firstStretch, fits, over);
+  bool judge = true;  // the last codings are not stopped on a projection
+  bool lastTried = false;
+  for (int write = 1;; ++write) {
+    Model(level, firstStretch);  // makes sure the sample was taken at this level
+    TWatch watch{target, &FEstimates[level], judge};
+    const int64_t bytes = WriteStretch(level, firstStretch, &watch);
+    const bool whole = watch.Coded == FWaiting.size();
+    if (whole && bytes <= target && (bytes >= target * 9 / 10 || level == over - 1)) {
+      FBytesWritten += bytes + header;
+      FLevelUsed = firstStretch ? level : std::min(FLevelUsed, level);
+      return;
+    }
+    // How far the sample misjudged this level, on the pictures coded.
+    const int64_t estimated = watch.Estimates->at(watch.Coded - 1);
+    FRatios[level] = static_cast<double>(bytes) / static_cast<double>(std::max<int64_t>(estimated, 1));
+    const bool fit = bytes <= target && (whole || watch.Projected <= static_cast<double>(target));
+    if (fit) {
+      fits = level;
+    } else {
+      over = level;
+      if (fits >= over) fits = 0;  // a projection misjudged it
+    }
+    if (over == kClipLevelSmallest) {  // even the smallest level passes the target
+      undo();
+      FUnreachable = true;
+      const double wholeClip = static_cast<double>(std::max<int64_t>(FExpectedPictures, FPicturesAdded)) /
+                               static_cast<double>(std::max<size_t>(FWaiting.size(), 1));
+      const double stretchBytes = std::max(static_cast<double>(bytes), Model(level, firstStretch));
+      FSmallest = FBytesWritten + static_cast<int64_t>(stretchBytes * std::max(wholeClip, 1.0)) + header;
+      return;
+    }
+    int next = 0;
+    if (over - fits <= 1 || (write >= kMostWrites && fits > 0)) {
+      if (fit && whole) {  // nothing better to find (or no time to): this coding stays
+        FBytesWritten += bytes + header;
+        FLevelUsed = firstStretch ? level : std::min(FLevelUsed, level);
+        return;
+      }
+      // One last try just below the lowest level found too large, then the best that fit.
+      next = lastTried || over - 1 <= fits ? fits : over - 1;
+      lastTried = true;
+      judge = false;
+    } else {
+      next = ChooseLevel(target, firstStretch, fits, over);
+      // Once both ends are known from codings, kept within the middle half between
+      // them, so the codings close in even where the sample bends unlike the file.
+      if (fits > 0 && over <= FLevel) {
+        const int quarter = std::max((over - fits) / 4, 1);
+        next = std::clamp(next, fits + quarter, over - quarter);
+      }
+      judge = true;
+      // Nothing fits yet after the codings allowed: down at least a third of the way.
+      if (write >= kMostWrites) next = std::min(next, over - std::max(1, (over - kClipLevelSmallest) / 3));
+    }
+    undo();
+    level = next;
+  }
+}
+
+int64_t TClipGifEncoder::WriteStretch(int levelNumber, bool firstStretch, TWatch* watch) {
   TStretch& stretch = Stretch();
+  const TClipLevel level = ClipLevel(levelNumber, stretch.Exact);
   int64_t bytes = 0;
   TFrameRect rect{};
   for (size_t k = 0; k < FWaiting.size(); ++k) {
@@ -221,6 +265,7 @@ int64_t TClipGifEncoder::WriteStretch(const TClipLevel& level, bool firstStretch
     }
     ++FPicturesWritten;
     ReportProgress();
+    if (watch && watch->Stop(k, bytes)) break;
   }
   return bytes;
 }
@@ -256,70 +301,90 @@ void TClipGifEncoder::TakeSample() {
   }
 }
 
-int64_t TClipGifEncoder::EstimateStretch(int levelNumber, bool firstStretch) {
-  const TClipLevel level = ClipLevel(levelNumber);
+std::vector<int64_t> TClipGifEncoder::EstimateStretch(int levelNumber, bool firstStretch) {
   TStretch& stretch = Stretch();
+  const TClipLevel level = ClipLevel(levelNumber, stretch.Exact);
   TakeSample();
   const int bits = TableBits(stretch.Palette.size() + (stretch.TransparentIndex >= 0 ? 1 : 0));
   const int maxColor = firstStretch ? 1 << bits : static_cast<int>(stretch.Palette.size()) + 1;
   const int rows = static_cast<int>(FSampleRows.size());
   const size_t bytes = static_cast<size_t>(FWidth) * 3 * rows;
+  const double scale = static_cast<double>(FHeight) / rows;
+  const int64_t perFrame = kFrameOverhead + (firstStretch ? 0 : int64_t{3} << bits);
   // Every picture, on the sample's rows: the coded bytes grow with the rows.
   TFrameState state;
   state.Shown = FSampleShown;
   TFrameRect rect{};
+  std::vector<int64_t> sums(FWaiting.size());
   int64_t coded = 0, frames = 0;
   for (size_t k = 0; k < FWaiting.size(); ++k) {
-    if (!MakeFrame(FSample.data() + bytes * (k + 1), FSample.data() + bytes * k, stretch, level, state, rect, FWidth,
-                   rows))
-      continue;
-    TByteCounter counter;
-    std::ostream stream(&counter);
-    CreateEncoder(gcLZW)->Compress(stream, bits, maxColor, state.Chosen.data(), false, rect.Height, rect.Width);
-    coded += counter.Count;
-    ++frames;
+    if (MakeFrame(FSample.data() + bytes * (k + 1), FSample.data() + bytes * k, stretch, level, state, rect, FWidth,
+                  rows)) {
+      TByteCounter counter;
+      std::ostream stream(&counter);
+      CreateEncoder(gcLZW)->Compress(stream, bits, maxColor, state.Chosen.data(), false, rect.Height, rect.Width);
+      coded += counter.Count;
+      ++frames;
+    }
+    sums[k] = static_cast<int64_t>(static_cast<double>(coded) * scale) + frames * perFrame;
   }
-  const int64_t perFrame = kFrameOverhead + (firstStretch ? 0 : int64_t{3} << bits);
-  return static_cast<int64_t>(static_cast<double>(coded) * FHeight / rows) + frames * perFrame;
+  return sums;
 }
 
-int TClipGifEncoder::ChooseLevel(int64_t target, bool firstStretch, double scale) {
-  const auto estimate = [&](int level) {
-    auto known = FEstimates.find(level);
-    if (known == FEstimates.end()) known = FEstimates.emplace(level, EstimateStretch(level, firstStretch)).first;
-    return static_cast<double>(known->second) * scale;
-  };
-  const auto aim = static_cast<double>(target) * kAimHigh;
-  int best = std::clamp(FLevel, kClipLevelSmallest, kClipLevelBest);
-  double bestBytes = estimate(best);
-  if (bestBytes <= aim) return best;
-  int smallest = kClipLevelSmallest;
-  double smallestBytes = estimate(smallest);
-  if (smallestBytes > static_cast<double>(target)) {
-    FUnreachable = true;
-    const double wholeClip = static_cast<double>(std::max<int64_t>(FExpectedPictures, FPicturesAdded)) /
-                             static_cast<double>(std::max<size_t>(FWaiting.size(), 1));
-    FSmallest = FBytesWritten + static_cast<int64_t>(smallestBytes * std::max(wholeClip, 1.0)) +
-                (firstStretch ? kFileOverhead + kGlobalTable : 0);
-    return smallest;
-  }
-  // Between a level that fits (smallest) and one that does not (best): the sizes
-  // fall about exponentially with the level, so the next guess interpolates the
+double TClipGifEncoder::Model(int level, bool firstStretch) {
+  auto known = FEstimates.find(level);
+  if (known == FEstimates.end()) known = FEstimates.emplace(level, EstimateStretch(level, firstStretch)).first;
+  const auto estimate = static_cast<double>(known->second.back());
+  if (FRatios.empty()) return estimate;
+  // The ratio of the nearest codings, in between them on its logarithm.
+  const auto above = FRatios.lower_bound(level);
+  if (above == FRatios.begin()) return estimate * above->second;
+  const auto below = std::prev(above);
+  if (above == FRatios.end()) return estimate * below->second;
+  const double at = static_cast<double>(level - below->first) / (above->first - below->first);
+  return estimate * std::exp(std::log(below->second) * (1 - at) + std::log(above->second) * at);
+}
+
+int TClipGifEncoder::ChooseLevel(int64_t target, bool firstStretch, int fits, int over) {
+  const auto aim = static_cast<double>(target) * kAim;
+  int high = over - 1;
+  double highBytes = Model(high, firstStretch);
+  int low = std::max(fits, kClipLevelSmallest);
+  if (highBytes <= aim || low >= high) return high;
+  double lowBytes = Model(low, firstStretch);
+  if (lowBytes > aim) return fits > 0 ? low + 1 : low;
+  // Between a level that fits (low) and one that does not (high): the sizes fall
+  // about exponentially with the level, so the next guess interpolates the
   // logarithm, kept off the ends so the bracket always narrows.
-  for (int trial = 2; trial < kMostTrials && best - smallest > 1; ++trial) {
-    if (smallestBytes >= static_cast<double>(target) * kAimLow) break;
-    const double want = std::log(static_cast<double>(target) * (kAimLow + kAimHigh) / 2);
-    const double low = std::log(std::max(smallestBytes, 1.0)), high = std::log(std::max(bestBytes, 1.0));
-    const double at = high > low ? (want - low) / (high - low) : 0.5;
+  for (int trial = 0; trial < kMostTrials && high - low > 1; ++trial) {
+    const double want = std::log(aim);
+    const double bottom = std::log(std::max(lowBytes, 1.0)), top = std::log(std::max(highBytes, 1.0));
+    const double at = top > bottom ? (want - bottom) / (top - bottom) : 0.5;
     // Kept within the middle half of the bracket, so it narrows however the sizes bend.
-    const int quarter = (best - smallest) / 4;
-    const int guess = std::clamp(smallest + static_cast<int>(std::lround(at * (best - smallest))),
-                                 smallest + std::max(quarter, 1), best - std::max(quarter, 1));
-    const double bytes = estimate(guess);
-    if (bytes <= aim) smallest = guess, smallestBytes = bytes;
-    else best = guess, bestBytes = bytes;
+    const int quarter = (high - low) / 4;
+    const int guess = std::clamp(low + static_cast<int>(std::lround(at * (high - low))), low + std::max(quarter, 1),
+                                 high - std::max(quarter, 1));
+    const double bytes = Model(guess, firstStretch);
+    if (bytes <= aim) low = guess, lowBytes = bytes;
+    else high = guess, highBytes = bytes;
   }
-  return smallest;
+  return std::max(low, fits + 1);
+}
+
+bool TClipGifEncoder::TWatch::Stop(size_t k, int64_t bytes) {
+  Coded = k + 1;
+  if (k == 0) First = bytes;
+  if (bytes > Target) return true;
+  // Judged once, on the sample's share of the pictures written so far; the first
+  // frame (often the whole screen) apart, as it misjudges the rest.
+  const auto first = static_cast<double>(Estimates->front()), all = static_cast<double>(Estimates->back()) - first;
+  const double before = static_cast<double>((*Estimates)[k]) - first;
+  if (!Judge || k == 0 || Projected > 0 || before < all * kJudgeShare ||
+      static_cast<double>(Coded) < static_cast<double>(Estimates->size()) * kJudgeShare || Coded == Estimates->size())
+    return false;
+  Projected = static_cast<double>(First) + static_cast<double>(bytes - First) * all / std::max(before, 1.0);
+  return Projected > static_cast<double>(Target) * kProjectedOver ||
+         Projected < static_cast<double>(Target) * kProjectedUnder;
 }
 
 void TClipGifEncoder::ReportProgress() {

@@ -8,8 +8,8 @@
 // size in the file) as soon as they are made.
 //
 // The level (gif_clip_level.h) trades picture for bytes; with a size limit, each
-// stretch takes the best level whose frames fit its share of the limit, judged by
-// coding a sample of its pictures at a few levels before the one real coding.
+// stretch takes the best level whose frames fit its share of the limit: a sample of
+// its pictures coded at a few levels guides the real codings, which correct it.
 #pragma once
 
 #include <cstddef>
@@ -106,12 +106,32 @@ class TClipGifEncoder {
   TStretch& Stretch();  // the waiting pictures' palette, made on first use
   const uint8_t* Rgb(size_t k) { return FStore.Picture(FWaiting[k].Number); }
   const uint8_t* PreviousOf(size_t k);
+  // Writes the waiting pictures as frames at the level whose bytes come nearest under
+  // `target` (within 10 % where it can be reached).
+  void FitStretch(int64_t target, bool firstStretch);
+  // Follows a coding aimed at a target: stops it once it passes the target, or once
+  // the bytes so far foresee a whole far from it.
+  struct TWatch {
+    int64_t Target;
+    const std::vector<int64_t>* Estimates;  // the sample's bytes at the level, after each picture
+    bool Judge;                             // whether to stop on a projection
+    size_t Coded = 0;                       // pictures written
+    int64_t First = 0;                      // bytes of the first picture's frame
+    double Projected = 0;                   // the whole stretch's bytes foreseen, once judged
+    // After picture k, with `bytes` written so far: whether to stop.
+    bool Stop(size_t k, int64_t bytes);
+  };
   // Writes the waiting pictures as frames; answers the bytes they add to the file.
-  int64_t WriteStretch(const TClipLevel& level, bool firstStretch);
-  // About the bytes the waiting pictures would add to the file at `level`.
-  int64_t EstimateStretch(int level, bool firstStretch);
-  // The best level whose estimate, times `scale`, fits `target`.
-  int ChooseLevel(int64_t target, bool firstStretch, double scale = 1.0);
+  int64_t WriteStretch(int level, bool firstStretch, TWatch* watch = nullptr);
+  // About the bytes the waiting pictures would add to the file at `level`, after
+  // each of them (from the sample).
+  std::vector<int64_t> EstimateStretch(int level, bool firstStretch);
+  // About the bytes of the stretch at `level`: the sample's estimate scaled by what
+  // the codings so far found.
+  double Model(int level, bool firstStretch);
+  // The best level between `fits` and `over` (both excluded, fits may be 0) whose
+  // modelled bytes fit `target` with a margin.
+  int ChooseLevel(int64_t target, bool firstStretch, int fits, int over);
   // Makes the frame of a picture in `state.Chosen`; false when nothing changes.
   bool MakeFrame(const uint8_t* rgb, const uint8_t* previous, TStretch& stretch, const TClipLevel& level,
                  TFrameState& state, TFrameRect& rect, int screenWidth, int screenHeight) const;
@@ -136,11 +156,12 @@ class TClipGifEncoder {
   TPictureStore FStore;       // the waiting pictures' RGB
   TClipHistogram FHistogram;  // of the pictures waiting
   std::unique_ptr<TStretch> FStretch;
-  std::map<int, int64_t> FEstimates;  // the waiting pictures' estimated bytes by level
-  std::vector<int> FSampleRows;       // of the pictures, top to bottom
-  std::vector<uint8_t> FSample;       // those rows of the picture before and of each waiting one
-  std::vector<uint8_t> FSampleShown;  // those rows of the screen before the stretch
-  std::vector<uint8_t> FPrevious;     // RGB of the last picture of the stretch before
+  std::map<int, std::vector<int64_t>> FEstimates;  // the sample's bytes by level, after each picture
+  std::map<int, double> FRatios;                   // coded bytes against the sample's, by level
+  std::vector<int> FSampleRows;                    // of the pictures, top to bottom
+  std::vector<uint8_t> FSample;                    // those rows of the picture before and of each waiting one
+  std::vector<uint8_t> FSampleShown;               // those rows of the screen before the stretch
+  std::vector<uint8_t> FPrevious;                  // RGB of the last picture of the stretch before
   TFrameState FState;
   int64_t FHeldCoded = 0;
   std::shared_ptr<TSpillFile> FSpill;

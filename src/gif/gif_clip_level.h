@@ -29,7 +29,8 @@ struct TClipLevel {
   bool ExactStaysExact = true;
 };
 
-// The tolerances of a level from 1 to 100 (clamped into that range).
-TClipLevel ClipLevel(int level);
+// The tolerances of a level from 1 to 100 (clamped into that range), for pictures
+// that fit the palette exactly or not.
+TClipLevel ClipLevel(int level, bool exactPictures = false);
 
 }  // namespace cw
