@@ -49,6 +49,8 @@ bool DecodingOnIsCheaper(const TFrameInfo& held, int64_t target, const std::vect
   return after == keyTimes.begin() || *std::prev(after) <= held.PTS;
 }
 
+fs::path StretchFolder(const fs::path& folder, size_t index) { return folder / std::to_string(index); }
+
 std::vector<TRunReport> ConvertStretches(TFFDecoder& decoder, TFFEncoder& encoder, PlayerState& state,
                                          const ConversionSettings& settings, const std::vector<TSampleWindow>& plan,
                                          const fs::path& folder, TRunHost& host, TRunFlags& flags) {
@@ -59,7 +61,7 @@ std::vector<TRunReport> ConvertStretches(TFFDecoder& decoder, TFFEncoder& encode
   const bool usesDecoder = !(settings.EffectiveOutputFormat() == ofAnimatedGif && settings.GifQuality == gqWindows256);
   for (size_t w = 0; w < plan.size(); ++w) {
     ConversionSettings sample = settings;
-    sample.OutputFolder = (folder / std::to_string(w)).string();
+    sample.OutputFolder = StretchFolder(folder, w).string();
     std::error_code ignored;
     fs::create_directories(sample.OutputFolder, ignored);
     const bool wholeRange = plan.size() == 1;

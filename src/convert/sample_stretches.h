@@ -5,6 +5,7 @@
 // takes exactly the pictures a run of the whole range takes at those times.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <vector>
@@ -30,8 +31,11 @@ struct TSampleWindow {
 // Without an index, or without a stamped picture before the target, a seek it is.
 bool DecodingOnIsCheaper(const TFrameInfo& held, int64_t target, const std::vector<int64_t>& keyTimes);
 
+// The folder stretch `index` of a plan is converted into, under `folder`.
+std::filesystem::path StretchFolder(const std::filesystem::path& folder, size_t index);
+
 // Converts each stretch of `plan` (output pictures of the range `settings` holds,
-// in order, not overlapping) as a run of its own into `folder`/<its index>/, with
+// in order, not overlapping) as a run of its own into its StretchFolder, with
 // `settings`' every other choice. A plan of one stretch converts the range itself.
 // Returns the runs' reports, in order; the last is cancelled (and no more follow)
 // when the host's Pump asked to stop (`flags.CancelRequested` or `state.EscapeHeld`).

@@ -280,7 +280,7 @@ std::optional<TSizeEstimate> TSizeEstimator::Estimate(const ConversionSettings& 
       continue;
     }
     ConversionSettings sample = samples;
-    sample.OutputFolder = (scratch.Path() / std::to_string(w)).string();
+    sample.OutputFolder = StretchFolder(scratch.Path(), w).string();
     const std::vector<fs::path> files = ResultFiles(sample.ResultFolder());
     if (animation) {
       const TSampleWindow made{plan[w].First, report.OutputFrameCount};

@@ -184,6 +184,10 @@ void TClipGifEncoder::FitStretch(int64_t target, bool firstStretch) {
     FPicturesWritten = picturesBefore;
   };
   const int64_t header = firstStretch ? kFileOverhead + kGlobalTable : 0;
+  const auto keep = [&](int kept, int64_t bytes) {
+    FBytesWritten += bytes + header;
+    FLevelUsed = firstStretch ? kept : std::min(FLevelUsed, kept);
+  };
 
   // Every coding narrows the levels between the highest known to fit (fits) and the
   // lowest known not to (over); the sample, scaled by what the codings so far found,
@@ -198,8 +202,7 @@ void TClipGifEncoder::FitStretch(int64_t target, bool firstStretch) {
     const int64_t bytes = WriteStretch(level, firstStretch, &watch);
     const bool whole = watch.Coded == FWaiting.size();
     if (whole && bytes <= target && (bytes >= target * 9 / 10 || level == over - 1)) {
-      FBytesWritten += bytes + header;
-      FLevelUsed = firstStretch ? level : std::min(FLevelUsed, level);
+      keep(level, bytes);
       return;
     }
     // How far the sample misjudged this level, on the pictures coded.
@@ -224,8 +227,7 @@ void TClipGifEncoder::FitStretch(int64_t target, bool firstStretch) {
     int next = 0;
     if (over - fits <= 1 || (write >= kMostWrites && fits > 0)) {
       if (fit && whole) {  // nothing better to find (or no time to): this coding stays
-        FBytesWritten += bytes + header;
-        FLevelUsed = firstStretch ? level : std::min(FLevelUsed, level);
+        keep(level, bytes);
         return;
       }
       // One last try just below the lowest level found too large, then the best that fit.
