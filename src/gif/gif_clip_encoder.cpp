@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <streambuf>
@@ -40,10 +41,14 @@ constexpr int kMostTrials = 8;
 // A coding is judged once the pictures written and the sample's bytes of them pass
 // this share of the stretch's: it stops when the bytes written, scaled by the sample, foresee
 // a whole beyond these shares of the target.
-constexpr double kJudgeShare = 0.4, kProjectedOver = 1.04, kProjectedUnder = 0.75;
+constexpr double kJudgeShare = 0.4, kProjectedOver = 1.2, kProjectedUnder = 0.6;
 // Codings of a stretch before the best one found so far is taken (more only while
 // none fits).
 constexpr int kMostWrites = 4;
+// A size limit chooses among quarter levels: near the smallest file, and on pictures
+// that change little, one whole level can halve the file.
+constexpr int kStepsPerLevel = 4;
+constexpr int kSmallestStep = kClipLevelSmallest * kStepsPerLevel;
 
 TPerceptualPoint PointOf(const uint8_t* rgb) { return PerceptualPoint(rgb[0], rgb[1], rgb[2]); }
 
@@ -62,6 +67,12 @@ class TByteCounter : public std::streambuf {
     return n;
   }
 };
+
+// A frame's or the file's colour table: the palette, and the transparent entry after it.
+void FillTable(TGIFColorMap& colours, const std::vector<TColor>& palette) {
+  for (TColor c : palette) colours.Add(c);
+  if (palette.size() < 256) colours.Add(0);
+}
 
 int TableBits(size_t entries) {
   int bits = 1;
@@ -153,7 +164,8 @@ void TClipGifEncoder::CloseStretch() {
     const double share = static_cast<double>(count) / static_cast<double>(remaining);
     FitStretch(static_cast<int64_t>(static_cast<double>(FMaxSize - FBytesWritten - header) * share), firstStretch);
   } else {
-    FBytesWritten += WriteStretch(FLevel, firstStretch) + (firstStretch ? kFileOverhead + kGlobalTable : 0);
+    FBytesWritten +=
+        WriteStretch(FLevel * kStepsPerLevel, firstStretch) + (firstStretch ? kFileOverhead + kGlobalTable : 0);
     FLevelUsed = FLevel;
   }
   const size_t pictureBytes = static_cast<size_t>(FWidth) * FHeight * 3;
@@ -183,82 +195,104 @@ void TClipGifEncoder::FitStretch(int64_t target, bool firstStretch) {
     FState.Shown = shownBefore;
     FPicturesWritten = picturesBefore;
   };
+  // The best whole coding that fit, set aside while others are tried.
+  struct TCoding {
+    int Step = 0;  // none
+    int64_t Bytes = 0;
+    std::vector<std::unique_ptr<TGIFSubImage>> Frames;
+    std::vector<uint8_t> Shown;
+    int LastDelay = 0;
+  } best;
+  const auto setAside = [&](int step, int64_t bytes) {
+    best.Step = step, best.Bytes = bytes;
+    best.Frames.clear();
+    while (FGif.Images().Count() > imagesBefore) best.Frames.push_back(FGif.Images().Remove(imagesBefore));
+    best.Shown = FState.Shown;
+    best.LastDelay = lastControl ? lastControl->Delay() : 0;
+    undo();
+  };
   const int64_t header = firstStretch ? kFileOverhead + kGlobalTable : 0;
-  const auto keep = [&](int kept, int64_t bytes) {
+  const auto keep = [&](int step, int64_t bytes) {
     FBytesWritten += bytes + header;
-    FLevelUsed = firstStretch ? kept : std::min(FLevelUsed, kept);
+    const int level = step / kStepsPerLevel;
+    FLevelUsed = firstStretch ? level : std::min(FLevelUsed, level);
+  };
+  const auto keepSetAside = [&] {
+    undo();
+    for (auto& frame : best.Frames) FGif.Add(std::move(frame));
+    if (firstStretch) FillTable(static_cast<TGIFColorMap&>(FGif.GlobalColorMap()), Stretch().Palette);
+    if (lastControl) lastControl->SetDelay(best.LastDelay);
+    FState.Shown = std::move(best.Shown);
+    FPicturesWritten = picturesBefore + static_cast<int>(FWaiting.size());
+    keep(best.Step, best.Bytes);
   };
 
-  // Every coding narrows the levels between the highest known to fit (fits) and the
+  // Every coding narrows the steps between the highest known to fit (fits) and the
   // lowest known not to (over); the sample, scaled by what the codings so far found,
-  // picks the next level in between. A coding stops as soon as it passes the target.
-  int fits = 0, over = std::min(FLevel, kClipLevelBest) + 1;
-  int level = ChooseLevel(target, firstStretch, fits, over);
-  bool judge = true;  // the last codings are not stopped on a projection
-  bool lastTried = false;
+  // picks the next step in between. A coding stops as soon as it passes the target.
+  int fits = 0, over = std::min(FLevel, kClipLevelBest) * kStepsPerLevel + 1;
+  int step = ChooseLevel(target, firstStretch, fits, over);
+  bool judge = true;  // a coding of a step known to fit is not stopped on a projection
   for (int write = 1;; ++write) {
-    Model(level, firstStretch);  // makes sure the sample was taken at this level
-    TWatch watch{target, &FEstimates[level], judge};
-    const int64_t bytes = WriteStretch(level, firstStretch, &watch);
+    Model(step, firstStretch);  // makes sure the sample was taken at this step
+    TWatch watch{target, &FEstimates[step], judge, step < over - 1};
+    const int64_t bytes = WriteStretch(step, firstStretch, &watch);
     const bool whole = watch.Coded == FWaiting.size();
-    if (whole && bytes <= target && (bytes >= target * 9 / 10 || level == over - 1)) {
-      keep(level, bytes);
+    if (whole && bytes <= target && (bytes >= target * 9 / 10 || step == over - 1)) {
+      keep(step, bytes);
       return;
     }
-    // How far the sample misjudged this level, on the pictures coded.
+    // How far the sample misjudged this step, on the pictures coded.
     const int64_t estimated = watch.Estimates->at(watch.Coded - 1);
-    FRatios[level] = static_cast<double>(bytes) / static_cast<double>(std::max<int64_t>(estimated, 1));
+    FRatios[step] = static_cast<double>(bytes) / static_cast<double>(std::max<int64_t>(estimated, 1));
     const bool fit = bytes <= target && (whole || watch.Projected <= static_cast<double>(target));
     if (fit) {
-      fits = level;
+      fits = step;
     } else {
-      over = level;
+      over = step;
       if (fits >= over) fits = 0;  // a projection misjudged it
     }
-    if (over == kClipLevelSmallest) {  // even the smallest level passes the target
+    if (over == kSmallestStep) {  // even the smallest level passes the target
       undo();
       FUnreachable = true;
       const double wholeClip = static_cast<double>(std::max<int64_t>(FExpectedPictures, FPicturesAdded)) /
                                static_cast<double>(std::max<size_t>(FWaiting.size(), 1));
-      const double stretchBytes = std::max(static_cast<double>(bytes), Model(level, firstStretch));
+      const double stretchBytes = std::max(static_cast<double>(bytes), Model(step, firstStretch));
       FSmallest = FBytesWritten + static_cast<int64_t>(stretchBytes * std::max(wholeClip, 1.0)) + header;
       return;
     }
-    int next = 0;
-    if (over - fits <= 1 || (write >= kMostWrites && fits > 0)) {
-      if (fit && whole) {  // nothing better to find (or no time to): this coding stays
-        keep(level, bytes);
-        return;
-      }
-      // One last try just below the lowest level found too large, then the best that fit.
-      next = lastTried || over - 1 <= fits ? fits : over - 1;
-      lastTried = true;
-      judge = false;
-    } else {
-      next = ChooseLevel(target, firstStretch, fits, over);
-      // Once both ends are known from codings, kept within the middle half between
-      // them, so the codings close in even where the sample bends unlike the file.
-      if (fits > 0 && over <= FLevel) {
-        const int quarter = std::max((over - fits) / 4, 1);
-        next = std::clamp(next, fits + quarter, over - quarter);
-      }
-      judge = true;
-      // Nothing fits yet after the codings allowed: down at least a third of the way.
-      if (write >= kMostWrites) next = std::min(next, over - std::max(1, (over - kClipLevelSmallest) / 3));
+    if (fit && whole && bytes > best.Bytes) setAside(step, bytes);
+    else undo();
+    if (best.Step > 0 && (over - best.Step <= 1 || write >= kMostWrites)) {
+      keepSetAside();  // nothing better to find, or no time to
+      return;
     }
-    undo();
-    level = next;
+    if (over - fits <= 1) {  // the best step known to fit was judged on a part: coded whole
+      step = fits;
+      judge = false;
+      continue;
+    }
+    step = ChooseLevel(target, firstStretch, fits, over);
+    // Once both ends are known from codings, kept within the middle half between
+    // them, so the codings close in even where the sample bends unlike the file.
+    if (fits > 0 && over <= FLevel * kStepsPerLevel) {
+      const int quarter = std::max((over - fits) / 4, 1);
+      step = std::clamp(step, fits + quarter, over - quarter);
+    }
+    judge = true;
+    // Nothing fits yet after the codings allowed: down at least a third of the way.
+    if (write >= kMostWrites) step = std::min(step, over - std::max(1, (over - kSmallestStep) / 3));
   }
 }
 
-int64_t TClipGifEncoder::WriteStretch(int levelNumber, bool firstStretch, TWatch* watch) {
+int64_t TClipGifEncoder::WriteStretch(int step, bool firstStretch, TWatch* watch) {
   TStretch& stretch = Stretch();
-  const TClipLevel level = ClipLevel(levelNumber, stretch.Exact);
+  const TClipLevel level = ClipLevel(static_cast<double>(step) / kStepsPerLevel, stretch.Exact);
   int64_t bytes = 0;
   TFrameRect rect{};
   for (size_t k = 0; k < FWaiting.size(); ++k) {
     const uint8_t* previous = PreviousOf(k);
-    if (MakeFrame(Rgb(k), previous, stretch, level, FState, rect, FWidth, FHeight)) {
+    if (MakeFrame(Rgb(k), previous, FPicturesWritten, stretch, level, FState, rect, FWidth, FHeight)) {
       bytes += AddFrame(rect, FState.Chosen, stretch.Palette, firstStretch, FWaiting[k].Delay);
     } else {  // nothing to show: the previous frame stays on screen longer
       TGIFSubImage* last = FGif.Images()[FGif.Images().Count() - 1];
@@ -303,9 +337,9 @@ void TClipGifEncoder::TakeSample() {
   }
 }
 
-std::vector<int64_t> TClipGifEncoder::EstimateStretch(int levelNumber, bool firstStretch) {
+std::vector<int64_t> TClipGifEncoder::EstimateStretch(int step, bool firstStretch) {
   TStretch& stretch = Stretch();
-  const TClipLevel level = ClipLevel(levelNumber, stretch.Exact);
+  const TClipLevel level = ClipLevel(static_cast<double>(step) / kStepsPerLevel, stretch.Exact);
   TakeSample();
   const int bits = TableBits(stretch.Palette.size() + (stretch.TransparentIndex >= 0 ? 1 : 0));
   const int maxColor = firstStretch ? 1 << bits : static_cast<int>(stretch.Palette.size()) + 1;
@@ -320,8 +354,8 @@ std::vector<int64_t> TClipGifEncoder::EstimateStretch(int levelNumber, bool firs
   std::vector<int64_t> sums(FWaiting.size());
   int64_t coded = 0, frames = 0;
   for (size_t k = 0; k < FWaiting.size(); ++k) {
-    if (MakeFrame(FSample.data() + bytes * (k + 1), FSample.data() + bytes * k, stretch, level, state, rect, FWidth,
-                  rows)) {
+    if (MakeFrame(FSample.data() + bytes * (k + 1), FSample.data() + bytes * k,
+                  FPicturesWritten + static_cast<int64_t>(k), stretch, level, state, rect, FWidth, rows)) {
       TByteCounter counter;
       std::ostream stream(&counter);
       CreateEncoder(gcLZW)->Compress(stream, bits, maxColor, state.Chosen.data(), false, rect.Height, rect.Width);
@@ -348,10 +382,18 @@ double TClipGifEncoder::Model(int level, bool firstStretch) {
 }
 
 int TClipGifEncoder::ChooseLevel(int64_t target, bool firstStretch, int fits, int over) {
-  const auto aim = static_cast<double>(target) * kAim;
+  const int chosen = HighestModelled(static_cast<double>(target) * kAim, firstStretch, fits, over);
+  // Where the size jumps past the aim from one step to the next, the step past it
+  // may still fit the target itself.
+  if (Model(chosen, firstStretch) < static_cast<double>(target) * 0.9)
+    return std::max(chosen, HighestModelled(static_cast<double>(target), firstStretch, fits, over));
+  return chosen;
+}
+
+int TClipGifEncoder::HighestModelled(double aim, bool firstStretch, int fits, int over) {
   int high = over - 1;
   double highBytes = Model(high, firstStretch);
-  int low = std::max(fits, kClipLevelSmallest);
+  int low = std::max(fits, kSmallestStep);
   if (highBytes <= aim || low >= high) return high;
   double lowBytes = Model(low, firstStretch);
   if (lowBytes > aim) return fits > 0 ? low + 1 : low;
@@ -386,7 +428,7 @@ bool TClipGifEncoder::TWatch::Stop(size_t k, int64_t bytes) {
     return false;
   Projected = static_cast<double>(First) + static_cast<double>(bytes - First) * all / std::max(before, 1.0);
   return Projected > static_cast<double>(Target) * kProjectedOver ||
-         Projected < static_cast<double>(Target) * kProjectedUnder;
+         (MayClimb && Projected < static_cast<double>(Target) * kProjectedUnder);
 }
 
 void TClipGifEncoder::ReportProgress() {
@@ -394,8 +436,9 @@ void TClipGifEncoder::ReportProgress() {
   FGif.Progress(psRunning, FPicturesWritten * 100 / std::max(FPicturesAdded, 1), false, "Writing frames...");
 }
 
-bool TClipGifEncoder::MakeFrame(const uint8_t* rgb, const uint8_t* previous, TStretch& stretch, const TClipLevel& level,
-                                TFrameState& state, TFrameRect& rect, int screenWidth, int screenHeight) const {
+bool TClipGifEncoder::MakeFrame(const uint8_t* rgb, const uint8_t* previous, int64_t number, TStretch& stretch,
+                                const TClipLevel& level, TFrameState& state, TFrameRect& rect, int screenWidth,
+                                int screenHeight) const {
   const size_t pixels = static_cast<size_t>(screenWidth) * screenHeight;
   const bool firstFrame = state.Shown.empty();
   if (firstFrame) state.Shown.resize(pixels * 3);
@@ -459,6 +502,7 @@ bool TClipGifEncoder::MakeFrame(const uint8_t* rgb, const uint8_t* previous, TSt
     }
   }
   std::vector<uint8_t>& cropped = state.Chosen;
+  state.Chooser.SetSearch(SearchesPicture(level, number) ? level.SearchSteps : 0, level.CodeWeight);
   state.Chooser.Choose(choices, stretch.Points, transparentIndex, cropped);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
@@ -484,8 +528,7 @@ int64_t TClipGifEncoder::AddFrame(const TFrameRect& rect, const std::vector<uint
   TGIFColorMap& colours = globalTable ? static_cast<TGIFColorMap&>(FGif.GlobalColorMap()) : frame->ColorMap();
   int64_t tableBytes = 0;  // a local table's; the global one counts with the file's header
   if (colours.Count() == 0) {
-    for (TColor c : palette) colours.Add(c);
-    if (palette.size() < 256) colours.Add(0);  // the transparent entry
+    FillTable(colours, palette);
     if (!globalTable) tableBytes = int64_t{3} << colours.BitsPerPixel();
   }
   const bool first = FGif.Empty();

@@ -115,26 +115,32 @@ class TClipGifEncoder {
     int64_t Target;
     const std::vector<int64_t>* Estimates;  // the sample's bytes at the level, after each picture
     bool Judge;                             // whether to stop on a projection
+    bool MayClimb;                          // whether a higher step is left to try (else only stop over)
     size_t Coded = 0;                       // pictures written
     int64_t First = 0;                      // bytes of the first picture's frame
     double Projected = 0;                   // the whole stretch's bytes foreseen, once judged
     // After picture k, with `bytes` written so far: whether to stop.
     bool Stop(size_t k, int64_t bytes);
   };
-  // Writes the waiting pictures as frames; answers the bytes they add to the file.
-  int64_t WriteStretch(int level, bool firstStretch, TWatch* watch = nullptr);
-  // About the bytes the waiting pictures would add to the file at `level`, after
+  // Writes the waiting pictures as frames at a step of the level scale (a level is
+  // kStepsPerLevel steps); answers the bytes they add to the file.
+  int64_t WriteStretch(int step, bool firstStretch, TWatch* watch = nullptr);
+  // About the bytes the waiting pictures would add to the file at `step`, after
   // each of them (from the sample).
-  std::vector<int64_t> EstimateStretch(int level, bool firstStretch);
-  // About the bytes of the stretch at `level`: the sample's estimate scaled by what
+  std::vector<int64_t> EstimateStretch(int step, bool firstStretch);
+  // About the bytes of the stretch at `step`: the sample's estimate scaled by what
   // the codings so far found.
-  double Model(int level, bool firstStretch);
-  // The best level between `fits` and `over` (both excluded, fits may be 0) whose
+  double Model(int step, bool firstStretch);
+  // The best step between `fits` and `over` (both excluded, fits may be 0) whose
   // modelled bytes fit `target` with a margin.
   int ChooseLevel(int64_t target, bool firstStretch, int fits, int over);
-  // Makes the frame of a picture in `state.Chosen`; false when nothing changes.
-  bool MakeFrame(const uint8_t* rgb, const uint8_t* previous, TStretch& stretch, const TClipLevel& level,
-                 TFrameState& state, TFrameRect& rect, int screenWidth, int screenHeight) const;
+  // The highest step between `fits` and `over` whose modelled bytes are at most `aim`
+  // (at least fits + 1).
+  int HighestModelled(double aim, bool firstStretch, int fits, int over);
+  // Makes the frame of picture `number` in `state.Chosen`; false when nothing changes.
+  bool MakeFrame(const uint8_t* rgb, const uint8_t* previous, int64_t number, TStretch& stretch,
+                 const TClipLevel& level, TFrameState& state, TFrameRect& rect, int screenWidth,
+                 int screenHeight) const;
   // The rows of the waiting pictures a trial of a level works on.
   void TakeSample();
   int64_t AddFrame(const TFrameRect& rect, const std::vector<uint8_t>& indices, const std::vector<TColor>& palette,
@@ -156,8 +162,8 @@ class TClipGifEncoder {
   TPictureStore FStore;       // the waiting pictures' RGB
   TClipHistogram FHistogram;  // of the pictures waiting
   std::unique_ptr<TStretch> FStretch;
-  std::map<int, std::vector<int64_t>> FEstimates;  // the sample's bytes by level, after each picture
-  std::map<int, double> FRatios;                   // coded bytes against the sample's, by level
+  std::map<int, std::vector<int64_t>> FEstimates;  // the sample's bytes by step, after each picture
+  std::map<int, double> FRatios;                   // coded bytes against the sample's, by step
   std::vector<int> FSampleRows;                    // of the pictures, top to bottom
   std::vector<uint8_t> FSample;                    // those rows of the picture before and of each waiting one
   std::vector<uint8_t> FSampleShown;               // those rows of the screen before the stretch

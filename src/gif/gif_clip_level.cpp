@@ -16,24 +16,43 @@ constexpr double kSlackPower = 2.5;
 // tolerances grow in over this share of the levels, so that the first steps down
 // do not drop the file's size all at once.
 constexpr double kExactRamp = 0.25;
+// Of the added slack, the share a pixel may be off to let an LZW string grow; what
+// is shown may stay within all of it. Measured (bench/README.md): with the search
+// for the longest string a small error per pixel already buys long strings, and
+// the picture keeps its detail; a pixel that stays costs nothing at all.
+constexpr double kStringShare = 0.2;
+// The weight of a code against the error of the pixels it covers (squared luma
+// levels), and the steps of each search: long strings first, the error decides
+// between strings of about a length.
+constexpr float kCodeWeight = 4000;
+constexpr int kSearchSteps = 64;
 }  // namespace
 
-TClipLevel ClipLevel(int level, bool exactPictures) {
+TClipLevel ClipLevel(double level, bool exactPictures) {
   TClipLevel tolerances;
-  level = std::clamp(level, kClipLevelSmallest, kClipLevelBest);
+  level = std::clamp<double>(level, kClipLevelSmallest, kClipLevelBest);
   if (level == kClipLevelBest) return tolerances;
-  const double t = static_cast<double>(kClipLevelBest - level) / (kClipLevelBest - kClipLevelSmallest);
+  const double t = (kClipLevelBest - level) / (kClipLevelBest - kClipLevelSmallest);
   if (exactPictures) {
     const auto share = static_cast<float>(std::min(t / kExactRamp, 1.0));
     tolerances.RelativeSlack *= share;
     tolerances.AbsoluteSlack *= share;
     tolerances.StillSlack *= share;
   }
-  const auto slack = static_cast<float>(kMostSlack * std::pow(t, kSlackPower));
-  tolerances.AbsoluteSlack += slack;
-  tolerances.StaySlack = slack;
+  const double slack = kMostSlack * std::pow(t, kSlackPower);
+  tolerances.AbsoluteSlack += static_cast<float>(slack * kStringShare);
+  tolerances.StaySlack = static_cast<float>(slack);
   tolerances.ExactStaysExact = false;
+  tolerances.SearchSteps = kSearchSteps;
+  tolerances.SearchShare = std::min(kClipLevelBest - level, 1.0);
+  tolerances.CodeWeight = kCodeWeight;
   return tolerances;
+}
+
+bool SearchesPicture(const TClipLevel& level, int64_t number) {
+  // Spread evenly: picture n is searched when the share's multiples pass a whole number.
+  const auto before = static_cast<int64_t>(static_cast<double>(number) * level.SearchShare);
+  return level.SearchSteps > 0 && static_cast<int64_t>(static_cast<double>(number + 1) * level.SearchShare) > before;
 }
 
 }  // namespace cw

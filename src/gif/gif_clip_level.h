@@ -1,13 +1,17 @@
 // The shared-palette encoder's level: one knob from its best picture (100) to its
 // smallest file (1), turned into the tolerances the encoder works with.
 //
-// Below 100 the level widens two tolerances together: how far a pixel may be from
-// its colour when a colour within reach lets the LZW string grow (a lossy choice of
-// indices, as gifsicle's --lossy), and how far what is shown may be from the new
-// picture and still stay (a transparent pixel). Measured at the source size (luma
-// PSNR against bytes, bench/README.md), these two beat fewer colours, which gave
-// the same picture for the bytes at best and cost a palette per trial.
+// Below 100 the level widens two tolerances together: how far what is shown may be
+// from the new picture and still stay (a transparent pixel), and, at a fifth of
+// that, how far a pixel may be from its colour when a colour within reach lets the
+// LZW string grow (a lossy choice of indices, as gifsicle's --lossy), each string
+// then searched for in the coder's table rather than taken greedily. Measured at
+// the source size (luma PSNR against bytes, bench/README.md), these beat fewer
+// colours, which gave the same picture for the bytes at best and cost a palette
+// per trial.
 #pragma once
+
+#include <cstdint>
 
 namespace cw {
 
@@ -27,10 +31,23 @@ struct TClipLevel {
   float StillSlack = 4.0f;
   // Pictures that fit the palette exactly stay exact (no slack at all).
   bool ExactStaysExact = true;
+  // Above 0, each LZW string is the one of least cost per pixel (the error of its
+  // pixels plus CodeWeight, over the pixels it covers) a search of this many steps
+  // finds; 0: each pixel goes on with the string matched so far where it can.
+  int SearchSteps = 0;
+  float CodeWeight = 0;
+  // The share of the pictures whose strings are searched for, the others' taken
+  // greedily: it grows from 0 at level 100 to 1 at 99, so that the file's size falls
+  // gradually there (the search alone makes it a quarter smaller).
+  double SearchShare = 0;
 };
 
-// The tolerances of a level from 1 to 100 (clamped into that range), for pictures
-// that fit the palette exactly or not.
-TClipLevel ClipLevel(int level, bool exactPictures = false);
+// The tolerances of a level from 1 to 100 (clamped into that range; a size limit
+// also takes the levels in between), for pictures that fit the palette exactly or not.
+TClipLevel ClipLevel(double level, bool exactPictures = false);
+
+// Whether the strings of picture `number` (counted from the clip's first) are
+// searched for at these tolerances.
+bool SearchesPicture(const TClipLevel& level, int64_t number);
 
 }  // namespace cw

@@ -28,20 +28,32 @@ struct TPixelChoices {
 };
 
 // Picks the index of every pixel. `palette` holds the perceptual points of the
-// table's entries; `transparentIndex` is -1 when the frame has none.
+// table's entries; `transparentIndex` is -1 when the frame has none. With
+// `searchSteps` 0 each pixel goes on with the string matched so far where it can
+// (greedy, as the coder matches); above 0 each string is the longest a search of
+// the coder's table finds within that many steps.
 std::vector<uint8_t> ChooseIndices(const TPixelChoices& pixels, const std::vector<TPerceptualPoint>& palette,
-                                   int transparentIndex);
+                                   int transparentIndex, int searchSteps = 0, float codeWeight = 0);
 
 // The same for frame after frame, keeping the coder's table between them.
 class TIndexChooser {
  public:
   TIndexChooser();
   ~TIndexChooser();
+  // 0 (the default): greedy; else the steps of each search for the longest string.
+  void SetSearch(int steps, float codeWeight) {
+    FSearchSteps = steps;
+    FCodeWeight = codeWeight;
+  }
   void Choose(const TPixelChoices& pixels, const std::vector<TPerceptualPoint>& palette, int transparentIndex,
               std::vector<uint8_t>& chosen);
 
  private:
+  void ChooseLongest(const TPixelChoices& pixels, const std::vector<TPerceptualPoint>& palette, int transparentIndex,
+                     std::vector<uint8_t>& chosen);
   std::unique_ptr<class TStringTree> FTree;
+  int FSearchSteps = 0;
+  float FCodeWeight = 0;
 };
 
 }  // namespace cw

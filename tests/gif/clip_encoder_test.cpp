@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <functional>
 #include <random>
+#include <sstream>
 
 #include "gif/gif_clip_encoder.h"
 #include "gif/gif_clip_match.h"
+#include "gif/gif_encoder.h"
 #include "gif/gif_lzw_choice.h"
 #include "support/gif_playback.h"
 
@@ -86,7 +88,6 @@ struct TExactCase {
 // ctest lists a case by its name, not by its bytes.
 void PrintTo(const TExactCase& c, std::ostream* out) { *out << c.Name; }
 
-
 class ClipEncoderExact : public ClipEncoder, public ::testing::WithParamInterface<TExactCase> {};
 
 // Pictures with at most 256 colours between them come back exactly, also when
@@ -142,7 +143,6 @@ struct TStillCase {
 };
 // ctest lists a case by its name, not by its bytes.
 void PrintTo(const TStillCase& c, std::ostream* out) { *out << c.Name; }
-
 
 class ClipEncoderStill : public ClipEncoder, public ::testing::WithParamInterface<TStillCase> {};
 
@@ -232,62 +232,110 @@ TEST(ClipNearestColor, AgreesWithTryingEveryEntry) {
 namespace cw::test {
 namespace {
 
+// Greedy, and searching for each string.
+constexpr int kSearchModes[] = {0, 64};
+
 // Whatever string the coder is steered into, each pixel gets a colour within its
 // limit, and the transparent index only where what is shown may stay.
 TEST(ClipLzwChoice, EveryChoiceIsWithinThePixelsLimit) {
   std::mt19937 random(7);
-  for (const int transparent : {-1, 40}) {
-    std::vector<TPerceptualPoint> palette;
-    for (int i = 0; i < 40; ++i) palette.push_back(PerceptualPoint(random() % 256, random() % 256, random() % 256));
-    TPixelChoices pixels;
-    pixels.Resize(20000);
-    for (size_t i = 0; i < 20000; ++i) {
-      // Runs of similar pixels, so strings repeat and alternatives exist.
-      const int base = static_cast<int>((i / 50) % 40);
-      pixels.Nearest[i] = static_cast<uint8_t>(base);
-      pixels.Source[i] = palette[base];
-      pixels.Limit[i] = static_cast<float>(random() % 3000);
-      pixels.MayStay[i] = transparent >= 0 && random() % 3 == 0;
-    }
-    const std::vector<uint8_t> chosen = ChooseIndices(pixels, palette, transparent);
-    ASSERT_EQ(chosen.size(), 20000u);
-    int substituted = 0;
-    for (size_t i = 0; i < chosen.size(); ++i) {
-      if (chosen[i] == transparent) {
-        EXPECT_TRUE(pixels.MayStay[i]) << i;
-        continue;
+  for (const int steps : kSearchModes)
+    for (const int transparent : {-1, 40}) {
+      SCOPED_TRACE("search steps " + std::to_string(steps));
+      std::vector<TPerceptualPoint> palette;
+      for (int i = 0; i < 40; ++i) palette.push_back(PerceptualPoint(random() % 256, random() % 256, random() % 256));
+      TPixelChoices pixels;
+      pixels.Resize(20000);
+      for (size_t i = 0; i < 20000; ++i) {
+        // Runs of similar pixels, so strings repeat and alternatives exist.
+        const int base = static_cast<int>((i / 50) % 40);
+        pixels.Nearest[i] = static_cast<uint8_t>(base);
+        pixels.Source[i] = palette[base];
+        pixels.Limit[i] = static_cast<float>(random() % 3000);
+        pixels.MayStay[i] = transparent >= 0 && random() % 3 == 0;
       }
-      ASSERT_LT(chosen[i], palette.size()) << i;
-      EXPECT_LE(PerceptualDistance(pixels.Source[i], palette[chosen[i]]), pixels.Limit[i]) << i;
-      substituted += chosen[i] != pixels.Nearest[i];
+      const std::vector<uint8_t> chosen = ChooseIndices(pixels, palette, transparent, steps, 4000);
+      ASSERT_EQ(chosen.size(), 20000u);
+      int substituted = 0;
+      for (size_t i = 0; i < chosen.size(); ++i) {
+        if (chosen[i] == transparent) {
+          EXPECT_TRUE(pixels.MayStay[i]) << i;
+          continue;
+        }
+        ASSERT_LT(chosen[i], palette.size()) << i;
+        EXPECT_LE(PerceptualDistance(pixels.Source[i], palette[chosen[i]]), pixels.Limit[i]) << i;
+        substituted += chosen[i] != pixels.Nearest[i];
+      }
+      EXPECT_GT(substituted, 0) << "the limits leave room for other colours";
     }
-    EXPECT_GT(substituted, 0) << "the limits leave room for other colours";
-  }
 }
 
 // One chooser serves every frame of a clip: whatever table the frame before
 // left (other palette sizes, so other clear codes), it chooses as a fresh one does.
 TEST(ClipLzwChoice, ReusedChooserChoosesAsAFreshOne) {
   std::mt19937 random(11);
-  TIndexChooser reused;
-  for (const int colours : {200, 3, 40, 255, 2}) {
-    std::vector<TPerceptualPoint> palette;
-    for (int i = 0; i < colours; ++i)
-      palette.push_back(PerceptualPoint(random() % 256, random() % 256, random() % 256));
-    const int transparent = colours % 2 ? colours : -1;
-    TPixelChoices pixels;
-    pixels.Resize(30000);  // long enough to fill the 4096-entry table and start it again
-    for (size_t i = 0; i < pixels.Nearest.size(); ++i) {
-      const int base = static_cast<int>((i / 7 + random() % 3) % colours);
-      pixels.Nearest[i] = static_cast<uint8_t>(base);
-      pixels.Source[i] = palette[base];
-      pixels.Limit[i] = static_cast<float>(random() % 2000);
-      pixels.MayStay[i] = transparent >= 0 && random() % 4 == 0;
+  for (const int steps : kSearchModes) {
+    TIndexChooser reused;
+    reused.SetSearch(steps, 4000);
+    for (const int colours : {200, 3, 40, 255, 2}) {
+      std::vector<TPerceptualPoint> palette;
+      for (int i = 0; i < colours; ++i)
+        palette.push_back(PerceptualPoint(random() % 256, random() % 256, random() % 256));
+      const int transparent = colours % 2 ? colours : -1;
+      TPixelChoices pixels;
+      pixels.Resize(30000);  // long enough to fill the 4096-entry table and start it again
+      for (size_t i = 0; i < pixels.Nearest.size(); ++i) {
+        const int base = static_cast<int>((i / 7 + random() % 3) % colours);
+        pixels.Nearest[i] = static_cast<uint8_t>(base);
+        pixels.Source[i] = palette[base];
+        pixels.Limit[i] = static_cast<float>(random() % 2000);
+        pixels.MayStay[i] = transparent >= 0 && random() % 4 == 0;
+      }
+      std::vector<uint8_t> chosen;
+      reused.Choose(pixels, palette, transparent, chosen);
+      EXPECT_EQ(chosen, ChooseIndices(pixels, palette, transparent, steps, 4000))
+          << colours << " colours, search steps " << steps;
     }
-    std::vector<uint8_t> chosen;
-    reused.Choose(pixels, palette, transparent, chosen);
-    EXPECT_EQ(chosen, ChooseIndices(pixels, palette, transparent)) << colours << " colours";
   }
+}
+
+// Bytes of indices as the GIF writer codes them.
+int64_t CodedBytes(const std::vector<uint8_t>& indices, int colours) {
+  std::ostringstream out;
+  int bits = 1;
+  while ((1 << bits) < colours) ++bits;
+  CreateEncoder(gcLZW)->Compress(out, bits, colours, indices.data(), false, 1, static_cast<int>(indices.size()));
+  return static_cast<int64_t>(out.str().size());
+}
+
+// On a noisy gradient with room around each pixel, the strings the search plans are
+// the ones the writer then finds: a fifth fewer bytes than the greedy choice, every
+// pixel still within its limit; with no room at all it gives the nearest colours.
+TEST(ClipLzwChoice, SearchedStringsCodeSmallerWithinTheSameLimits) {
+  std::mt19937 random(5);
+  std::vector<TPerceptualPoint> palette;
+  for (int i = 0; i < 64; ++i) palette.push_back(PerceptualPoint(i * 4, i * 4, i * 4));  // a grey ramp
+  TPixelChoices pixels;
+  const int width = 320, height = 120;
+  pixels.Resize(static_cast<size_t>(width) * height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const size_t i = static_cast<size_t>(y) * width + x;
+      const int grey = std::clamp(x * 252 / width + static_cast<int>(random() % 9) - 4, 0, 252);
+      pixels.Source[i] = PerceptualPoint(grey, grey, grey);
+      pixels.Nearest[i] = static_cast<uint8_t>((grey + 2) / 4);
+      pixels.Limit[i] = 150;  // about 12 levels of grey
+      pixels.MayStay[i] = 0;
+    }
+  const std::vector<uint8_t> greedy = ChooseIndices(pixels, palette, -1);
+  const std::vector<uint8_t> searched = ChooseIndices(pixels, palette, -1, 64, 4000);
+  for (size_t i = 0; i < searched.size(); ++i)
+    ASSERT_LE(PerceptualDistance(pixels.Source[i], palette[searched[i]]), pixels.Limit[i]) << i;
+  EXPECT_LT(CodedBytes(searched, 64) * 5, CodedBytes(greedy, 64) * 4)
+      << CodedBytes(searched, 64) << " searched against " << CodedBytes(greedy, 64) << " greedy";
+
+  for (float& limit : pixels.Limit) limit = 0;
+  EXPECT_EQ(ChooseIndices(pixels, palette, -1, 64, 4000), pixels.Nearest);
 }
 
 }  // namespace
