@@ -13,6 +13,7 @@
 #include "gif/gif_encoder.h"
 #include "gif/gif_extensions.h"
 #include "gif/gif_lzw_choice.h"
+#include "gif/gif_time_smoothing.h"
 
 namespace cw {
 
@@ -37,7 +38,7 @@ constexpr double kAim = 0.95;
 // are tried whole.
 constexpr int kBandRows = 2, kSampleShare = 12;
 constexpr int64_t kWholeBelow = 64 * 1024;
-constexpr int kMostTrials = 8;
+constexpr int kMostTrials = 5;
 // A coding is judged once the pictures written and the sample's bytes of them pass
 // this share of the stretch's: it stops when the bytes written, scaled by the sample, foresee
 // a whole beyond these shares of the target.
@@ -292,7 +293,11 @@ int64_t TClipGifEncoder::WriteStretch(int step, bool firstStretch, TWatch* watch
   TFrameRect rect{};
   for (size_t k = 0; k < FWaiting.size(); ++k) {
     const uint8_t* previous = PreviousOf(k);
-    if (MakeFrame(Rgb(k), previous, FPicturesWritten, stretch, level, FState, rect, FWidth, FHeight)) {
+    const uint8_t* rgb = Rgb(k);
+    if (level.SmoothReach > 0)
+      rgb = SmoothOverTime(previous, rgb, k + 1 < FWaiting.size() ? Rgb(k + 1) : nullptr,
+                           static_cast<size_t>(FWidth) * FHeight * 3, level.SmoothReach, FSmoothed);
+    if (MakeFrame(rgb, previous, FPicturesWritten, stretch, level, FState, rect, FWidth, FHeight)) {
       bytes += AddFrame(rect, FState.Chosen, stretch.Palette, firstStretch, FWaiting[k].Delay);
     } else {  // nothing to show: the previous frame stays on screen longer
       TGIFSubImage* last = FGif.Images()[FGif.Images().Count() - 1];
@@ -353,9 +358,14 @@ std::vector<int64_t> TClipGifEncoder::EstimateStretch(int step, bool firstStretc
   TFrameRect rect{};
   std::vector<int64_t> sums(FWaiting.size());
   int64_t coded = 0, frames = 0;
+  std::vector<uint8_t> smoothed;
   for (size_t k = 0; k < FWaiting.size(); ++k) {
-    if (MakeFrame(FSample.data() + bytes * (k + 1), FSample.data() + bytes * k,
-                  FPicturesWritten + static_cast<int64_t>(k), stretch, level, state, rect, FWidth, rows)) {
+    const uint8_t* rgb = FSample.data() + bytes * (k + 1);
+    if (level.SmoothReach > 0)
+      rgb = SmoothOverTime(rgb - bytes, rgb, k + 1 < FWaiting.size() ? rgb + bytes : nullptr, bytes, level.SmoothReach,
+                           smoothed);
+    if (MakeFrame(rgb, FSample.data() + bytes * k, FPicturesWritten + static_cast<int64_t>(k), stretch, level, state,
+                  rect, FWidth, rows)) {
       TByteCounter counter;
       std::ostream stream(&counter);
       CreateEncoder(gcLZW)->Compress(stream, bits, maxColor, state.Chosen.data(), false, rect.Height, rect.Width);
@@ -400,7 +410,8 @@ int TClipGifEncoder::HighestModelled(double aim, bool firstStretch, int fits, in
   // Between a level that fits (low) and one that does not (high): the sizes fall
   // about exponentially with the level, so the next guess interpolates the
   // logarithm, kept off the ends so the bracket always narrows.
-  for (int trial = 0; trial < kMostTrials && high - low > 1; ++trial) {
+  // The sample says where to look, not more: within a level it stops.
+  for (int trial = 0; trial < kMostTrials && high - low > kStepsPerLevel; ++trial) {
     const double want = std::log(aim);
     const double bottom = std::log(std::max(lowBytes, 1.0)), top = std::log(std::max(highBytes, 1.0));
     const double at = top > bottom ? (want - bottom) / (top - bottom) : 0.5;

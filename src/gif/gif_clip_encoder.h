@@ -169,6 +169,7 @@ class TClipGifEncoder {
   std::vector<uint8_t> FSampleShown;               // those rows of the screen before the stretch
   std::vector<uint8_t> FPrevious;                  // RGB of the last picture of the stretch before
   TFrameState FState;
+  std::vector<uint8_t> FSmoothed;  // the picture being made, smoothed over time
   int64_t FHeldCoded = 0;
   std::shared_ptr<TSpillFile> FSpill;
 };

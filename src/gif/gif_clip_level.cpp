@@ -26,6 +26,10 @@ constexpr double kStringShare = 0.2;
 // between strings of about a length.
 constexpr float kCodeWeight = 4000;
 constexpr int kSearchSteps = 64;
+// Where the level smooths the pictures over time: grain and noise then cost far
+// fewer bytes, and what is shown settles on their mean; above it the picture keeps
+// every detail (measured, bench/README.md).
+constexpr double kSmoothFrom = 60, kSmoothRamp = 20;
 }  // namespace
 
 TClipLevel ClipLevel(double level, bool exactPictures) {
@@ -45,6 +49,13 @@ TClipLevel ClipLevel(double level, bool exactPictures) {
   tolerances.ExactStaysExact = false;
   tolerances.SearchSteps = kSearchSteps;
   tolerances.SearchShare = std::min(kClipLevelBest - level, 1.0);
+  // Below level 60 (fully from 40) the pictures are smoothed over time, within the
+  // slack's reach; not pictures that fit the palette exactly, whose colours it would
+  // leave.
+  if (!exactPictures) {
+    const double share = std::clamp((kSmoothFrom - level) / kSmoothRamp, 0.0, 1.0);
+    tolerances.SmoothReach = static_cast<int>(std::lround(std::sqrt(slack) * share));
+  }
   tolerances.CodeWeight = kCodeWeight;
   return tolerances;
 }

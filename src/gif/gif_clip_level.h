@@ -40,6 +40,9 @@ struct TClipLevel {
   // greedily: it grows from 0 at level 100 to 1 at 99, so that the file's size falls
   // gradually there (the search alone makes it a quarter smaller).
   double SearchShare = 0;
+  // Each colour byte is averaged with the pictures before and after where they lie
+  // within this many levels of it (0: the pictures as they are).
+  int SmoothReach = 0;
 };
 
 // The tolerances of a level from 1 to 100 (clamped into that range; a size limit
