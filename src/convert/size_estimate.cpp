@@ -14,6 +14,7 @@
 #include "convert/after_key_pictures.h"
 #include "convert/conversion_run.h"
 #include "convert/gif_byte_layout.h"
+#include "convert/reach_budget.h"
 #include "player/video_loader.h"
 
 namespace cw {
@@ -40,6 +41,10 @@ constexpr int64_t kAfterKeyPicture = 500000;
 // pictures each (and the picture before), and counted apart.
 constexpr int32_t kAfterKeyStretches = 2;
 constexpr int32_t kAfterKeyPicturesMost = 5;
+// The decoding work (TDecodingCost) that reaching the stretches may take beyond
+// decoding the stretches themselves. Spread evenly over a range with few key
+// pictures, the stretches cost the decoding of nearly the whole range.
+constexpr double kReachBudget = 0.5;
 
 // A run's host that shows nothing, keeps the last message as the reason, and
 // turns the stop query into the run's Cancel.
@@ -176,6 +181,20 @@ int64_t LaterBytes(const TSampleSums& sums, int32_t pictures, const TAfterKeyPic
                       othersMean * static_cast<double>(later - afterKeyCount));
 }
 
+// `plan` with its reach kept within the budget; the stretches of `placed` may
+// move, the others (over the pictures around a key picture) may only be left out.
+std::vector<TSampleWindow> WithinReachBudget(const std::vector<TSampleWindow>& plan,
+                                             const std::vector<TSampleWindow>& placed, const TRangeLayout& range,
+                                             const TDecodingCost& cost) {
+  std::vector<TPlannedStretch> planned;
+  for (const TSampleWindow& window : plan) {
+    const bool movable =
+        std::any_of(placed.begin(), placed.end(), [&](const TSampleWindow& p) { return p.First == window.First; });
+    planned.push_back({window, movable});
+  }
+  return KeepReachWithinBudget(std::move(planned), range, cost, kReachBudget);
+}
+
 }  // namespace
 
 std::vector<TSampleWindow> PlanSampleWindows(int32_t pictures, bool animation) {
@@ -249,10 +268,13 @@ std::optional<TSizeEstimate> TSizeEstimator::Estimate(const ConversionSettings& 
   // refer back to it is shown a few pictures later.
   const std::vector<int64_t> keyTimes = FDecoder.KeyPictureTimes();
   const int64_t afterKeySpan = std::max(kKeyPictureMargin * FState.FrameDuration, kAfterKeyPicture);
-  std::vector<TSampleWindow> plan = PlaceAtKeyPictures(PlanSampleWindows(pictures, animation), pictures, keyTimes,
-                                                       settings.StartTime, step, afterKeySpan);
+  const std::vector<TSampleWindow> placed = PlaceAtKeyPictures(PlanSampleWindows(pictures, animation), pictures,
+                                                               keyTimes, settings.StartTime, step, afterKeySpan);
   const TAfterKeyPictures afterKey(keyTimes, settings.StartTime, step, pictures, afterKeySpan, kAfterKeyPicturesMost);
+  std::vector<TSampleWindow> plan = placed;
   if (animation && plan.size() > 1) plan = afterKey.AddStretches(std::move(plan), kAfterKeyStretches);
+  plan = WithinReachBudget(plan, placed, {settings.StartTime, step, keyTimes, afterKeySpan},
+                           TDecodingCost(FDecoder.PacketIndex(), FDecoder.CodedPixels()));
   if (plan.empty()) {
     FLastError = kNothingToConvert;
     return std::nullopt;
