@@ -34,7 +34,7 @@ struct TEncoderOptionTexts {
 };
 TEncoderOptionTexts BuildEncoderOptionTexts(const ConversionSettings& settings);
 
-extern const char* const kCannotConvert;  // "Cannot do convert, Error: "
+extern const char* const kCannotConvert;   // "Cannot do convert, Error: "
 
 // One run of the route over `encoder`. Attaches the encoder's events for its own
 // lifetime and detaches them when it ends.
