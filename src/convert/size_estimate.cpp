@@ -28,6 +28,11 @@ namespace {
 // made. Five stretches rather than three: a clip that repeats itself (a pan that
 // starts over at each cut) is otherwise seen at one phase only.
 constexpr int32_t kAnimationWindows = 5;
+// "High Quality, Small File" makes a palette for each stretch, which costs a
+// detailed clip about 0.3 s of processor a stretch: three spread stretches (and
+// those after key pictures). The photo pan's estimate moved from +9.4 to +7.0 %,
+// the gradients' from +13.3 to +9.4 %.
+constexpr int32_t kSharedPaletteWindows = 3;
 constexpr int32_t kAnimationWindowPictures = 4;
 constexpr int32_t kStillWindows = 6;
 constexpr int32_t kWholeRangeExtra = 5;
@@ -222,10 +227,12 @@ std::vector<TSampleWindow> SpreadWithin(const std::vector<TSampleWindow>& rest, 
 
 }  // namespace
 
-std::vector<TSampleWindow> PlanSampleWindows(int32_t pictures, bool animation, int32_t animationLength) {
+std::vector<TSampleWindow> PlanSampleWindows(int32_t pictures, bool animation, int32_t animationLength,
+                                             int32_t animationWindows) {
   if (pictures <= 0) return {};
-  const int32_t windows = animation ? kAnimationWindows : kStillWindows;
-  if (pictures <= windows * (animation ? kAnimationWindowPictures : 1) + kWholeRangeExtra) return {{0, pictures}};
+  if (pictures <= (animation ? kAnimationWindows * kAnimationWindowPictures : kStillWindows) + kWholeRangeExtra)
+    return {{0, pictures}};
+  const int32_t windows = animation ? std::max(animationWindows, 2) : kStillWindows;
   const int32_t length = animation ? std::max(animationLength, 1) : 1;
   std::vector<TSampleWindow> plan;
   for (int32_t i = 0; i < windows; ++i) {
@@ -294,9 +301,11 @@ std::optional<TSizeEstimate> TSizeEstimator::Estimate(const ConversionSettings& 
   const std::vector<int64_t> keyTimes = FDecoder.KeyPictureTimes();
   const int64_t afterKeySpan = std::max(kKeyPictureMargin * FState.FrameDuration, kAfterKeyPicture);
   const bool route = animation && settings.GifQuality == gqWindows256;
-  const std::vector<TSampleWindow> placed = PlaceAtKeyPictures(
-      PlanSampleWindows(pictures, animation, route ? kRouteWindowPictures : kAnimationWindowPictures), pictures,
-      keyTimes, settings.StartTime, step, afterKeySpan);
+  const bool sharedPalette = animation && settings.GifQuality == gqSharedPalette;
+  const std::vector<TSampleWindow> placed =
+      PlaceAtKeyPictures(PlanSampleWindows(pictures, animation, route ? kRouteWindowPictures : kAnimationWindowPictures,
+                                           sharedPalette ? kSharedPaletteWindows : kAnimationWindows),
+                         pictures, keyTimes, settings.StartTime, step, afterKeySpan);
   const TAfterKeyPictures afterKey(keyTimes, settings.StartTime, step, pictures, afterKeySpan, kAfterKeyPicturesMost);
   std::vector<TSampleWindow> plan = placed;
   if (animation && plan.size() > 1) plan = afterKey.AddStretches(std::move(plan), kAfterKeyStretches);
