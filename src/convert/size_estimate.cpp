@@ -35,6 +35,9 @@ constexpr int32_t kAnimationWindows = 5;
 constexpr int32_t kSharedPaletteWindows = 3;
 constexpr int32_t kAnimationWindowPictures = 4;
 constexpr int32_t kStillWindows = 6;
+// PNG's compression costs up to 0.25 s a picture (smooth gradients): three
+// pictures; on the benchmark clips within 3 % as with six.
+constexpr int32_t kPngWindows = 3;
 constexpr int32_t kWholeRangeExtra = 5;
 // Pictures between a key picture's decoding time and its showing time allowed for.
 constexpr int64_t kKeyPictureMargin = 4;
@@ -228,11 +231,11 @@ std::vector<TSampleWindow> SpreadWithin(const std::vector<TSampleWindow>& rest, 
 }  // namespace
 
 std::vector<TSampleWindow> PlanSampleWindows(int32_t pictures, bool animation, int32_t animationLength,
-                                             int32_t animationWindows) {
+                                             int32_t stretches) {
   if (pictures <= 0) return {};
   if (pictures <= (animation ? kAnimationWindows * kAnimationWindowPictures : kStillWindows) + kWholeRangeExtra)
     return {{0, pictures}};
-  const int32_t windows = animation ? std::max(animationWindows, 2) : kStillWindows;
+  const int32_t windows = stretches > 1 ? stretches : animation ? kAnimationWindows : kStillWindows;
   const int32_t length = animation ? std::max(animationLength, 1) : 1;
   std::vector<TSampleWindow> plan;
   for (int32_t i = 0; i < windows; ++i) {
@@ -304,7 +307,9 @@ std::optional<TSizeEstimate> TSizeEstimator::Estimate(const ConversionSettings& 
   const bool sharedPalette = animation && settings.GifQuality == gqSharedPalette;
   const std::vector<TSampleWindow> placed =
       PlaceAtKeyPictures(PlanSampleWindows(pictures, animation, route ? kRouteWindowPictures : kAnimationWindowPictures,
-                                           sharedPalette ? kSharedPaletteWindows : kAnimationWindows),
+                                           sharedPalette                               ? kSharedPaletteWindows
+                                           : settings.EffectiveOutputFormat() == ofPng ? kPngWindows
+                                                                                       : 0),
                          pictures, keyTimes, settings.StartTime, step, afterKeySpan);
   const TAfterKeyPictures afterKey(keyTimes, settings.StartTime, step, pictures, afterKeySpan, kAfterKeyPicturesMost);
   std::vector<TSampleWindow> plan = placed;
