@@ -212,6 +212,14 @@ std::vector<TSampleWindow> WithinReachBudget(const std::vector<TSampleWindow>& p
   return KeepReachWithinBudget(std::move(planned), range, cost, kReachBudget);
 }
 
+// How many stretches sample the result `settings` describe; 0 for the usual number.
+int32_t StretchesFor(const ConversionSettings& settings) {
+  const TOutputFormat format = settings.EffectiveOutputFormat();
+  if (format == ofPng) return kPngWindows;
+  if (format == ofAnimatedGif && settings.GifQuality == gqSharedPalette) return kSharedPaletteWindows;
+  return 0;
+}
+
 // As many of `rest`'s stretches as hold at most `pictures` pictures (one at
 // least), spread evenly over it.
 std::vector<TSampleWindow> SpreadWithin(const std::vector<TSampleWindow>& rest, int64_t pictures) {
@@ -304,12 +312,9 @@ std::optional<TSizeEstimate> TSizeEstimator::Estimate(const ConversionSettings& 
   const std::vector<int64_t> keyTimes = FDecoder.KeyPictureTimes();
   const int64_t afterKeySpan = std::max(kKeyPictureMargin * FState.FrameDuration, kAfterKeyPicture);
   const bool route = animation && settings.GifQuality == gqWindows256;
-  const bool sharedPalette = animation && settings.GifQuality == gqSharedPalette;
   const std::vector<TSampleWindow> placed =
       PlaceAtKeyPictures(PlanSampleWindows(pictures, animation, route ? kRouteWindowPictures : kAnimationWindowPictures,
-                                           sharedPalette                               ? kSharedPaletteWindows
-                                           : settings.EffectiveOutputFormat() == ofPng ? kPngWindows
-                                                                                       : 0),
+                                           StretchesFor(settings)),
                          pictures, keyTimes, settings.StartTime, step, afterKeySpan);
   const TAfterKeyPictures afterKey(keyTimes, settings.StartTime, step, pictures, afterKeySpan, kAfterKeyPicturesMost);
   std::vector<TSampleWindow> plan = placed;
