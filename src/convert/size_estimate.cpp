@@ -61,7 +61,7 @@ constexpr double kReachBudget = 0.5;
 // pictures vary little in size, each having a palette of its own.
 constexpr int32_t kRouteWindowPictures = 2;
 constexpr int64_t kRouteSampleBytes = 400000;
-constexpr int64_t kRouteSamplePicturesMost = 16;
+constexpr int64_t kRouteSamplePicturesMost = 8;
 
 // A run's host that shows nothing, keeps the last message as the reason, and
 // turns the stop query into the run's Cancel.
