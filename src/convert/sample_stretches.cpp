@@ -4,6 +4,7 @@
 #include <string>
 #include <system_error>
 
+#include "convert/route_sample.h"
 #include "player/my_seek.h"
 #include "player/player_delay.h"
 #include "player/video_loader.h"
@@ -33,15 +34,18 @@ bool DecodeOnTo(TFFDecoder& decoder, PlayerState& state, TRunHost& host, const T
   return true;
 }
 
-// Puts the decoder on the first picture at or after `target`, the cheaper way.
-bool Reach(TFFDecoder& decoder, PlayerState& state, TRunHost& host, const TRunFlags& flags, int64_t target,
-           int64_t step, const std::vector<int64_t>& keyTimes) {
+}  // namespace
+
+bool ReachPicture(TFFDecoder& decoder, PlayerState& state, TRunHost& host, const TRunFlags& flags, int64_t target,
+                  int64_t step, const std::vector<int64_t>& keyTimes) {
+  // A run leaves the decoder on the first picture past its range, which is often
+  // the next stretch's first: no picture lies between it and the target.
+  const TFrameInfo held = decoder.FrameInfo();
+  if (held.Ready && held.HasPTS && held.PTS == target) return true;
   if (DecodingOnIsCheaper(decoder.FrameInfo(), target, keyTimes))
     return DecodeOnTo(decoder, state, host, flags, target, step);
   return MYSeek(decoder, state, host, target) && !StopAsked(state, flags);
 }
-
-}  // namespace
 
 bool DecodingOnIsCheaper(const TFrameInfo& held, int64_t target, const std::vector<int64_t>& keyTimes) {
   if (!held.Ready || !held.HasPTS || held.PTS >= target || keyTimes.empty()) return false;
@@ -57,23 +61,31 @@ std::vector<TRunReport> ConvertStretches(TFFDecoder& decoder, TFFEncoder& encode
   std::vector<TRunReport> reports;
   const int64_t step = settings.FrameStep();
   const std::vector<int64_t> keyTimes = decoder.KeyPictureTimes();
-  // The encoder route reads the video itself: the decoder need not be anywhere.
-  const bool usesDecoder = !(settings.EffectiveOutputFormat() == ofAnimatedGif && settings.GifQuality == gqWindows256);
+  // The encoder route reads the video itself: for the whole range the decoder need
+  // not be anywhere. Its stretches are made from the decoder's pictures instead of
+  // a task that opens the video and decodes from a key picture for each of them.
+  const bool route = settings.EffectiveOutputFormat() == ofAnimatedGif && settings.GifQuality == gqWindows256;
+  const bool wholeRange =
+      plan.size() == 1 && plan[0].First == 0 && settings.StartTime + plan[0].Count * step >= settings.EndTime;
+  const bool usesDecoder = !route || !wholeRange;
   for (size_t w = 0; w < plan.size(); ++w) {
     ConversionSettings sample = settings;
     sample.OutputFolder = StretchFolder(folder, w).string();
     std::error_code ignored;
     fs::create_directories(sample.OutputFolder, ignored);
-    const bool wholeRange = plan.size() == 1;
     const int64_t start = wholeRange ? settings.StartTime : settings.StartTime + plan[w].First * step;
     const int64_t end = wholeRange ? settings.EndTime : std::min(settings.EndTime, start + plan[w].Count * step);
     SetWorkRange(state, sample, start, end);
-    if (usesDecoder && !Reach(decoder, state, host, flags, start, step, keyTimes)) {
+    if (usesDecoder && !ReachPicture(decoder, state, host, flags, start, step, keyTimes)) {
       reports.emplace_back().Outcome = roCancelled;
       break;
     }
-    TConversionRun run(decoder, encoder, state, sample, host, flags);
-    reports.push_back(run.Run(TRunStart::HeldPicture));
+    if (route && usesDecoder) {
+      reports.push_back(MakeRouteSample(decoder, state, sample, plan[w].Count, host, flags));
+    } else {
+      TConversionRun run(decoder, encoder, state, sample, host, flags);
+      reports.push_back(run.Run(TRunStart::HeldPicture));
+    }
     if (reports.back().Outcome == roCancelled) break;
   }
   return reports;

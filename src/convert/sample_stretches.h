@@ -31,12 +31,20 @@ struct TSampleWindow {
 // Without an index, or without a stamped picture before the target, a seek it is.
 bool DecodingOnIsCheaper(const TFrameInfo& held, int64_t target, const std::vector<int64_t>& keyTimes);
 
+// Puts the decoder on the first picture at or after `target` (µs), the picture a
+// seek there lands on: where it is when the held picture is stamped at the target,
+// else by decoding on or by a seek, whichever DecodingOnIsCheaper says. False when the host's Pump asked to stop.
+bool ReachPicture(TFFDecoder& decoder, PlayerState& state, TRunHost& host, const TRunFlags& flags, int64_t target,
+                  int64_t step, const std::vector<int64_t>& keyTimes);
+
 // The folder stretch `index` of a plan is converted into, under `folder`.
 std::filesystem::path StretchFolder(const std::filesystem::path& folder, size_t index);
 
 // Converts each stretch of `plan` (output pictures of the range `settings` holds,
 // in order, not overlapping) as a run of its own into its StretchFolder, with
-// `settings`' every other choice. A plan of one stretch converts the range itself.
+// `settings`' every other choice. A plan of one stretch over every picture converts the range itself.
+// The encoder route's stretches are made from the decoder's pictures (MakeRouteSample)
+// but for the range itself, which the route makes as it would.
 // Returns the runs' reports, in order; the last is cancelled (and no more follow)
 // when the host's Pump asked to stop (`flags.CancelRequested` or `state.EscapeHeld`).
 std::vector<TRunReport> ConvertStretches(TFFDecoder& decoder, TFFEncoder& encoder, PlayerState& state,

@@ -14,6 +14,7 @@
 #include "convert/after_key_pictures.h"
 #include "convert/conversion_run.h"
 #include "convert/gif_byte_layout.h"
+#include "convert/reach_budget.h"
 #include "player/video_loader.h"
 
 namespace cw {
@@ -27,8 +28,16 @@ namespace {
 // made. Five stretches rather than three: a clip that repeats itself (a pan that
 // starts over at each cut) is otherwise seen at one phase only.
 constexpr int32_t kAnimationWindows = 5;
+// "High Quality, Small File" makes a palette for each stretch, which costs a
+// detailed clip about 0.3 s of processor a stretch: three spread stretches (and
+// those after key pictures). The photo pan's estimate moved from +9.4 to +7.0 %,
+// the gradients' from +13.3 to +9.4 %.
+constexpr int32_t kSharedPaletteWindows = 3;
 constexpr int32_t kAnimationWindowPictures = 4;
 constexpr int32_t kStillWindows = 6;
+// PNG's compression costs up to 0.25 s a picture (smooth gradients): three
+// pictures; on the benchmark clips within 3 % as with six.
+constexpr int32_t kPngWindows = 3;
 constexpr int32_t kWholeRangeExtra = 5;
 // Pictures between a key picture's decoding time and its showing time allowed for.
 constexpr int64_t kKeyPictureMargin = 4;
@@ -40,6 +49,19 @@ constexpr int64_t kAfterKeyPicture = 500000;
 // pictures each (and the picture before), and counted apart.
 constexpr int32_t kAfterKeyStretches = 2;
 constexpr int32_t kAfterKeyPicturesMost = 5;
+// The decoding work (TDecodingCost) that reaching the stretches may take beyond
+// decoding the stretches themselves. Spread evenly over a range with few key
+// pictures, the stretches cost the decoding of nearly the whole range.
+constexpr double kReachBudget = 0.5;
+// The encoder route (FFmpeg's palette for every picture) costs up to 0.2 s of
+// processor a picture on a detailed picture, more than the rest of an estimate:
+// it is sampled in pairs (a picture and the change to the next), and after the
+// first pair only as many pictures more as make this many bytes of GIF, and
+// at most this many pictures in all. Its
+// pictures vary little in size, each having a palette of its own.
+constexpr int32_t kRouteWindowPictures = 2;
+constexpr int64_t kRouteSampleBytes = 400000;
+constexpr int64_t kRouteSamplePicturesMost = 8;
 
 // A run's host that shows nothing, keeps the last message as the reason, and
 // turns the stop query into the run's Cancel.
@@ -176,13 +198,53 @@ int64_t LaterBytes(const TSampleSums& sums, int32_t pictures, const TAfterKeyPic
                       othersMean * static_cast<double>(later - afterKeyCount));
 }
 
+// `plan` with its reach kept within the budget; the stretches of `placed` may
+// move, the others (over the pictures around a key picture) may only be left out.
+std::vector<TSampleWindow> WithinReachBudget(const std::vector<TSampleWindow>& plan,
+                                             const std::vector<TSampleWindow>& placed, const TRangeLayout& range,
+                                             const TDecodingCost& cost) {
+  std::vector<TPlannedStretch> planned;
+  for (const TSampleWindow& window : plan) {
+    const bool movable =
+        std::any_of(placed.begin(), placed.end(), [&](const TSampleWindow& p) { return p.First == window.First; });
+    planned.push_back({window, movable});
+  }
+  return KeepReachWithinBudget(std::move(planned), range, cost, kReachBudget);
+}
+
+// How many stretches sample the result `settings` describe; 0 for the usual number.
+int32_t StretchesFor(const ConversionSettings& settings) {
+  const TOutputFormat format = settings.EffectiveOutputFormat();
+  if (format == ofPng) return kPngWindows;
+  if (format == ofAnimatedGif && settings.GifQuality == gqSharedPalette) return kSharedPaletteWindows;
+  return 0;
+}
+
+// As many of `rest`'s stretches as hold at most `pictures` pictures (one at
+// least), spread evenly over it.
+std::vector<TSampleWindow> SpreadWithin(const std::vector<TSampleWindow>& rest, int64_t pictures) {
+  for (size_t count = rest.size(); count > 1; --count) {
+    std::vector<TSampleWindow> picked;
+    int64_t held = 0;
+    for (size_t i = 0; i < count; ++i) {
+      picked.push_back(rest[(rest.size() - 1) * i / (count - 1)]);
+      held += picked.back().Count;
+    }
+    if (held <= pictures) return picked;
+  }
+  if (rest.empty()) return {};
+  return {rest[rest.size() / 2]};
+}
+
 }  // namespace
 
-std::vector<TSampleWindow> PlanSampleWindows(int32_t pictures, bool animation) {
+std::vector<TSampleWindow> PlanSampleWindows(int32_t pictures, bool animation, int32_t animationLength,
+                                             int32_t stretches) {
   if (pictures <= 0) return {};
-  const int32_t windows = animation ? kAnimationWindows : kStillWindows;
-  const int32_t length = animation ? kAnimationWindowPictures : 1;
-  if (pictures <= windows * length + kWholeRangeExtra) return {{0, pictures}};
+  if (pictures <= (animation ? kAnimationWindows * kAnimationWindowPictures : kStillWindows) + kWholeRangeExtra)
+    return {{0, pictures}};
+  const int32_t windows = stretches > 1 ? stretches : animation ? kAnimationWindows : kStillWindows;
+  const int32_t length = animation ? std::max(animationLength, 1) : 1;
   std::vector<TSampleWindow> plan;
   for (int32_t i = 0; i < windows; ++i) {
     const int64_t first = static_cast<int64_t>(pictures - length) * i / (windows - 1);
@@ -249,10 +311,16 @@ std::optional<TSizeEstimate> TSizeEstimator::Estimate(const ConversionSettings& 
   // refer back to it is shown a few pictures later.
   const std::vector<int64_t> keyTimes = FDecoder.KeyPictureTimes();
   const int64_t afterKeySpan = std::max(kKeyPictureMargin * FState.FrameDuration, kAfterKeyPicture);
-  std::vector<TSampleWindow> plan = PlaceAtKeyPictures(PlanSampleWindows(pictures, animation), pictures, keyTimes,
-                                                       settings.StartTime, step, afterKeySpan);
+  const bool route = animation && settings.GifQuality == gqWindows256;
+  const std::vector<TSampleWindow> placed =
+      PlaceAtKeyPictures(PlanSampleWindows(pictures, animation, route ? kRouteWindowPictures : kAnimationWindowPictures,
+                                           StretchesFor(settings)),
+                         pictures, keyTimes, settings.StartTime, step, afterKeySpan);
   const TAfterKeyPictures afterKey(keyTimes, settings.StartTime, step, pictures, afterKeySpan, kAfterKeyPicturesMost);
+  std::vector<TSampleWindow> plan = placed;
   if (animation && plan.size() > 1) plan = afterKey.AddStretches(std::move(plan), kAfterKeyStretches);
+  plan = WithinReachBudget(plan, placed, {settings.StartTime, step, keyTimes, afterKeySpan},
+                           TDecodingCost(FDecoder.PacketIndex(), FDecoder.CodedPixels()));
   if (plan.empty()) {
     FLastError = kNothingToConvert;
     return std::nullopt;
@@ -268,32 +336,48 @@ std::optional<TSizeEstimate> TSizeEstimator::Estimate(const ConversionSettings& 
   TEstimateHost host(flags, FState, stop);
   ConversionSettings samples = settings;
   samples.GifMaxSize = 0;  // the limit is applied to the estimate, not to each sample
-  const std::vector<TRunReport> reports =
-      ConvertStretches(FDecoder, FEncoder, FState, samples, plan, scratch.Path(), host, flags);
-  FState.EscapeHeld = false;
-  if (host.Stopped() || (!reports.empty() && reports.back().Outcome == roCancelled)) return std::nullopt;
   TSampleSums sums;
-  for (size_t w = 0; w < reports.size(); ++w) {
-    const TRunReport& report = reports[w];
-    if (report.Outcome != roFinished || report.Written == 0) {
-      FLastError = !host.Message.empty() ? host.Message : report.LastError;
-      continue;
+  // Converts `part` of the plan into `folder` and adds what it made; false when stopped.
+  const auto sample = [&](const std::vector<TSampleWindow>& part, const fs::path& folder) {
+    const std::vector<TRunReport> reports =
+        ConvertStretches(FDecoder, FEncoder, FState, samples, part, folder, host, flags);
+    FState.EscapeHeld = false;
+    if (host.Stopped() || (!reports.empty() && reports.back().Outcome == roCancelled)) return false;
+    for (size_t w = 0; w < reports.size(); ++w) {
+      const TRunReport& report = reports[w];
+      if (report.Outcome != roFinished || report.Written == 0) {
+        FLastError = !host.Message.empty() ? host.Message : report.LastError;
+        continue;
+      }
+      ConversionSettings made = samples;
+      made.OutputFolder = StretchFolder(folder, w).string();
+      const std::vector<fs::path> files = ResultFiles(made.ResultFolder());
+      if (animation) {
+        const TSampleWindow stretch{part[w].First, report.OutputFrameCount};
+        if (files.size() == 1 && AddAnimation(sums, files.front(), stretch, afterKey)) sums.Made += stretch.Count;
+        continue;
+      }
+      std::error_code ignored;
+      for (const fs::path& file : files) {
+        sums.FirstBytes += static_cast<int64_t>(fs::file_size(file, ignored));
+        ++sums.Firsts;
+      }
+      sums.Made += static_cast<int32_t>(files.size());
+      sums.Any = sums.Any || !files.empty();
     }
-    ConversionSettings sample = samples;
-    sample.OutputFolder = StretchFolder(scratch.Path(), w).string();
-    const std::vector<fs::path> files = ResultFiles(sample.ResultFolder());
-    if (animation) {
-      const TSampleWindow made{plan[w].First, report.OutputFrameCount};
-      if (files.size() == 1 && AddAnimation(sums, files.front(), made, afterKey)) sums.Made += made.Count;
-      continue;
-    }
-    std::error_code ignored;
-    for (const fs::path& file : files) {
-      sums.FirstBytes += static_cast<int64_t>(fs::file_size(file, ignored));
-      ++sums.Firsts;
-    }
-    sums.Made += static_cast<int32_t>(files.size());
-    sums.Any = sums.Any || !files.empty();
+    return true;
+  };
+  if (route && plan.size() > 1) {
+    // The first pair tells what a picture costs; the rest of the plan is thinned to the bytes allowed.
+    if (!sample({plan.front()}, scratch.Path() / "first")) return std::nullopt;
+    const int64_t perPicture =
+        sums.Made > 0 ? std::max<int64_t>((sums.FirstBytes + sums.LaterBytes) / sums.Made, 1) : 1;
+    const std::vector<TSampleWindow> rest(plan.begin() + 1, plan.end());
+    const int64_t allowed = std::min(kRouteSampleBytes / perPicture, kRouteSamplePicturesMost);
+    const std::vector<TSampleWindow> more = SpreadWithin(rest, allowed - sums.Made);
+    if (!sample(more, scratch.Path() / "more")) return std::nullopt;
+  } else if (!sample(plan, scratch.Path())) {
+    return std::nullopt;
   }
   if (!sums.Any) {
     if (FLastError.empty()) FLastError = "no sample picture could be made";

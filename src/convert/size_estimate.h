@@ -29,7 +29,10 @@ struct TSizeEstimate {
 
 // The stretches sampled out of `pictures` output pictures, spread evenly from the
 // first to the last; one stretch of all of them when that is hardly more work.
-std::vector<TSampleWindow> PlanSampleWindows(int32_t pictures, bool animation);
+// An animation's stretches hold `animationLength` pictures each; `stretches`, when
+// more than one, sets how many there are (five for an animation, six for stills).
+std::vector<TSampleWindow> PlanSampleWindows(int32_t pictures, bool animation, int32_t animationLength = 4,
+                                             int32_t stretches = 0);
 
 // Moves each stretch of an even plan, within its share of the range, to start at
 // the first output picture at least `margin` after the key picture nearest to it,

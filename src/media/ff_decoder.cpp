@@ -376,6 +376,26 @@ std::vector<int64_t> TFFDecoder::KeyPictureTimes() const {
   return times;
 }
 
+std::vector<TIndexedPacket> TFFDecoder::PacketIndex() const {
+  const TImpl& d = *FImpl;
+  std::vector<TIndexedPacket> packets;
+  if (!d.Stream) return packets;
+  const int count = avformat_index_get_entries_count(d.Stream);
+  packets.reserve(static_cast<size_t>(std::max(count, 0)));
+  for (int i = 0; i < count; ++i) {
+    const AVIndexEntry* entry = avformat_index_get_entry(d.Stream, i);
+    if (entry && entry->timestamp != AV_NOPTS_VALUE) packets.push_back({d.Microseconds(entry->timestamp), entry->size});
+  }
+  std::sort(packets.begin(), packets.end(),
+            [](const TIndexedPacket& a, const TIndexedPacket& b) { return a.Time < b.Time; });
+  return packets;
+}
+
+int64_t TFFDecoder::CodedPixels() const {
+  const TImpl& d = *FImpl;
+  return d.Stream ? int64_t{d.Stream->codecpar->width} * d.Stream->codecpar->height : 0;
+}
+
 bool TFFDecoder::Decode(int streamIndex) {
   TImpl& d = *FImpl;
   if (!d.Codec) return d.Fail("no file is open");

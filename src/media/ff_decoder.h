@@ -33,6 +33,12 @@ struct TVideoStreamInfo {
   TRational FrameRate;  // as the stream declares it; 0/0 when unknown
 };
 
+// One packet of the first video stream as the file's index lists it.
+struct TIndexedPacket {
+  int64_t Time = 0;   // µs, as KeyPictureTimes gives them
+  int64_t Bytes = 0;  // its coded size
+};
+
 struct TFrameInfo {
   int64_t PTS = 0;      // µs from the start; 0 when the picture has none
   bool Ready = false;   // a picture is held
@@ -73,6 +79,11 @@ class TFFDecoder {
   // seek can start decoding. Some containers (MP4) list decoding times, a few
   // pictures before the key picture is shown. Empty when the container keeps no index.
   std::vector<int64_t> KeyPictureTimes() const;
+  // Every packet the file's index lists, in time order: what decoding a stretch
+  // of the video involves. Empty when the container keeps no index.
+  std::vector<TIndexedPacket> PacketIndex() const;
+  // The coded pictures' size in pixels (width times height); 0 when no file is open.
+  int64_t CodedPixels() const;
   // Decodes the next picture of the first video stream into the current picture.
   // False at the end of the stream or on a read error; the previous picture is
   // then still held. Only -1 (the first video stream) is accepted as stream.

@@ -102,14 +102,16 @@ TEST_P(StretchPictures, AreThePicturesAWholeRunTakesAtThoseTimes) {
 }
 
 // 2 s at 10 per second from 0.3 s: 20 pictures (a key picture only at 0, or every
-// 0.4 s); at 7 per second from 0.52 s to 5.9 s: 38.
+// 0.4 s); at 7 per second from 0.52 s to 5.9 s: 38; at 5 per second from 0.2 s: 20.
 INSTANTIATE_TEST_SUITE_P(
     KeyPictures, StretchPictures,
-    ::testing::Values(TStretchCase{"OneKeyPictureAtTenPerSecond", "1000", "10", 0.3, 2.3, {{0, 4}, {7, 4}, {16, 4}}},
-                      TStretchCase{
-                          "OneKeyPictureAtSevenPerSecond", "1000", "7", 0.52, 5.9, {{0, 3}, {11, 1}, {12, 5}, {35, 3}}},
-                      TStretchCase{"KeyPicturesBetweenTheStretches", "10", "10", 0.3, 2.3, {{0, 4}, {7, 4}, {16, 4}}},
-                      TStretchCase{"OneStretchOfTheWholeRange", "1000", "7", 0.52, 5.9, {{0, 38}}}),
+    ::testing::Values(
+        TStretchCase{"OneKeyPictureAtTenPerSecond", "1000", "10", 0.3, 2.3, {{0, 4}, {7, 4}, {16, 4}}},
+        TStretchCase{"OneKeyPictureAtSevenPerSecond", "1000", "7", 0.52, 5.9, {{0, 3}, {11, 1}, {12, 5}, {35, 3}}},
+        TStretchCase{"KeyPicturesBetweenTheStretches", "10", "10", 0.3, 2.3, {{0, 4}, {7, 4}, {16, 4}}},
+        // A run ends on the next stretch's first picture (5 a second from 25).
+        TStretchCase{"StretchesOneAfterAnother", "1000", "5", 0.2, 4.2, {{0, 4}, {4, 4}, {8, 3}, {16, 4}}},
+        TStretchCase{"OneStretchOfTheWholeRange", "1000", "7", 0.52, 5.9, {{0, 38}}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

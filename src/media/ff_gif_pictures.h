@@ -1,0 +1,53 @@
+// TGifPictureWriter: an animated GIF made from pictures handed in one by one,
+// through the encoder route's filters (TGifGraph: a palette of its own for every
+// picture) and FFmpeg's GIF encoder and muxer. For the same pictures it writes
+// what a task of TFFEncoder writes, without reading a video itself: the size
+// estimate feeds it the pictures its own decoder has taken.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "common/bitmap.h"
+#include "media/ff_gif_graph.h"
+#include "media/ff_handles.h"
+
+struct AVFormatContext;
+struct AVStream;
+
+namespace cw {
+
+class TGifPictureWriter {
+ public:
+  // `file` is written over. Width and height 0 keep the pictures' size.
+  TGifPictureWriter(std::string file, int width, int height);
+  // A file not finished is removed.
+  ~TGifPictureWriter();
+  TGifPictureWriter(const TGifPictureWriter&) = delete;
+  TGifPictureWriter& operator=(const TGifPictureWriter&) = delete;
+
+  // Adds `picture` (upright, square pixels, all of one size) shown from `pts` µs.
+  bool Add(const TBitmap& picture, int64_t pts, std::string& error);
+  // Ends the last picture at `endPts` µs and completes the file.
+  bool Finish(int64_t endPts, std::string& error);
+
+ private:
+  bool Drain(std::string& error);
+  bool Encode(AVFrame* picture, std::string& error);
+  bool OpenOutput(int width, int height, std::string& error);
+  void Close();
+
+  std::string FFile;
+  int FWidth, FHeight;
+  TGifGraph FGraph;
+  ff::TFrame FInput = ff::MakeFrame();
+  ff::TFrame FFiltered = ff::MakeFrame();
+  ff::TPacket FEncoded = ff::MakePacket();
+  ff::TCodecContext FEncoder;
+  AVFormatContext* FOutput = nullptr;
+  AVStream* FStream = nullptr;
+  bool FHeaderWritten = false;
+  bool FDone = false;
+};
+
+}  // namespace cw
