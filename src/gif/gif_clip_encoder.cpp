@@ -281,8 +281,14 @@ void TClipGifEncoder::FitStretch(int64_t target, bool firstStretch) {
       step = std::clamp(step, fits + quarter, over - quarter);
     }
     judge = true;
-    // Nothing fits yet after the codings allowed: down at least a third of the way.
-    if (write >= kMostWrites) step = std::min(step, over - std::max(1, (over - kSmallestStep) / 3));
+    if (write >= kMostWrites) {
+      if (fits > 0) {  // no more time: the best step known to fit, coded whole
+        step = fits;
+        judge = false;
+      } else {  // nothing fits yet: down at least a third of the way
+        step = std::min(step, over - std::max(1, (over - kSmallestStep) / 3));
+      }
+    }
   }
 }
 

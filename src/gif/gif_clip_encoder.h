@@ -8,8 +8,9 @@
 // size in the file) as soon as they are made.
 //
 // The level (gif_clip_level.h) trades picture for bytes; with a size limit, each
-// stretch takes the best level whose frames fit its share of the limit: a sample of
-// its pictures coded at a few levels guides the real codings, which correct it.
+// stretch takes the best level (in quarter steps) whose frames fit its share of the
+// limit: a sample of its pictures coded at a few levels guides the real codings,
+// which correct it; the best coding that fit is set aside, not coded again.
 #pragma once
 
 #include <cstddef>

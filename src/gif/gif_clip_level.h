@@ -5,10 +5,10 @@
 // from the new picture and still stay (a transparent pixel), and, at a fifth of
 // that, how far a pixel may be from its colour when a colour within reach lets the
 // LZW string grow (a lossy choice of indices, as gifsicle's --lossy), each string
-// then searched for in the coder's table rather than taken greedily. Measured at
-// the source size (luma PSNR against bytes, bench/README.md), these beat fewer
-// colours, which gave the same picture for the bytes at best and cost a palette
-// per trial.
+// then searched for in the coder's table rather than taken greedily. Below 60 the
+// pictures are also smoothed over time, so that grain settles. Measured at the
+// source size (luma PSNR against bytes, bench/README.md), these beat fewer colours,
+// which gave the same picture for the bytes at best and cost a palette per trial.
 #pragma once
 
 #include <cstdint>

@@ -97,7 +97,9 @@ class TAllowed {
     FTo.resize(count);
     for (size_t i = 0; i < count; ++i) {
       const TPerceptualPoint& source = pixels.Source[i];
-      const float reach = std::sqrt(std::max(pixels.Limit[i], PerceptualDistance(source, palette[pixels.Nearest[i]])));
+      // Widened a little, so that rounding never leaves out the nearest entry.
+      const float reach =
+          std::sqrt(std::max(pixels.Limit[i], PerceptualDistance(source, palette[pixels.Nearest[i]]))) * 1.001f + 0.01f;
       const auto below = [](const std::pair<float, int>& entry, float y) { return entry.first < y; };
       const auto from = std::lower_bound(FByLuma.begin(), FByLuma.end(), source.Y - reach, below);
       const auto to = std::lower_bound(from, FByLuma.end(), std::nextafter(source.Y + reach, INFINITY), below);
