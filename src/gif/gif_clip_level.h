@@ -38,7 +38,7 @@ struct TClipLevel {
   float CodeWeight = 0;
   // The share of the pictures whose strings are searched for, the others' taken
   // greedily: it grows from 0 at level 100 to 1 at 99, so that the file's size falls
-  // gradually there (the search alone makes it a quarter smaller).
+  // gradually there (the search alone makes it up to a third smaller).
   double SearchShare = 0;
   // Each colour byte is averaged with the pictures before and after where they lie
   // within this many levels of it (0: the pictures as they are).
