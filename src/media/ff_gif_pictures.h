@@ -10,10 +10,8 @@
 
 #include "common/bitmap.h"
 #include "media/ff_gif_graph.h"
+#include "media/ff_gif_output.h"
 #include "media/ff_handles.h"
-
-struct AVFormatContext;
-struct AVStream;
 
 namespace cw {
 
@@ -33,20 +31,13 @@ class TGifPictureWriter {
 
  private:
   bool Drain(std::string& error);
-  bool Encode(AVFrame* picture, std::string& error);
-  bool OpenOutput(int width, int height, std::string& error);
-  void Close();
 
   std::string FFile;
   int FWidth, FHeight;
   TGifGraph FGraph;
   ff::TFrame FInput = ff::MakeFrame();
   ff::TFrame FFiltered = ff::MakeFrame();
-  ff::TPacket FEncoded = ff::MakePacket();
-  ff::TCodecContext FEncoder;
-  AVFormatContext* FOutput = nullptr;
-  AVStream* FStream = nullptr;
-  bool FHeaderWritten = false;
+  TGifOutput FOutput;
   bool FDone = false;
 };
 

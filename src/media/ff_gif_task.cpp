@@ -11,6 +11,7 @@ extern "C" {
 
 #include "common/atomic_file.h"
 #include "media/ff_gif_graph.h"
+#include "media/ff_gif_output.h"
 #include "media/ff_handles.h"
 #include "media/picture_converter.h"
 
@@ -27,14 +28,6 @@ constexpr int64_t kNoEnd = std::numeric_limits<int64_t>::max();
 // Filled, it would give a copy of the last picture for every output interval of
 // the jump, hours of them; the picture loop does not fill such a jump either.
 constexpr int64_t kLongestGapUs = 10'000'000;
-
-struct OutputContextCloser {
-  void operator()(AVFormatContext* context) const {
-    if (context->pb) avio_closep(&context->pb);
-    avformat_free_context(context);
-  }
-};
-using TOutputContext = std::unique_ptr<AVFormatContext, OutputContextCloser>;
 
 int64_t SecondsToMicroseconds(double seconds) {
   const double us = seconds * 1e6 + 0.5;
@@ -82,8 +75,6 @@ class TGifRun {
   bool Process(AVFrame& picture, int64_t pts);
   bool CallHook(AVFrame& picture, int64_t pts);
   bool Drain();
-  bool Encode(AVFrame* picture);
-  bool OpenOutput(int width, int height);
   bool Finish();
   void Discard();
 
@@ -97,7 +88,6 @@ class TGifRun {
   ff::TFrame FPreRoll = ff::MakeFrame();  // the last picture before the seek point
   ff::TFrame FRgb = ff::MakeFrame();      // the hook's bitmap as a frame
   ff::TFrame FFiltered = ff::MakeFrame();
-  ff::TPacket FEncoded = ff::MakePacket();
   bool FInputEnded = false;
   bool FDecoderEnded = false;
 
@@ -118,12 +108,8 @@ class TGifRun {
   TBitmap FBitmap;
 
   TGifGraph FGraph;
-  ff::TCodecContext FEncoder;
-  TOutputContext FOutput;
-  AVStream* FOutStream = nullptr;
-  std::string FTemporary;
+  TGifOutput FOutput{TemporaryNameFor(T.OutputFile, "part")};
   bool FDone = false;
-  bool FTrailerDue = false;  // the header is written: the muxer holds data until its trailer
 };
 
 bool TGifRun::OpenDecoder() {
@@ -264,78 +250,20 @@ bool TGifRun::Drain() {
     const int result = FGraph.Pull(*FFiltered);
     if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) return true;
     if (result < 0) return Fail("filtering failed: " + ff::ErrorText(result));
-    const bool encoded = Encode(FFiltered.get());
+    std::string error;
+    const bool encoded = FOutput.Encode(FFiltered.get(), FGraph.OutputTimeBase(), error);
     av_frame_unref(FFiltered.get());
-    if (!encoded) return false;
-  }
-}
-
-bool TGifRun::OpenOutput(int width, int height) {
-  const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_GIF);
-  if (!codec) return Fail("this FFmpeg has no GIF encoder");
-  FEncoder.reset(avcodec_alloc_context3(codec));
-  if (!FEncoder) return Fail("out of memory");
-  FEncoder->width = width;
-  FEncoder->height = height;
-  FEncoder->pix_fmt = AV_PIX_FMT_PAL8;
-  FEncoder->time_base = FGraph.OutputTimeBase();
-  if (const int error = avcodec_open2(FEncoder.get(), codec, nullptr); error < 0)
-    return Fail("cannot open the GIF encoder: " + ff::ErrorText(error));
-
-  const std::string temporary = TemporaryNameFor(T.OutputFile, "part");
-  AVFormatContext* output = nullptr;
-  if (avformat_alloc_output_context2(&output, nullptr, "gif", temporary.c_str()) < 0 || !output)
-    return Fail("this FFmpeg has no GIF muxer");
-  FOutput.reset(output);
-  FOutStream = avformat_new_stream(output, nullptr);
-  if (!FOutStream) return Fail("out of memory");
-  avcodec_parameters_from_context(FOutStream->codecpar, FEncoder.get());
-  FOutStream->time_base = FEncoder->time_base;
-  if (const int error = avio_open(&output->pb, temporary.c_str(), AVIO_FLAG_WRITE); error < 0)
-    return Fail("cannot write \"" + temporary + "\": " + ff::ErrorText(error));
-  FTemporary = temporary;  // made by this task: removed when it does not finish
-  AVDictionary* options = nullptr;
-  av_dict_set(&options, "loop", "0", 0);  // repeat for ever
-  const int error = avformat_write_header(output, &options);
-  av_dict_free(&options);
-  if (error < 0) return Fail("cannot write the GIF header: " + ff::ErrorText(error));
-  FTrailerDue = true;
-  return true;
-}
-
-bool TGifRun::Encode(AVFrame* picture) {
-  if (!FEncoder) {
-    if (!picture) return true;  // nothing was ever encoded
-    if (!OpenOutput(picture->width, picture->height)) return false;
-  }
-  if (picture) picture->pict_type = AV_PICTURE_TYPE_NONE;
-  if (const int error = avcodec_send_frame(FEncoder.get(), picture); error < 0)
-    return Fail("encoding failed: " + ff::ErrorText(error));
-  while (true) {
-    const int result = avcodec_receive_packet(FEncoder.get(), FEncoded.get());
-    if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) return true;
-    if (result < 0) return Fail("encoding failed: " + ff::ErrorText(result));
-    av_packet_rescale_ts(FEncoded.get(), FEncoder->time_base, FOutStream->time_base);
-    FEncoded->stream_index = FOutStream->index;
-    const int written = av_interleaved_write_frame(FOutput.get(), FEncoded.get());
-    av_packet_unref(FEncoded.get());
-    if (written < 0) return Fail("writing the GIF failed: " + ff::ErrorText(written));
+    if (!encoded) return Fail(error);
   }
 }
 
 bool TGifRun::Finish() {
-  if (!FEncoder) return Fail("no picture in the chosen range");
-  if (!Encode(nullptr)) return false;
-  FTrailerDue = false;
-  if (const int error = av_write_trailer(FOutput.get()); error < 0)
-    return Fail("writing the GIF failed: " + ff::ErrorText(error));
-  if (const int error = avio_closep(&FOutput->pb); error < 0)
-    return Fail("writing the GIF failed: " + ff::ErrorText(error));
-  FOutput.reset();
+  if (!FOutput.Started()) return Fail("no picture in the chosen range");
+  if (std::string error; !FOutput.Finish(error)) return Fail(error);
   // Never replace a file, there from the start or come while the task ran, unless asked to.
   try {
-    if (T.ReplaceExisting) fs::rename(FTemporary, T.OutputFile);
-    else if (!RenameWithoutReplacing(FTemporary, T.OutputFile))
+    if (T.ReplaceExisting) fs::rename(FOutput.File(), T.OutputFile);
+    else if (!RenameWithoutReplacing(FOutput.File(), T.OutputFile))
       return Fail("Output file \"" + T.OutputFile + "\" already exists");
   } catch (const std::system_error& error) {
     return Fail(error.what());
@@ -346,13 +274,11 @@ bool TGifRun::Finish() {
 
 void TGifRun::Discard() {
   // A stopped or failed task still ends the muxer with its trailer: only that
-  // releases the packet it keeps back. The file is removed below anyway.
-  if (FOutput && FTrailerDue) av_write_trailer(FOutput.get());
-  FTrailerDue = false;
-  FOutput.reset();
-  if (!FDone && !FTemporary.empty()) {
+  // releases the packet it keeps back. The file, made by this task, goes.
+  FOutput.Close();
+  if (!FDone && FOutput.Created()) {
     std::error_code ignored;
-    fs::remove(FTemporary, ignored);
+    fs::remove(FOutput.File(), ignored);
   }
 }
 
