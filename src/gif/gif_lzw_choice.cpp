@@ -144,7 +144,6 @@ class TCheapestString {
   // next; the indices that go on best are in Best() (none: end at `code`).
   void Search(int code, size_t start, size_t length, float error, int steps) {
     FBest.clear();
-    FBestError = error;
     FBestCost = (error + FCodeWeight) / static_cast<float>(length);
     FStack.clear();
     Push(code, start, error);
@@ -185,7 +184,6 @@ class TCheapestString {
         FBest.resize(depth + 1);
         for (size_t d = 1; d < FStack.size(); ++d) FBest[d - 1] = static_cast<uint8_t>(FTree.LastIndex(FStack[d].Code));
         FBestCost = cost;
-        FBestError = sum;
       }
     }
   }
@@ -209,7 +207,7 @@ class TCheapestString {
   float FCodeWeight;
   std::vector<TLevel> FStack;
   std::vector<uint8_t> FBest;
-  float FBestError = 0, FBestCost = 0;
+  float FBestCost = 0;
 };
 
 }  // namespace
