@@ -11,8 +11,9 @@
 # Writes bench/results/rate_distortion.csv and, when python3-matplotlib is there,
 # one chart per clip (bench/results/rd_<clip>.png, bytes against PSNR, a line per
 # tool); prints a Markdown table (peer, its bytes and PSNR, quality 7's bytes and
-# PSNR at that limit, the difference, and the --max-size run's wall time as a ratio
-# to a fixed-level run of the same clip, level 100, timed just before).
+# PSNR at that limit, the difference, the level the limit chose, and the --max-size
+# run's wall time as a ratio to a fixed-level run of the same clip at that level and
+# at level 100, each timed in the same run).
 #
 #   bench/compare_rate_distortion.sh [build folder]
 # CLIPS=DIR keeps the generated clips in DIR between runs.
@@ -52,11 +53,15 @@ ours() {  # clip source, extra options...
   local src=$1
   shift
   rm -rf "$WORK/out"
-  wall "$CLI" convert "$src" -o "$WORK/out" --start 0 --end "$SECONDS_OF_CLIP" --ips "$RATE" --gif-quality 7 -q "$@"
+  wall "$CLI" convert "$src" -o "$WORK/out" --start 0 --end "$SECONDS_OF_CLIP" --ips "$RATE" --gif-quality 7 "$@"
 }
+chosen_level() {  # the level the last --max-size run told
+  sed -n 's/^Level chosen for the size limit: //p' "$WORK/err.txt"
+}
+declare -A at_level  # wall time of a fixed run, by clip and level
 
-echo "| clip | peer setting | peer bytes | peer dB | quality 7 bytes | quality 7 dB | difference dB | time ratio |"
-echo "|---|---|---:|---:|---:|---:|---:|---:|"
+echo "| clip | peer setting | peer bytes | peer dB | quality 7 bytes | quality 7 dB | difference dB | level | time vs that level | time vs level 100 |"
+echo "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|"
 for clip in photo_pan_720p gradients_480p screen_1080p60 grain_480p; do
   src="$CLIPS/$clip.mp4"
   fixed=$(ours "$src" --level 100)
@@ -100,11 +105,14 @@ for clip in photo_pan_720p gradients_480p screen_1080p60 grain_480p; do
       our_bytes=$(stat -c %s "$ours")
       our_psnr=$(score "$ours" "$src")
       echo "$clip,quality 7 --max-size,$tool $setting,$our_bytes,$our_psnr" >>"$CSV"
+      level=$(chosen_level)
+      [ -n "${at_level[$clip/$level]:-}" ] || at_level[$clip/$level]=$(ours "$src" --level "$level")
       diff=$(awk -v a="$our_psnr" -v b="$psnr" 'BEGIN {printf "%+.2f", a - b}')
-      ratio=$(awk -v a="$limited" -v b="$fixed" 'BEGIN {printf "%.2f", a / b}')
-      echo "| $clip | $tool $setting | $bytes | $psnr | $our_bytes | $our_psnr | $diff | $ratio |"
+      ratio=$(awk -v a="$limited" -v b="${at_level[$clip/$level]}" 'BEGIN {printf "%.2f", a / b}')
+      ratio100=$(awk -v a="$limited" -v b="$fixed" 'BEGIN {printf "%.2f", a / b}')
+      echo "| $clip | $tool $setting | $bytes | $psnr | $our_bytes | $our_psnr | $diff | $level | $ratio | $ratio100 |"
     else
-      echo "| $clip | $tool $setting | $bytes | $psnr | does not fit | | | |"
+      echo "| $clip | $tool $setting | $bytes | $psnr | does not fit | | | | | |"
     fi
   done
 done

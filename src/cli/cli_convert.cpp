@@ -306,8 +306,12 @@ int RunConvert(const std::vector<std::string>& arguments) {
   TConversionRun run(decoder, encoder, state, settings, *host, flags);
   const TRunReport report = run.Run();
   host->EndBar();
-  if (report.Written > 0 && report.Outcome != roCancelled && !options.Quiet)
+  if (report.Written > 0 && report.Outcome != roCancelled && !options.Quiet) {
+    // The level a limit chose, so that the same picture can be asked for again.
+    if (settings.GifMaxSize > 0 && report.GifLevel > 0)
+      PrintMessage("Level chosen for the size limit: " + std::to_string(report.GifLevel));
     PrintMessage("Output folder: " + settings.ResultFolder());
+  }
   return ExitCode(report);
 }
 

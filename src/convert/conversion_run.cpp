@@ -438,7 +438,10 @@ bool TConversionRun::SaveAnimation(TGIFImage& gif) {
       FHost.ShowWaitPanel(true);
       FHost.Pump();
       attachProgress(true);
-      if (FClipEncoder) FClipEncoder->Finish();
+      if (FClipEncoder) {
+        FClipEncoder->Finish();
+        FReport.GifLevel = FClipEncoder->LevelUsed();
+      }
       OptimizeAnimation(gif, FSettings.GifQuality);
     } else {
       attachProgress(false);

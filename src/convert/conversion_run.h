@@ -54,6 +54,8 @@ struct TRunReport {
   std::string LastFileName;      // the result name built last
   std::string KeptArrival;       // a file that took a result's name while the run wrote
                                  // it, and was kept (the answer did not allow replacing it)
+  int GifLevel = 0;              // quality 7: the level its frames were made with (with a
+                                 // size limit, the one it chose); 0 for the other qualities
 };
 
 // What the end of a run says about the pictures that could not be written:

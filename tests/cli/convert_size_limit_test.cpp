@@ -2,6 +2,8 @@
 // limit and uses most of it, a limit no level meets writes nothing and says what
 // would fit, and wrong values or combinations are refused before anything runs.
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -48,6 +50,26 @@ TEST_F(CliSizeLimit, MaxSizeGivesAFileUnderTheLimitWithinTenPercent) {
   const auto bytes = static_cast<int64_t>(fs::file_size(Gif));
   EXPECT_LE(bytes, limitK * 1000);
   EXPECT_GE(bytes, limitK * 900) << "a limit of " << limitK << "K";
+}
+
+// The level a limit chose is told, and asking for it again gives a file within the limit.
+TEST_F(CliSizeLimit, ALimitTellsTheLevelItChose) {
+  ASSERT_EQ(Convert({}).ExitCode, 0);
+  const auto limit = static_cast<int64_t>(fs::file_size(Gif)) / 2;
+  fs::remove_all(Folder);
+  std::vector<std::string> arguments = {"convert",       Clip, "-o", Folder.string(), "--ips", "10",
+                                        "--gif-quality", "7",  "--max-size", std::to_string(limit)};
+  const TCliRun run = RunCli(arguments);
+  ASSERT_EQ(run.ExitCode, 0) << run.Err;
+  const std::string told = "Level chosen for the size limit: ";
+  const size_t at = run.Err.find(told);
+  ASSERT_NE(at, std::string::npos) << run.Err;
+  const int level = std::stoi(run.Err.substr(at + told.size()));
+  EXPECT_GE(level, 1);
+  EXPECT_LT(level, 100);
+  fs::remove_all(Folder);
+  ASSERT_EQ(Convert({"--level", std::to_string(level)}).ExitCode, 0);
+  EXPECT_LE(static_cast<int64_t>(fs::file_size(Gif)), limit) << "level " << level;
 }
 
 TEST_F(CliSizeLimit, LowerLevelMakesASmallerFile) {
