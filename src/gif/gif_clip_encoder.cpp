@@ -50,6 +50,15 @@ constexpr int kMostWrites = 4;
 // that change little, one whole level can halve the file.
 constexpr int kStepsPerLevel = 4;
 constexpr int kSmallestStep = kClipLevelSmallest * kStepsPerLevel;
+// Between steps coded on the sample at most kNearSteps apart, the sizes are
+// interpolated on their logarithm; not above kBlendStart, where the share of searched
+// pictures grows and the size jumps.
+constexpr int kNearSteps = 6 * kStepsPerLevel;
+constexpr int kBlendStart = (kClipLevelBest - 1) * kStepsPerLevel;
+// The sample codes pictures cut into bands, which loses what rows share: measured on
+// the four benchmark clips, the real file is 0.45 to 1.07 times the sample's size,
+// mostly 0.75 to 0.9. Until a real coding says better, the sample is scaled by this.
+constexpr double kSampleBias = 0.82;
 
 TPerceptualPoint PointOf(const uint8_t* rgb) { return PerceptualPoint(rgb[0], rgb[1], rgb[2]); }
 
@@ -235,8 +244,7 @@ void TClipGifEncoder::FitStretch(int64_t target, bool firstStretch) {
   int step = ChooseLevel(target, firstStretch, fits, over);
   bool judge = true;  // a coding of a step known to fit is not stopped on a projection
   for (int write = 1;; ++write) {
-    Model(step, firstStretch);  // makes sure the sample was taken at this step
-    TWatch watch{target, &FEstimates[step], judge, step < over - 1};
+    TWatch watch{target, &Sampled(step, firstStretch), judge, step < over - 1};
     const int64_t bytes = WriteStretch(step, firstStretch, &watch);
     const bool whole = watch.Coded == FWaiting.size();
     if (whole && bytes <= target && (bytes >= target * 9 / 10 || step == over - 1)) {
@@ -383,17 +391,33 @@ std::vector<int64_t> TClipGifEncoder::EstimateStretch(int step, bool firstStretc
   return sums;
 }
 
-double TClipGifEncoder::Model(int level, bool firstStretch) {
-  auto known = FEstimates.find(level);
-  if (known == FEstimates.end()) known = FEstimates.emplace(level, EstimateStretch(level, firstStretch)).first;
-  const auto estimate = static_cast<double>(known->second.back());
-  if (FRatios.empty()) return estimate;
+const std::vector<int64_t>& TClipGifEncoder::Sampled(int step, bool firstStretch) {
+  if (const auto known = FEstimates.find(step); known != FEstimates.end()) return known->second;
+  const auto above = FEstimates.upper_bound(step);
+  if (above != FEstimates.begin() && above != FEstimates.end() && above->first - std::prev(above)->first <= kNearSteps &&
+      above->first <= kBlendStart) {
+    const auto below = std::prev(above);
+    const double share = static_cast<double>(step - below->first) / (above->first - below->first);
+    std::vector<int64_t> sums(below->second.size());
+    for (size_t k = 0; k < sums.size(); ++k) {
+      const double low = std::log(std::max<double>(static_cast<double>(below->second[k]), 1));
+      const double high = std::log(std::max<double>(static_cast<double>(above->second[k]), 1));
+      sums[k] = std::llround(std::exp(low * (1 - share) + high * share));
+    }
+    return FEstimates.emplace(step, std::move(sums)).first->second;
+  }
+  return FEstimates.emplace(step, EstimateStretch(step, firstStretch)).first->second;
+}
+
+double TClipGifEncoder::Model(int step, bool firstStretch) {
+  const auto estimate = static_cast<double>(Sampled(step, firstStretch).back());
+  if (FRatios.empty()) return estimate * kSampleBias;
   // The ratio of the nearest codings, in between them on its logarithm.
-  const auto above = FRatios.lower_bound(level);
+  const auto above = FRatios.lower_bound(step);
   if (above == FRatios.begin()) return estimate * above->second;
   const auto below = std::prev(above);
   if (above == FRatios.end()) return estimate * below->second;
-  const double at = static_cast<double>(level - below->first) / (above->first - below->first);
+  const double at = static_cast<double>(step - below->first) / (above->first - below->first);
   return estimate * std::exp(std::log(below->second) * (1 - at) + std::log(above->second) * at);
 }
 
@@ -416,8 +440,10 @@ int TClipGifEncoder::HighestModelled(double aim, bool firstStretch, int fits, in
   // Between a level that fits (low) and one that does not (high): the sizes fall
   // about exponentially with the level, so the next guess interpolates the
   // logarithm, kept off the ends so the bracket always narrows.
-  // The sample says where to look, not more: within a level it stops.
-  for (int trial = 0; trial < kMostTrials && high - low > kStepsPerLevel; ++trial) {
+  // The sample says where to look, not more: once the steps are near, the sizes in
+  // between are interpolated rather than coded on it.
+  const auto near = [&] { return high - low <= (high <= kBlendStart ? kNearSteps : kStepsPerLevel); };
+  for (int trial = 0; trial < kMostTrials && !near(); ++trial) {
     const double want = std::log(aim);
     const double bottom = std::log(std::max(lowBytes, 1.0)), top = std::log(std::max(highBytes, 1.0));
     const double at = top > bottom ? (want - bottom) / (top - bottom) : 0.5;
@@ -428,6 +454,11 @@ int TClipGifEncoder::HighestModelled(double aim, bool firstStretch, int fits, in
     const double bytes = Model(guess, firstStretch);
     if (bytes <= aim) low = guess, lowBytes = bytes;
     else high = guess, highBytes = bytes;
+  }
+  while (high <= kBlendStart && near() && high - low > 1) {
+    const int middle = (low + high) / 2;
+    if (Model(middle, firstStretch) <= aim) low = middle;
+    else high = middle;
   }
   return std::max(low, fits + 1);
 }

@@ -129,6 +129,9 @@ class TClipGifEncoder {
   // About the bytes the waiting pictures would add to the file at `step`, after
   // each of them (from the sample).
   std::vector<int64_t> EstimateStretch(int step, bool firstStretch);
+  // The sample's bytes at `step` after each picture: coded on the sample, or, between
+  // two near steps that were, interpolated.
+  const std::vector<int64_t>& Sampled(int step, bool firstStretch);
   // About the bytes of the stretch at `step`: the sample's estimate scaled by what
   // the codings so far found.
   double Model(int step, bool firstStretch);
