@@ -43,9 +43,9 @@ constexpr int kMostTrials = 5;
 // this share of the stretch's: it stops when the bytes written, scaled by the sample, foresee
 // a whole beyond these shares of the target.
 constexpr double kJudgeShare = 0.4, kProjectedOver = 1.2, kProjectedUnder = 0.6;
-// Codings of a stretch before the best one found so far is taken (more only while
-// none fits).
-constexpr int kMostWrites = 4;
+// Codings of a stretch before the best one found so far is taken (more while none
+// fits, and a few more while the best is below 90 % of the target).
+constexpr int kMostWrites = 4, kWritesToLand = 2;
 // A size limit chooses among quarter levels: near the smallest file, and on pictures
 // that change little, one whole level can halve the file.
 constexpr int kStepsPerLevel = 4;
@@ -272,7 +272,9 @@ void TClipGifEncoder::FitStretch(int64_t target, bool firstStretch) {
     }
     if (fit && whole && bytes > best.Bytes) setAside(step, bytes);
     else undo();
-    if (best.Step > 0 && (over - best.Step <= 1 || write >= kMostWrites)) {
+    // A best coding below 90 % of the target gets a few more codings to land.
+    const int most = best.Bytes >= target * 9 / 10 ? kMostWrites : kMostWrites + kWritesToLand;
+    if (best.Step > 0 && (over - best.Step <= 1 || write >= most)) {
       keepSetAside();  // nothing better to find, or no time to
       return;
     }
@@ -290,7 +292,9 @@ void TClipGifEncoder::FitStretch(int64_t target, bool firstStretch) {
     }
     judge = true;
     if (write >= kMostWrites) {
-      if (fits > 0) {  // no more time: the best step known to fit, coded whole
+      if (best.Step > 0) {  // the sample misleads here: halfway between the codings
+        step = (fits + over) / 2;
+      } else if (fits > 0) {  // no more time: the best step known to fit, coded whole
         step = fits;
         judge = false;
       } else {  // nothing fits yet: down at least a third of the way
