@@ -293,7 +293,7 @@ void TClipGifEncoder::FitStretch(int64_t target, bool firstStretch) {
     judge = true;
     if (write >= kMostWrites) {
       if (best.Step > 0) {  // the sample misleads here: halfway between the codings
-        step = (fits + over) / 2;
+        step = (std::max(fits, best.Step) + over) / 2;
       } else if (fits > 0) {  // no more time: the best step known to fit, coded whole
         step = fits;
         judge = false;
