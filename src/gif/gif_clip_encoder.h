@@ -9,12 +9,10 @@
 //
 // The level (gif_clip_level.h) trades picture for bytes; with a size limit, each
 // stretch takes the best level (in quarter steps) whose frames fit its share of the
-// limit (gif_clip_size_limit.cpp): a sample of its pictures coded at a few levels
-// guides the real codings, which correct it. Codings are made apart from the image,
-// two at once where there are two cores, and the best that fit joins it.
+// limit: a sample of its pictures coded at a few levels guides the real codings,
+// which correct it; the best coding that fit is set aside, not coded again.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -71,10 +69,6 @@ class TClipGifEncoder {
   // Throws TClipSizeUnreachable when the size limit cannot be met.
   void Finish();
 
-  // A size limit chooses among quarter levels: near the smallest file, and on pictures
-  // that change little, one whole level can halve the file.
-  static constexpr int kStepsPerLevel = 4;
-
   int PicturesAdded() const { return FPicturesAdded; }
   // The level the frames were made with (the lowest, when a limit chose per stretch).
   int LevelUsed() const { return FLevelUsed; }
@@ -84,11 +78,6 @@ class TClipGifEncoder {
     size_t Number;  // in FStore: Width * Height * 3 bytes of RGB, top row first
     int Delay;
   };
-  // Bytes of a frame besides its coded data: image descriptor and graphic control block.
-  static constexpr int64_t kFrameOverhead = 10 + 8;
-  // Header, logical screen, loop extension and trailer, without the colour table.
-  static constexpr int64_t kFileOverhead = 6 + 7 + 19 + 1;
-  static constexpr int64_t kGlobalTable = 3 * 256;  // at most
   // Coded frames held in memory up to this many bytes; the rest wait in a file. A
   // write per frame costs little, and a small bound keeps the peak of a long clip
   // that of its first minute.
@@ -100,13 +89,7 @@ class TClipGifEncoder {
     std::vector<uint8_t> Bytes;            // RGB of the palette's entries
     int TransparentIndex = -1;             // -1: all 256 entries are colours
     bool Exact = false;                    // the pictures fit the palette exactly
-  };
-  // What a thread making frames keeps for itself: two make frames at once when a
-  // size limit tries two levels, or codes the sample in halves.
-  static constexpr int kWorkers = 2;
-  struct TWorker {
-    std::unique_ptr<TNearestColorCache> Nearest;  // of the stretch's palette
-    TPictureStore::TReader Reader;
+    std::unique_ptr<TNearestColorCache> Nearest;
   };
   // What one frame carries to the next, and the working memory of MakeFrame.
   struct TFrameState {
@@ -118,19 +101,15 @@ class TClipGifEncoder {
   struct TFrameRect {
     int Left, Top, Width, Height, TransparentIndex;
   };
-  // The waiting pictures coded at one step of the level scale (a level is
-  // kStepsPerLevel steps), apart from the image, so that a size limit can try two
-  // at once and keep the best; a kept coding's frames join the image.
-  struct TCoding {
-    int Step = 0;  // 0: none
-    std::vector<std::unique_ptr<TGIFSubImage>> Frames;
-    TFrameState State;              // starts from what the stretch before left shown
-    std::vector<uint8_t> Smoothed;  // the picture being made, smoothed over time
-    int LeadDelay = 0;              // of pictures at the start that change nothing: the frame before's
-    int64_t Bytes = 0;              // what the frames add to the file
-    int64_t Held = 0;               // coded bytes held in memory, the image's included
-    std::shared_ptr<TSpillFile> Spill;
-  };
+
+  void CloseStretch();
+  void ReportProgress();
+  TStretch& Stretch();  // the waiting pictures' palette, made on first use
+  const uint8_t* Rgb(size_t k) { return FStore.Picture(FWaiting[k].Number); }
+  const uint8_t* PreviousOf(size_t k);
+  // Writes the waiting pictures as frames at the level whose bytes come nearest under
+  // `target` (within 10 % where it can be reached).
+  void FitStretch(int64_t target, bool firstStretch);
   // Follows a coding aimed at a target: stops it once it passes the target, or once
   // the bytes so far foresee a whole far from it.
   struct TWatch {
@@ -144,31 +123,9 @@ class TClipGifEncoder {
     // After picture k, with `bytes` written so far: whether to stop.
     bool Stop(size_t k, int64_t bytes);
   };
-
-  void CloseStretch();
-  void ReportProgress(int picturesWritten);
-  TStretch& Stretch();  // the waiting pictures' palette, made on first use
-  TWorker& Worker(int index);
-  const uint8_t* Rgb(size_t k, TWorker& worker) { return FStore.Picture(FWaiting[k].Number, worker.Reader); }
-  const uint8_t* PreviousOf(size_t k, TWorker& worker);
-  // Codes the waiting pictures at coding.Step into `coding`, which starts empty.
-  // Without a stop flag, the image's progress is reported after each picture (and
-  // may stop the work by throwing); with one, the coding ends once it is set.
-  // `done` counts the pictures coded.
-  void WriteStretch(TCoding& coding, bool firstStretch, TWorker& worker, TWatch* watch,
-                    const std::atomic<bool>* stop = nullptr, std::atomic<int>* done = nullptr);
-  // Codes one or two codings at once (the second on a helper thread), each followed
-  // by its watch; the second, a lower step, stops once the first lands.
-  void WriteAtOnce(std::vector<TCoding>& codings, std::vector<TWatch>& watches, bool firstStretch);
-  // Puts a coding's frames into the image, after the frames already there.
-  void Keep(TCoding& coding, bool firstStretch);
-  // Writes the waiting pictures as frames at the level whose bytes come nearest under
-  // `target` (within 10 % where it can be reached).
-  void FitStretch(int64_t target, bool firstStretch);
-  // The next one or two steps to code between `fits` and `over` (both excluded), with
-  // the best whole coding that fit at `bestStep` (0: none); in the last rounds the
-  // sample is trusted less.
-  std::vector<int> StepsToTry(int64_t target, bool firstStretch, int fits, int over, int bestStep, bool lastRounds);
+  // Writes the waiting pictures as frames at a step of the level scale (a level is
+  // kStepsPerLevel steps); answers the bytes they add to the file.
+  int64_t WriteStretch(int step, bool firstStretch, TWatch* watch = nullptr);
   // About the bytes the waiting pictures would add to the file at `step`, after
   // each of them (from the sample).
   std::vector<int64_t> EstimateStretch(int step, bool firstStretch);
@@ -185,13 +142,13 @@ class TClipGifEncoder {
   // (at least fits + 1).
   int HighestModelled(double aim, bool firstStretch, int fits, int over);
   // Makes the frame of picture `number` in `state.Chosen`; false when nothing changes.
-  bool MakeFrame(const uint8_t* rgb, const uint8_t* previous, int64_t number, const TClipLevel& level,
-                 TNearestColorCache& nearest, TFrameState& state, TFrameRect& rect, int screenWidth,
+  bool MakeFrame(const uint8_t* rgb, const uint8_t* previous, int64_t number, TStretch& stretch,
+                 const TClipLevel& level, TFrameState& state, TFrameRect& rect, int screenWidth,
                  int screenHeight) const;
   // The rows of the waiting pictures a trial of a level works on.
   void TakeSample();
-  void AddFrame(TCoding& coding, const TFrameRect& rect, const std::vector<uint8_t>& indices, bool globalTable,
-                int delay) const;
+  int64_t AddFrame(const TFrameRect& rect, const std::vector<uint8_t>& indices, const std::vector<TColor>& palette,
+                   bool globalTable, int delay);
 
   TGIFImage& FGif;
   size_t FMemoryBudget;
@@ -209,15 +166,16 @@ class TClipGifEncoder {
   TPictureStore FStore;       // the waiting pictures' RGB
   TClipHistogram FHistogram;  // of the pictures waiting
   std::unique_ptr<TStretch> FStretch;
-  TWorker FWorkers[kWorkers];                      // for the waiting pictures
   std::map<int, std::vector<int64_t>> FEstimates;  // the sample's bytes by step, after each picture
   std::map<int, double> FRatios;                   // coded bytes against the sample's, by step
   std::vector<int> FSampleRows;                    // of the pictures, top to bottom
   std::vector<uint8_t> FSample;                    // those rows of the picture before and of each waiting one
   std::vector<uint8_t> FSampleShown;               // those rows of the screen before the stretch
   std::vector<uint8_t> FPrevious;                  // RGB of the last picture of the stretch before
-  std::vector<uint8_t> FShown;                     // RGB of what the frames so far show; empty before the first
-  int64_t FHeldCoded = 0;                          // coded bytes of the image's frames held in memory
+  TFrameState FState;
+  std::vector<uint8_t> FSmoothed;  // the picture being made, smoothed over time
+  int64_t FHeldCoded = 0;
+  std::shared_ptr<TSpillFile> FSpill;
 };
 
 }  // namespace cw

@@ -214,8 +214,6 @@ class TCheapestString {
 
 TIndexChooser::TIndexChooser() : FTree(std::make_unique<TStringTree>()) {}
 TIndexChooser::~TIndexChooser() = default;
-TIndexChooser::TIndexChooser(TIndexChooser&&) noexcept = default;
-TIndexChooser& TIndexChooser::operator=(TIndexChooser&&) noexcept = default;
 
 std::vector<uint8_t> ChooseIndices(const TPixelChoices& pixels, const std::vector<TPerceptualPoint>& palette,
                                    int transparentIndex, int searchSteps, float codeWeight) {

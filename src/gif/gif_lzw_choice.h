@@ -40,8 +40,6 @@ class TIndexChooser {
  public:
   TIndexChooser();
   ~TIndexChooser();
-  TIndexChooser(TIndexChooser&&) noexcept;
-  TIndexChooser& operator=(TIndexChooser&&) noexcept;
   // 0 (the default): greedy; else the steps of each search for the longest string.
   void SetSearch(int steps, float codeWeight) {
     FSearchSteps = steps;

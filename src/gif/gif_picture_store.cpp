@@ -59,13 +59,13 @@ size_t TPictureStore::Keep() {
   return FPlaces.size() - 1;
 }
 
-const uint8_t* TPictureStore::Picture(size_t number, TReader& reader) const {
+const uint8_t* TPictureStore::Picture(size_t number) {
   const TPlace& place = FPlaces.at(number);
   if (place.Memory) return place.Memory;
-  for (TReader::TBuffer& buffer : reader.FBuffers)
+  for (TReadBuffer& buffer : FRead)
     if (buffer.Number == number) return buffer.Bytes.data();
-  TReader::TBuffer& buffer = reader.FBuffers[reader.FNext];
-  reader.FNext = (reader.FNext + 1) % kReadBuffers;
+  TReadBuffer& buffer = FRead[FNextRead];
+  FNextRead = (FNextRead + 1) % kReadBuffers;
   buffer.Bytes.resize(FPictureBytes);
   FFile->Read(place.Offset, buffer.Bytes.data(), FPictureBytes);
   buffer.Number = number;
@@ -77,7 +77,7 @@ void TPictureStore::Clear() {
   FPlaces.clear();
   FMemoryUsed = 0;
   FFile.reset();  // a new file per stretch: the old one's space goes back at once
-  FReader = TReader();
+  for (TReadBuffer& buffer : FRead) buffer.Number = SIZE_MAX;
 }
 
 }  // namespace cw

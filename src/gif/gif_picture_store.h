@@ -26,28 +26,13 @@ class TPictureStore {
   uint8_t* Room(size_t bytes);
   // Stores the picture written into Room; answers its number (0, 1, ...).
   size_t Keep();
-
-  static constexpr size_t kReadBuffers = 3;
-  // Where pictures read back from the file are kept: a thread that reads while
-  // another does needs its own. A reader serves one filling of the store (until Clear).
-  class TReader {
-   private:
-    friend class TPictureStore;
-    struct TBuffer {
-      std::vector<uint8_t> Bytes;
-      size_t Number = SIZE_MAX;
-    };
-    TBuffer FBuffers[kReadBuffers];
-    size_t FNext = 0;
-  };
   // Picture `number`, valid until Clear; one read back from the file stays valid
-  // while at most one other picture from the file is asked for through the same
-  // reader. Several threads may read at once, each through its own reader, while
-  // nothing is added.
-  const uint8_t* Picture(size_t number, TReader& reader) const;
-  const uint8_t* Picture(size_t number) { return Picture(number, FReader); }
+  // while at most one other picture from the file is asked for.
+  const uint8_t* Picture(size_t number);
   size_t Count() const { return FPlaces.size(); }
   void Clear();
+
+  static constexpr size_t kReadBuffers = 3;
 
  private:
   struct TFree {
@@ -72,7 +57,12 @@ class TPictureStore {
   bool FRoomInFile = false;
   std::vector<uint8_t> FStaging;  // the next picture, when it goes to the file
   std::unique_ptr<TSpillFile> FFile;
-  TReader FReader;
+  struct TReadBuffer {
+    std::vector<uint8_t> Bytes;
+    size_t Number = SIZE_MAX;
+  };
+  TReadBuffer FRead[kReadBuffers];
+  size_t FNextRead = 0;
 };
 
 }  // namespace cw

@@ -1,7 +1,6 @@
 // The shared-palette encoder's level and size limit: lower levels give smaller
 // files with a picture that stays recognisable, a limit gives the largest file
-// under it (within 10 %) whether levels are tried one or two at a time, and a
-// limit no level can meet adds no frame at all.
+// under it (within 10 %), and a limit no level can meet adds no frame at all.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +10,6 @@
 #include <optional>
 
 #include "gif/gif_clip_encoder.h"
-#include "gif/gif_parallel.h"
 #include "support/gif_playback.h"
 
 namespace cw::test {
@@ -164,26 +162,15 @@ void PrintTo(const TLimitCase& c, std::ostream* out) { *out << c.Name; }
 
 class ClipMaxSize : public ::testing::TestWithParam<TLimitCase> {};
 
-// Sets how many threads work at once for a scope.
-struct TWorkersFor {
-  explicit TWorkersFor(int workers) { SetParallelWorkers(workers); }
-  ~TWorkersFor() { SetParallelWorkers(0); }
-};
-
-// The largest file under the limit: at most the limit and at least 90 % of it, with
-// levels tried one at a time (one core) and two at once.
+// The largest file under the limit: at most the limit and at least 90 % of it.
 TEST_P(ClipMaxSize, FileFitsUnderTheLimitAndUsesMostOfIt) {
   const TLimitCase c = GetParam();
   const int64_t full = Encode(100, 0, c.Scene, c.Pictures).Bytes;
   const auto limit = static_cast<int64_t>(static_cast<double>(full) * c.Share);
-  for (int workers : {1, 2}) {
-    const TWorkersFor scope(workers);
-    const TEncoded result = Encode(100, limit, c.Scene, c.Pictures);
-    SCOPED_TRACE(std::to_string(workers) + " at once");
-    EXPECT_LE(result.Bytes, limit);
-    EXPECT_GE(result.Bytes, limit * 9 / 10) << "level " << result.LevelUsed << ", best file " << full;
-    EXPECT_LT(result.LevelUsed, 100);
-  }
+  const TEncoded result = Encode(100, limit, c.Scene, c.Pictures);
+  EXPECT_LE(result.Bytes, limit);
+  EXPECT_GE(result.Bytes, limit * 9 / 10) << "level " << result.LevelUsed << ", best file " << full;
+  EXPECT_LT(result.LevelUsed, 100);
 }
 
 // Just below the best file's size the size falls steeply with the level (most of all
@@ -220,22 +207,6 @@ TEST(ClipMaxSizeRoom, ALimitNoLevelMeetsAddsNoFrameAndSaysHowSmallItGets) {
     EXPECT_GT(e.Smallest(), 2000);
     EXPECT_LT(e.Smallest(), Encode(100).Bytes);
   }
-  EXPECT_EQ(gif.Images().Count(), 0);
-}
-
-// Stopping (the progress handler throws) while two levels are tried at once stops
-// both: the stop comes out of Finish, and nothing is added.
-TEST(ClipMaxSizeRoom, StoppingWhileTwoLevelsAreTriedStopsBoth) {
-  struct TStop {};
-  const TWorkersFor scope(2);
-  TGIFImage gif;
-  gif.OnProgress = [](TGIFImage&, TProgressStage, int percent, bool, const TGIFRect&, const std::string&) {
-    if (percent > 0) throw TStop();  // once a coding has made a frame
-  };
-  TClipGifEncoder encoder(gif);
-  encoder.SetMaxSize(Encode(100).Bytes / 2, kPictures);
-  for (int p = 0; p < kPictures; ++p) encoder.Add(Picture(p), 10);
-  EXPECT_THROW(encoder.Finish(), TStop);
   EXPECT_EQ(gif.Images().Count(), 0);
 }
 

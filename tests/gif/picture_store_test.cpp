@@ -1,12 +1,9 @@
 // The clip encoder's picture store: pictures beyond its memory limit wait in a
 // temporary file and come back exactly, also two at a time as the encoder reads
-// a picture with the one before it, and on two threads at once, each reading
-// through its own reader.
+// a picture with the one before it.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 #include "gif/gif_picture_store.h"
@@ -27,6 +24,7 @@ struct TStoreCase {
 };
 // ctest lists a case by its name, not by its bytes.
 void PrintTo(const TStoreCase& c, std::ostream* out) { *out << c.Name; }
+
 
 class PictureStore : public ::testing::TestWithParam<TStoreCase> {};
 
@@ -52,35 +50,6 @@ TEST_P(PictureStore, PicturesComeBackExactlyInMemoryAndFromTheFile) {
       EXPECT_EQ(std::memcmp(store.Picture(k), PictureBytes(k + round, c.PictureSize).data(), c.PictureSize), 0) << k;
     store.Clear();
   }
-}
-
-TEST_P(PictureStore, TwoThreadsReadingAtOnceEachGetTheirPictures) {
-  const TStoreCase c = GetParam();
-  TPictureStore store(c.MemoryLimit);
-  constexpr size_t kPictures = 12;
-  for (size_t k = 0; k < kPictures; ++k) {
-    std::memcpy(store.Room(c.PictureSize), PictureBytes(k, c.PictureSize).data(), c.PictureSize);
-    store.Keep();
-  }
-  // Each thread holds a picture and the one after it while the other thread reads
-  // other pictures from the file, as two codings of a stretch do.
-  std::atomic<int> wrong{0};
-  const auto read = [&](bool backwards) {
-    TPictureStore::TReader reader;
-    for (int pass = 0; pass < 3; ++pass)
-      for (size_t i = 0; i + 1 < kPictures; ++i) {
-        const size_t k = backwards ? kPictures - 2 - i : i;
-        const uint8_t* first = store.Picture(k, reader);
-        const uint8_t* second = store.Picture(k + 1, reader);
-        if (std::memcmp(first, PictureBytes(k, c.PictureSize).data(), c.PictureSize) != 0 ||
-            std::memcmp(second, PictureBytes(k + 1, c.PictureSize).data(), c.PictureSize) != 0)
-          ++wrong;
-      }
-  };
-  std::thread other(read, true);
-  read(false);
-  other.join();
-  EXPECT_EQ(wrong.load(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PictureStore,
